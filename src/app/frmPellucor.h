@@ -1,0 +1,130 @@
+#pragma once
+// TfrmPellucor (form name frmPellucor): the main window. A wizard of three pages (Mode, Convert,
+// Hot Directory) over the operations panel, with the input file list, the six format pages and
+// their preset lists, menus, the status bar and the tray icon.
+//
+// The form is thin: the file list's rules live in InputFileList and FileListRules, the menu
+// tables in MenuStates, the presets in ProfileLists; dialogs go through Dialogs. The form owns
+// every long-lived object of the window; the settings belong to their module. Main thread only.
+#include "platform/Scheduler.h"
+
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace Ui {
+class frmPellucor;
+}
+
+namespace pellucor::app {
+
+class InputFileList;
+class PreviewPanel;
+class ProfileLists;
+
+class TfrmPellucor : public QMainWindow {
+    Q_OBJECT
+public:
+    // The mode of the page state machine (FMode).
+    enum Mode { ModePage = 0, ModeBatch = 1, ModeHotDirectory = 2 };
+    static constexpr int kStatusPanels = 5;
+
+    // Builds the window (FormCreate). The scheduler outlives the window.
+    explicit TfrmPellucor(Scheduler& scheduler, QWidget* parent = nullptr);
+    ~TfrmPellucor() override;
+
+    Ui::frmPellucor& ui() { return *ui_; }
+    InputFileList& fileList() { return *files_; }
+    ProfileLists& profileLists() { return *profiles_; }
+    PreviewPanel& previewPanel();
+    QProgressBar& progressBar() { return *FProgressBar; }
+    QLabel& statusPanel(int index) { return *statusPanels_[index]; }
+
+    int mode() const { return FMode; }
+    int formatPage() const { return FFormatPage; }  // FFormatPage, 0 MPEG ... 5 MP3
+
+    // Operations the batch run and the editor hook into.
+    void ShowPage(QWidget* page);
+    void UpdateMenuStates();
+    void UpdateListActions();
+    void ApplyProfilePreset();       // writes the current format's selected preset
+    void StorePresetSelections();    // the six selections into MPEGCbbIdx and its sisters
+    void AppendMemo(const QString& line);
+
+    // Minimise to the notification area (btnmin, the window's own minimise); where the desktop
+    // has no tray the window is minimised normally, so it can always be brought back.
+    void MinimizeToTray();
+    void RestoreFromTray();
+    bool trayIconShown() const;
+    // Tests and desktops without a tray: whether MinimizeToTray hides the window behind an icon.
+    void setTrayAvailable(bool available) { trayAvailable_ = available; }
+
+    // Ends the program the orderly way (Exit, tray Close, SIGTERM, logout): the window closes,
+    // running work is stopped, and formClosed tells main to leave the event loop.
+    void Terminate();
+
+signals:
+    void formClosed();
+
+protected:
+    void showEvent(QShowEvent* event) override;    // FormShow
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+    void changeEvent(QEvent* event) override;      // minimise to the tray
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createStatusPanels();
+    void linkActions();
+    void connectHandlers();
+    void fitWindow();
+    void enterBatchMode();
+    void enterHotDirectoryMode();
+
+    // Handlers.
+    void actNextExecute();
+    void actHotDirExecute();
+    void actReturnmodeExecute();
+    void pgcConvertChange(int index);
+    void FormatMenuClick(int index);
+    void cbbmpegClick();
+    void actaddExecute();
+    void actAddFolderExecute();
+    void actRemoveExecute();
+    void actClearExecute();
+    void SelectAllClick();
+    void RemoveFailedClick();
+    void RemoveSucceededClick();
+    void OpenClick();
+    void actOpenFolderExecute();
+    void PropertiesClick();
+    void ExampleClick();
+    void lvFilesColumnClick(int column);
+    void lvFilesContextPopup(const QPoint& pos);
+    void AboutClick();
+    void HelpClick();
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
+
+    std::unique_ptr<Ui::frmPellucor> ui_;
+    Scheduler& scheduler_;
+    std::unique_ptr<InputFileList> files_;
+    std::unique_ptr<ProfileLists> profiles_;
+    QProgressBar* FProgressBar = nullptr;  // owned by its status panel
+    QLabel* statusPanels_[kStatusPanels] = {};
+    std::unique_ptr<QSystemTrayIcon> trayIcon_;
+    bool trayAvailable_;
+
+    int FMode = ModePage;
+    int FFormatPage = 0;
+    int FBatchItem = 0;
+    bool closing_ = false;
+};
+
+} // namespace pellucor::app

@@ -67,18 +67,21 @@ std::vector<std::string> ffmpegArgs(const JobPlan& p) {
         add({"-vn"});
     } else {
         const PictureRect& r = v.picture;
-        add({"-c:v", codecName(v.codec), "-pix_fmt", v.fullRange ? "yuvj420p" : "yuv420p",
-             "-vf", "scale=" + std::to_string(r.width) + ":" + std::to_string(r.height) + ":flags=bicubic,pad=" +
-                        std::to_string(v.width) + ":" + std::to_string(v.height) + ":" + std::to_string(r.x) + ":" +
-                        std::to_string(r.y) + ":black,setsar=" + fraction(v.sampleAspect),
+        add({"-c:v", codecName(v.codec), "-pix_fmt", v.fullRange ? "yuvj420p" : "yuv420p", "-vf",
+             "scale=" + std::to_string(r.width) + ":" + std::to_string(r.height) +
+                 ":flags=bicubic,pad=" + std::to_string(v.width) + ":" + std::to_string(v.height) + ":" +
+                 std::to_string(r.x) + ":" + std::to_string(r.y) + ":black,setsar=" + fraction(v.sampleAspect),
              "-r", fraction(v.frameRate), "-g", std::to_string(v.gopSize), "-bf", std::to_string(v.maxBFrames)});
-        if (v.rate.quality > 0) add({"-q:v", std::to_string(v.rate.quality)});
-        else add({"-b:v", std::to_string(v.rate.bitRate), "-bt", std::to_string(v.rate.tolerance)});
+        if (v.rate.quality > 0)
+            add({"-q:v", std::to_string(v.rate.quality)});
+        else
+            add({"-b:v", std::to_string(v.rate.bitRate), "-bt", std::to_string(v.rate.tolerance)});
         if (v.rate.maxRate) add({"-maxrate", std::to_string(v.rate.maxRate)});
         if (v.rate.minRate) add({"-minrate", std::to_string(v.rate.minRate)});
         if (v.rate.bufferSize) add({"-bufsize", std::to_string(v.rate.bufferSize)});
         if (v.rate.minQuantiser)
-            add({"-qmin", std::to_string(v.rate.minQuantiser), "-lmin", std::to_string(v.rate.minQuantiser * FF_QP2LAMBDA)});
+            add({"-qmin", std::to_string(v.rate.minQuantiser), "-lmin",
+                 std::to_string(v.rate.minQuantiser * FF_QP2LAMBDA)});
         if (v.profile != -99) add({"-profile:v", std::to_string(v.profile), "-level", std::to_string(v.level)});
         if (v.scanOffset) add({"-scan_offset", "1"});
     }
@@ -87,14 +90,15 @@ std::vector<std::string> ffmpegArgs(const JobPlan& p) {
         add({"-an"});
     } else {
         add({"-c:a", codecName(au.codec), "-ar", std::to_string(au.sampleRate), "-ac", std::to_string(au.channels)});
-        if (au.vbrQuality >= 0) add({"-q:a", std::to_string(au.vbrQuality)});
-        else if (au.bitRate) add({"-b:a", std::to_string(au.bitRate)});
+        if (au.vbrQuality >= 0)
+            add({"-q:a", std::to_string(au.vbrQuality)});
+        else if (au.bitRate)
+            add({"-b:a", std::to_string(au.bitRate)});
     }
     add({"-f", muxerName(p.container.muxer)});
     if (p.container.packetSize) add({"-packetsize", std::to_string(p.container.packetSize)});
     if (p.container.muxRate) add({"-muxrate", std::to_string(p.container.muxRate)});
-    if (p.container.preloadMicros >= 0)
-        add({"-muxpreload", std::to_string(p.container.preloadMicros / 1e6)});
+    if (p.container.preloadMicros >= 0) add({"-muxpreload", std::to_string(p.container.preloadMicros / 1e6)});
     return a;
 }
 
@@ -118,16 +122,20 @@ int pageOf(const std::string& name) {
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     bool debug = false, preview = true, printArgs = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--debug")) debug = true;
-        else if (!std::strcmp(argv[i], "--no-preview")) preview = false;
-        else if (!std::strcmp(argv[i], "--ffmpeg-args")) printArgs = true;
-        else args.emplace_back(argv[i]);
+        if (!std::strcmp(argv[i], "--debug"))
+            debug = true;
+        else if (!std::strcmp(argv[i], "--no-preview"))
+            preview = false;
+        else if (!std::strcmp(argv[i], "--ffmpeg-args"))
+            printArgs = true;
+        else
+            args.emplace_back(argv[i]);
     }
     const int page = args.size() == 4 ? pageOf(args[0]) : -1;
     const int preset = page >= 0 ? std::atoi(args[1].c_str()) : -1;

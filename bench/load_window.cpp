@@ -98,7 +98,7 @@ struct CountingView : conversion::BatchView {
     void runEnded(const std::string&) override { ended(); }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -107,9 +107,12 @@ int main(int argc, char** argv) {
     QStringList files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--out" && i + 1 < argc) out = argv[++i];
-        else if (a == "--format" && i + 1 < argc) format = std::stoi(argv[++i]);
-        else files << QString::fromLocal8Bit(argv[i]);
+        if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--format" && i + 1 < argc)
+            format = std::stoi(argv[++i]);
+        else
+            files << QString::fromLocal8Bit(argv[i]);
     }
     if (out.empty() || files.isEmpty()) {
         std::cerr << "usage: load-window --out DIR [--format N] FILE...\n";

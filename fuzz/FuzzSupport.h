@@ -19,17 +19,15 @@
 
 namespace pellucor::fuzz {
 
-[[noreturn]] inline void Fail(const char* file, int line, const char* condition,
-                              const std::string& detail) {
-    std::fprintf(stderr, "\nfuzz check failed at %s:%d: %s\n  %s\n", file, line, condition,
-                 detail.c_str());
+[[noreturn]] inline void Fail(const char* file, int line, const char* condition, const std::string& detail) {
+    std::fprintf(stderr, "\nfuzz check failed at %s:%d: %s\n  %s\n", file, line, condition, detail.c_str());
     std::fflush(stderr);
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, detail)                                                        \
-    do {                                                                                     \
-        if (!(condition)) ::pellucor::fuzz::Fail(__FILE__, __LINE__, #condition, (detail));  \
+#define FUZZ_CHECK(condition, detail)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition)) ::pellucor::fuzz::Fail(__FILE__, __LINE__, #condition, (detail));                            \
     } while (0)
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
@@ -96,4 +94,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace pellucor::fuzz
+}  // namespace pellucor::fuzz

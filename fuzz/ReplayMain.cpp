@@ -48,7 +48,7 @@ bool ReadFile(const fs::path& file, std::vector<std::uint8_t>& bytes) {
     return !in.bad();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     bool allowEmpty = false;

@@ -116,7 +116,7 @@ std::map<QWidget*, std::pair<bool, bool>> Visibility(QWidget* form) {
     return states;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 16 * 1024) return 0;

@@ -47,7 +47,7 @@ std::vector<Record> Decode(std::span<const std::uint8_t> buffer, std::uint32_t b
     return records;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;

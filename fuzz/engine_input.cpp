@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto kRunFor = std::chrono::seconds(3);    // then the job is asked to stop
+constexpr auto kRunFor = std::chrono::seconds(3);       // then the job is asked to stop
 constexpr auto kStopWithin = std::chrono::seconds(30);  // a stop not noticed by then is a hang
 constexpr std::string_view kEarlier = "an earlier file of the same name";
 
@@ -83,10 +83,9 @@ void Configure(engine::VideoEdit& edit, const std::string& source, const std::st
     edit.Video_Preview_Enabled = true;
     edit.Encoder_Params_Clear();
     const std::pair<const char*, const char*> params[] = {
-        {"OUTPUT_FORMAT", "MPEG4"}, {"VIDEO_FORMAT", "MPEG4"},   {"ASPECT_RATIO", "1:1"},
-        {"VIDEO_BITRATE_MODE", "MVBR"}, {"AUDIO_FORMAT", "AAC"}, {"CONSTRAINT", "PAL"},
-        {"WIDTH", "32"},            {"HEIGHT", "24"},            {"FRAMERATE", "5"},
-        {"VIDEO_BITRATE", "64"},    {"AUDIO_CHANNELS", "1"},     {"AUDIO_SAMPLE_RATE", "8000"},
+        {"OUTPUT_FORMAT", "MPEG4"}, {"VIDEO_FORMAT", "MPEG4"}, {"ASPECT_RATIO", "1:1"}, {"VIDEO_BITRATE_MODE", "MVBR"},
+        {"AUDIO_FORMAT", "AAC"},    {"CONSTRAINT", "PAL"},     {"WIDTH", "32"},         {"HEIGHT", "24"},
+        {"FRAMERATE", "5"},         {"VIDEO_BITRATE", "64"},   {"AUDIO_CHANNELS", "1"}, {"AUDIO_SAMPLE_RATE", "8000"},
         {"AUDIO_BITRATE", "32"}};
     for (const auto& [name, value] : params) edit.Encoder_Param_Add(name, value);
 }
@@ -96,7 +95,7 @@ std::string ReadAll(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 256 * 1024) return 0;
@@ -152,9 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (edit.LastJobCompleted()) {
             FUZZ_CHECK(!output.empty() && output != kEarlier, "a completed job left no new output");
         } else {
-            FUZZ_CHECK(output == kEarlier, "a job that did not run through changed the earlier file: " +
-                                               Shown(output.substr(0, 64)) + " (error " + std::to_string(lastError) +
-                                               ": " + errorText + ")");
+            FUZZ_CHECK(output == kEarlier,
+                       "a job that did not run through changed the earlier file: " + Shown(output.substr(0, 64)) +
+                           " (error " + std::to_string(lastError) + ": " + errorText + ")");
         }
     }
     scheduler.runPosted();  // events the component dropped at its end

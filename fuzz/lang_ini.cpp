@@ -66,11 +66,11 @@ void CheckSplit(std::string_view text, std::string_view separator, char escape, 
         joined += pieces[i];
     }
     FUZZ_CHECK(bytes <= text.size(), "SplitText made text up from " + Shown(text));
-    const bool plain = text.find(escape) == std::string_view::npos &&
-                       text.find_first_of(quotes) == std::string_view::npos;
+    const bool plain =
+        text.find(escape) == std::string_view::npos && text.find_first_of(quotes) == std::string_view::npos;
     if (plain && !separator.empty())
-        FUZZ_CHECK(joined == text, "SplitText pieces of " + Shown(text) + " at " + Shown(separator) +
-                                       " join to " + Shown(joined));
+        FUZZ_CHECK(joined == text,
+                   "SplitText pieces of " + Shown(text) + " at " + Shown(separator) + " join to " + Shown(joined));
 }
 
 void CheckSection(const IniFile& ini, const std::string& section) {
@@ -113,7 +113,7 @@ void CheckStringTable(const IniFile& ini, const std::string& file) {
     LoadStringTable(small, -5, file, "Strings");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64 * 1024) return 0;

@@ -19,9 +19,8 @@ using pellucor::fuzz::Shown;
 namespace {
 
 std::string Describe(const RegValue& v) {
-    return "type " + std::to_string(v.type) + (v.quoted ? " quoted" : "") + ", " +
-           std::to_string(v.data.size()) + " bytes " +
-           Shown(std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size()), 60);
+    return "type " + std::to_string(v.type) + (v.quoted ? " quoted" : "") + ", " + std::to_string(v.data.size()) +
+           " bytes " + Shown(std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size()), 60);
 }
 
 bool SameValue(const RegValue& a, const RegValue& b) {
@@ -63,12 +62,12 @@ void CheckFormattedValue(const Section& section, const Entry& entry) {
     FUZZ_CHECK(s != nullptr, "a formatted value lost its key: " + Shown(text));
     const Entry* e = findValue(*s, entry.name);
     FUZZ_CHECK(e != nullptr, "a formatted value lost its name: " + Shown(text));
-    FUZZ_CHECK(SameValue(entry.value, e->value),
-               "value " + Shown(entry.name) + " (" + Describe(entry.value) + ") formatted as " + Shown(text) +
-                   " reads back as " + Describe(e->value));
+    FUZZ_CHECK(SameValue(entry.value, e->value), "value " + Shown(entry.name) + " (" + Describe(entry.value) +
+                                                     ") formatted as " + Shown(text) + " reads back as " +
+                                                     Describe(e->value));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Hives are a few kilobytes; longer inputs only slow the search down.

@@ -82,9 +82,7 @@ Effective EffectiveValues(const regfile::Hive& hive) {
     return out;
 }
 
-bool Same(const regfile::RegValue& a, const regfile::RegValue& b) {
-    return a.type == b.type && a.data == b.data;
-}
+bool Same(const regfile::RegValue& a, const regfile::RegValue& b) { return a.type == b.type && a.data == b.data; }
 
 // The key the run opens: the first of the file's own keys below HKEY_CURRENT_USER, so the write
 // lands among existing values, or the settings key when the file has none.
@@ -118,9 +116,15 @@ void ReadEverything(const RegistryKey& key, const std::string& keyPath, const Ef
         FUZZ_CHECK(static_cast<std::uint32_t>(key.dataType(name)) == value.type,
                    "value " + Shown(name) + " has another type");
         FUZZ_CHECK(key.readRaw(name) == value.data, "value " + Shown(name) + " has other bytes");
-        try { key.readString(name); } catch (const RegistryError&) {}
-        try { key.readInteger(name); } catch (const RegistryError&) {}
-        try { key.readBinary(name); } catch (const RegistryError&) {}
+        try {
+            key.readString(name);
+        } catch (const RegistryError&) {}
+        try {
+            key.readInteger(name);
+        } catch (const RegistryError&) {}
+        try {
+            key.readBinary(name);
+        } catch (const RegistryError&) {}
     }
 }
 
@@ -153,9 +157,7 @@ void CheckReadBack(const fs::path& hive, const std::string& keyPath, const Reque
         FUZZ_CHECK(key.readInteger(r.name) == static_cast<std::int32_t>(u), "a DWORD reads back as another number");
         break;
     }
-    case 'b':
-        FUZZ_CHECK(key.readBinary(r.name) == Bytes(r.data), "binary data reads back changed");
-        break;
+    case 'b': FUZZ_CHECK(key.readBinary(r.name) == Bytes(r.data), "binary data reads back changed"); break;
     default:
         FUZZ_CHECK(key.dataType(r.name) == RegType::Sz, "text lost its type");
         FUZZ_CHECK(key.readString(r.name) == UpToNul(r.data),
@@ -165,7 +167,7 @@ void CheckReadBack(const fs::path& hive, const std::string& keyPath, const Reque
     key.closeKey();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64 * 1024) return 0;

@@ -16,13 +16,12 @@ static void InitHelpResource() { Q_INIT_RESOURCE(help); }
 namespace pellucor::app {
 
 QString AboutBox::aboutText() {
-    return QStringLiteral(
-               "<h3>Tamrix free Pellucor</h3>"
-               "<p>Version %1</p>"
-               "<p>Converts AVI files into MPEG, MP4, WMV, FLV, MOV and MP3.</p>"
-               "<p>Built with Qt %2 (running on Qt %3).<br>FFmpeg %4.</p>"
-               "<p>Licence: Qt is used under the GNU Lesser General Public License version 3, the "
-               "FFmpeg libraries under the GNU Lesser General Public License version 2.1 or later.</p>")
+    return QStringLiteral("<h3>Tamrix free Pellucor</h3>"
+                          "<p>Version %1</p>"
+                          "<p>Converts AVI files into MPEG, MP4, WMV, FLV, MOV and MP3.</p>"
+                          "<p>Built with Qt %2 (running on Qt %3).<br>FFmpeg %4.</p>"
+                          "<p>Licence: Qt is used under the GNU Lesser General Public License version 3, the "
+                          "FFmpeg libraries under the GNU Lesser General Public License version 2.1 or later.</p>")
         .arg(QStringLiteral(PELLUCOR_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
              QString::fromStdString(engine::FFmpegVersionText()).toHtmlEscaped());
 }
@@ -81,4 +80,4 @@ AboutBox::AboutBox(QWidget* parent, bool help) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -21,4 +21,4 @@ private:
     static AboutBox* showOne(QWidget* parent, bool help);
 };
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

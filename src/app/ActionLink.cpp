@@ -48,14 +48,16 @@ void Link(QAction* action, Client* client, LinkCaption caption) {
     const auto run = [action] {
         if (action->isEnabled()) action->trigger();  // a disabled action does not run
     };
-    if constexpr (hasShortcut) QObject::connect(client, &QAction::triggered, action, run);
-    else QObject::connect(client, &QAbstractButton::clicked, action, run);
+    if constexpr (hasShortcut)
+        QObject::connect(client, &QAction::triggered, action, run);
+    else
+        QObject::connect(client, &QAbstractButton::clicked, action, run);
 }
 
-} // namespace
+}  // namespace
 
 void LinkAction(QAction* action, QAction* client, LinkCaption caption) { Link(action, client, caption); }
 
 void LinkAction(QAction* action, QAbstractButton* client, LinkCaption caption) { Link(action, client, caption); }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

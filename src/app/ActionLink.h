@@ -17,4 +17,4 @@ enum class LinkCaption { FromAction, KeepOwn };
 void LinkAction(QAction* action, QAction* client, LinkCaption caption = LinkCaption::FromAction);
 void LinkAction(QAction* action, QAbstractButton* client, LinkCaption caption = LinkCaption::FromAction);
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

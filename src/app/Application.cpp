@@ -19,4 +19,4 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -18,7 +18,7 @@ QMessageBox::StandardButton Box(QWidget* parent, QMessageBox::Icon icon, const Q
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-} // namespace
+}  // namespace
 
 void Dialogs::record(Kind kind, const QString& title, const QString& text) {
     g_script->shown_.push_back({kind, title, text});
@@ -38,8 +38,7 @@ bool Dialogs::askYesNo(QWidget* parent, const QString& text) {
         g_script->answers_.pop_front();
         return yes;
     }
-    return Box(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return Box(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void Dialogs::information(QWidget* parent, const QString& text) {
@@ -71,8 +70,7 @@ QStringList Dialogs::openFiles(QWidget* parent, const QString& filter) {
     return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
 }
 
-std::optional<QString> Dialogs::browseForFolder(QWidget* parent, const QString& title,
-                                                const QString& initialFolder) {
+std::optional<QString> Dialogs::browseForFolder(QWidget* parent, const QString& title, const QString& initialFolder) {
     if (g_script) {
         record(Kind::Folder, title, initialFolder);
         if (g_script->folders_.empty()) {
@@ -83,12 +81,10 @@ std::optional<QString> Dialogs::browseForFolder(QWidget* parent, const QString& 
         g_script->folders_.pop_front();
         return folder;
     }
-    const QString start =
-        !initialFolder.isEmpty() && QDir(initialFolder).exists() ? initialFolder : QString();
-    const QString chosen = QFileDialog::getExistingDirectory(parent, title, start,
-                                                             QFileDialog::ShowDirsOnly);
+    const QString start = !initialFolder.isEmpty() && QDir(initialFolder).exists() ? initialFolder : QString();
+    const QString chosen = QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

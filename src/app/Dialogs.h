@@ -53,7 +53,10 @@ public:
 
         const std::vector<Shown>& shown() const { return shown_; }
         int unanswered() const { return unanswered_; }
-        void clearShown() { shown_.clear(); unanswered_ = 0; }
+        void clearShown() {
+            shown_.clear();
+            unanswered_ = 0;
+        }
 
     private:
         friend class Dialogs;
@@ -69,4 +72,4 @@ private:
     static void record(Kind kind, const QString& title, const QString& text);
 };
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -22,4 +22,4 @@ void FileListRows::resetRow(int row) {
     list_.setPicture(row, conversion::PictureWaiting);
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

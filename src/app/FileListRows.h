@@ -22,4 +22,4 @@ private:
     InputFileList& list_;
 };
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -37,7 +37,7 @@ QString ExtensionOf(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-} // namespace
+}  // namespace
 
 bool PassesExtensionRule(const QString& path, const QString& filter) {
     const QString ext = ExtensionOf(path).trimmed().toLower();
@@ -47,8 +47,7 @@ bool PassesExtensionRule(const QString& path, const QString& filter) {
 QStringList FindFiles(const QString& folder, const QString& filter) {
     QStringList result;
     const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         if (PassesExtensionRule(entry.fileName(), filter)) result << entry.absoluteFilePath();
     }
@@ -73,8 +72,10 @@ std::vector<int> DuplicateRows(const QStringList& names) {
     seen.reserve(names.size());
     for (int i = 0; i < names.size(); ++i) {
         const QString folded = names[i].toCaseFolded();
-        if (seen.contains(folded)) rows.push_back(i);
-        else seen.insert(folded);
+        if (seen.contains(folded))
+            rows.push_back(i);
+        else
+            seen.insert(folded);
     }
     return {rows.rbegin(), rows.rend()};
 }
@@ -84,11 +85,9 @@ namespace {
 int Sign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // Character codes in code point order: the UTF-8 bytes compare the way the code points do.
-int CompareCodes(const QString& a, const QString& b) {
-    return Sign(a.toUtf8().compare(b.toUtf8()));
-}
+int CompareCodes(const QString& a, const QString& b) { return Sign(a.toUtf8().compare(b.toUtf8())); }
 
-} // namespace
+}  // namespace
 
 int CompareRows(const RowTexts& a, const RowTexts& b, int column, bool sortFlag) {
     int result = 0;
@@ -106,4 +105,4 @@ int CompareRows(const RowTexts& a, const RowTexts& b, int column, bool sortFlag)
     return sortFlag ? result : -result;
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

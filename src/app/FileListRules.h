@@ -55,4 +55,4 @@ struct RowTexts {
 // (1, 0 or -1) is negated when sortFlag is false. Any other column compares equal.
 int CompareRows(const RowTexts& a, const RowTexts& b, int column, bool sortFlag);
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

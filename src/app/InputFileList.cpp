@@ -19,7 +19,7 @@ namespace {
 constexpr int kPictureRole = Qt::UserRole + 1;  // the row's picture index, in column 0
 constexpr int kRowIdRole = Qt::UserRole + 2;    // a serial number, for size results
 constexpr int kSizePendingRole = Qt::UserRole + 3;
-constexpr int kSizeChunk = 512;                 // size results handed to the window at once
+constexpr int kSizeChunk = 512;  // size results handed to the window at once
 const QString kTakenMark = QStringLiteral("Done");
 
 // The list draws grid lines between its cells, as a report view does.
@@ -47,7 +47,7 @@ public:
 
 QString FileNamePart(const QString& path) { return path.section(QLatin1Char('/'), -1); }
 
-} // namespace
+}  // namespace
 
 InputFileList::InputFileList(QTreeWidget* view, Scheduler& scheduler, QObject* parent)
     : QObject(parent), view_(view), scheduler_(scheduler) {
@@ -59,8 +59,7 @@ InputFileList::InputFileList(QTreeWidget* view, Scheduler& scheduler, QObject* p
     // The selection stays visible when the list loses the focus.
     QPalette pal = view_->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
     view_->setPalette(pal);
     QHeaderView* header = view_->header();
     header->setSectionsClickable(true);
@@ -154,7 +153,8 @@ void InputFileList::RemoveDuplicateNames() {
 }
 
 void InputFileList::RemoveRowsWithPicture(int picture) {
-    removeRows([picture](int, const QTreeWidgetItem* row) { return row->data(ColName, kPictureRole).toInt() == picture; });
+    removeRows(
+        [picture](int, const QTreeWidgetItem* row) { return row->data(ColName, kPictureRole).toInt() == picture; });
 }
 
 void InputFileList::RemoveSelectedRows() {
@@ -229,7 +229,8 @@ void InputFileList::SortByColumn(int column) {
     for (int i = 0; i < rowCount(); ++i) {
         QTreeWidgetItem* row = item(i);
         entries.push_back({{row->text(ColName), row->text(ColInfo), row->text(ColSize), row->text(ColFullName)},
-                           row, row->isSelected()});
+                           row,
+                           row->isSelected()});
     }
     std::stable_sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
         return CompareRows(a.texts, b.texts, sortColumn_, sortFlag_) < 0;
@@ -281,4 +282,4 @@ void InputFileList::setPicture(int row, int picture) {
     r->setIcon(ColName, picture >= 0 && picture < ListPictureCount ? pictures_[picture] : QIcon());
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -91,4 +91,4 @@ private:
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
 };
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

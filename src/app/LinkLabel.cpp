@@ -32,4 +32,4 @@ void LinkLabel::keyPressEvent(QKeyEvent* event) {
     QLabel::keyPressEvent(event);
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

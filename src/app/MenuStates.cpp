@@ -20,8 +20,7 @@ MenuStates MenuStatesFor(int mode, bool hasRows) {
         s.format = true;
         s.returnMode = true;
         break;
-    default:
-        break;
+    default: break;
     }
     return s;
 }
@@ -38,4 +37,4 @@ MenuStates RunMenuStates(bool running) {
     return s;
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -26,4 +26,4 @@ MenuStates MenuStatesFor(int mode, bool hasRows);
 // The states a batch run sets when it starts (running) and when it stops or ends (idle).
 MenuStates RunMenuStates(bool running);
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

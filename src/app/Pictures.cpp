@@ -125,7 +125,7 @@ void Letter(QPainter& p, const QColor& color, const QString& letter) {
     p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, letter);
 }
 
-} // namespace
+}  // namespace
 
 QIcon ListPictureIcon(int index) {
     switch (index) {
@@ -141,11 +141,20 @@ QIcon ListPictureIcon(int index) {
 QIcon GlyphIcon(Glyph glyph) {
     switch (glyph) {
     case Glyph::Add:
-        return Render([](QPainter& p) { FilmStrip(p); Badge(p, QColor(40, 150, 50), true); });
+        return Render([](QPainter& p) {
+            FilmStrip(p);
+            Badge(p, QColor(40, 150, 50), true);
+        });
     case Glyph::AddFolder:
-        return Render([](QPainter& p) { Folder(p); Badge(p, QColor(40, 150, 50), true); });
+        return Render([](QPainter& p) {
+            Folder(p);
+            Badge(p, QColor(40, 150, 50), true);
+        });
     case Glyph::Remove:
-        return Render([](QPainter& p) { FilmStrip(p); Badge(p, QColor(200, 50, 40), false); });
+        return Render([](QPainter& p) {
+            FilmStrip(p);
+            Badge(p, QColor(200, 50, 40), false);
+        });
     case Glyph::Clear: return Render(Cross);
     case Glyph::Run: return Render(Play);
     case Glyph::End: return Render(StopSquare);
@@ -187,4 +196,4 @@ QPixmap ModeBanner(int width, int height) {
     return pixmap;
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -24,4 +24,4 @@ QIcon GlyphIcon(Glyph glyph);
 QIcon AppIcon();
 QPixmap ModeBanner(int width, int height);
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -36,4 +36,4 @@ void PreviewPanel::paintEvent(QPaintEvent* event) {
     p.drawImage(target, picture_);
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -27,4 +27,4 @@ private:
     QImage picture_;
 };
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -9,16 +9,15 @@ namespace pellucor::app {
 namespace {
 
 // The stored preset index of each format, by format index.
-std::int32_t TcdSettings::* const kStoredIndex[ProfileLists::kFormats] = {
+std::int32_t TcdSettings::*const kStoredIndex[ProfileLists::kFormats] = {
     &TcdSettings::MPEGCbbIdx, &TcdSettings::MP4CbbIdx, &TcdSettings::WMVCbbIdx,
     &TcdSettings::FLVCbbIdx,  &TcdSettings::MOVCbbIdx, &TcdSettings::MP3CbbIdx,
 };
 
 // Restoring and storing walk the lists in this order.
-constexpr int kStoreOrder[ProfileLists::kFormats] = {FormatMPEG, FormatMP4, FormatWMV,
-                                                     FormatMOV,  FormatFLV, FormatMP3};
+constexpr int kStoreOrder[ProfileLists::kFormats] = {FormatMPEG, FormatMP4, FormatWMV, FormatMOV, FormatFLV, FormatMP3};
 
-} // namespace
+}  // namespace
 
 ProfileLists::ProfileLists(const std::array<QComboBox*, kFormats>& lists) : lists_(lists) {
     for (int f = 0; f < kFormats; ++f) {
@@ -54,4 +53,4 @@ void ProfileLists::ApplyProfilePreset(int format, TcdSettings& settings) const {
     ApplyPreset(settings, format, selection(format));
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -35,4 +35,4 @@ private:
     std::array<QComboBox*, kFormats> lists_;
 };
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

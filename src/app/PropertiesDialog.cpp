@@ -47,4 +47,4 @@ PropertiesDialog::PropertiesDialog(QWidget* parent, const std::string& path) : Q
     layout->addWidget(buttons);
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

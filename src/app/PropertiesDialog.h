@@ -18,4 +18,4 @@ private:
     PropertiesDialog(QWidget* parent, const std::string& path);
 };
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

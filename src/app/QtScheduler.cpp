@@ -9,8 +9,7 @@ QtScheduler::QtScheduler() : context_(std::make_unique<QObject>()) {}
 
 QtScheduler::~QtScheduler() = default;  // context_ takes its timers and pending calls along
 
-Scheduler::TimerId QtScheduler::startTimer(std::chrono::milliseconds period,
-                                           std::function<void()> tick) {
+Scheduler::TimerId QtScheduler::startTimer(std::chrono::milliseconds period, std::function<void()> tick) {
     const TimerId id = ++lastId_;
     auto* timer = new QTimer(context_.get());
     timer->setInterval(period);
@@ -37,4 +36,4 @@ void QtScheduler::postToMain(std::function<void()> fn) {
     QMetaObject::invokeMethod(context_.get(), std::move(fn), Qt::QueuedConnection);
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -34,4 +34,4 @@ private:
     TimerId lastId_ = 0;
 };
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

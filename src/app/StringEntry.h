@@ -8,4 +8,4 @@ namespace pellucor::app {
 
 inline QString Entry(int index) { return QString::fromStdString(lang::StringTable[index]); }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

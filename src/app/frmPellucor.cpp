@@ -36,7 +36,7 @@ constexpr int kClientHeight = 532;
 constexpr int kPanelWidths[TfrmPellucor::kStatusPanels] = {200, 200, 200, 10, 300};
 constexpr int kProgressPanel = 2;  // FProgressBar lies over this panel
 
-} // namespace
+}  // namespace
 
 TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
     : QMainWindow(parent),
@@ -50,9 +50,9 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
         ui_->pnlpreview->showPicture(picture.width, picture.height, picture.rgb);
     };
     files_ = std::make_unique<InputFileList>(ui_->lvFiles, scheduler_);
-    profiles_ = std::make_unique<ProfileLists>(std::array<QComboBox*, 6>{
-        ui_->cbbmpeg, ui_->cbbmp4profile, ui_->cbbwmvprofile, ui_->cbbflvprofile,
-        ui_->cbbmovprofile, ui_->cbbMP3profile});
+    profiles_ = std::make_unique<ProfileLists>(std::array<QComboBox*, 6>{ui_->cbbmpeg, ui_->cbbmp4profile,
+                                                                         ui_->cbbwmvprofile, ui_->cbbflvprofile,
+                                                                         ui_->cbbmovprofile, ui_->cbbMP3profile});
     linkActions();
     createStatusPanels();
     setWindowIcon(AppIcon());
@@ -130,8 +130,10 @@ void TfrmPellucor::createStatusPanels() {
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         // The last panel takes whatever width is left, so the five never push the window wider.
-        if (i + 1 < kStatusPanels) panel->setFixedWidth(kPanelWidths[i]);
-        else panel->setMinimumWidth(0);
+        if (i + 1 < kStatusPanels)
+            panel->setFixedWidth(kPanelWidths[i]);
+        else
+            panel->setMinimumWidth(0);
         bar->addWidget(panel, i + 1 < kStatusPanels ? 0 : 1);
         statusPanels_[i] = panel;
     }
@@ -185,8 +187,8 @@ void TfrmPellucor::linkActions() {
     pmFiles->setObjectName(QStringLiteral("pmFiles"));
     pmFiles->addActions({u.mniPopAdd, u.mniPopAddFolder});
     pmFiles->addSeparator();
-    pmFiles->addActions({u.mniPopSelectAll, u.mniPopRemove, u.mniPopClear, u.mniPopRemoveFailed,
-                         u.mniPopRemoveSucceeded});
+    pmFiles->addActions(
+        {u.mniPopSelectAll, u.mniPopRemove, u.mniPopClear, u.mniPopRemoveFailed, u.mniPopRemoveSucceeded});
     pmFiles->addSeparator();
     pmFiles->addActions({u.mniPopOpen, u.mniPopOpenFolder, u.mniPopProperties});
     auto* pmTray = new QMenu(this);
@@ -216,12 +218,10 @@ void TfrmPellucor::connectHandlers() {
     connect(u.btnmin, &QToolButton::clicked, this, &TfrmPellucor::MinimizeToTray);
     connect(u.pgcConvert, &QTabWidget::currentChanged, this, &TfrmPellucor::pgcConvertChange);
     const QAction* formatEntries[] = {u.mniFormatMPEG, u.mniFormatMP4, u.mniFormatWMV,
-                                      u.mniFormatFLV, u.mniFormatMOV, u.mniFormatMP3};
-    for (int i = 0; i < 6; ++i)
-        connect(formatEntries[i], &QAction::triggered, this, [this, i] { FormatMenuClick(i); });
+                                      u.mniFormatFLV,  u.mniFormatMOV, u.mniFormatMP3};
+    for (int i = 0; i < 6; ++i) connect(formatEntries[i], &QAction::triggered, this, [this, i] { FormatMenuClick(i); });
     connect(u.actEdit, &QAction::triggered, this, &TfrmPellucor::actEditExecute);
-    for (QComboBox* list : profiles_->lists())
-        connect(list, &QComboBox::activated, this, &TfrmPellucor::cbbmpegClick);
+    for (QComboBox* list : profiles_->lists()) connect(list, &QComboBox::activated, this, &TfrmPellucor::cbbmpegClick);
 
     // The file list.
     connect(u.actadd, &QAction::triggered, this, &TfrmPellucor::actaddExecute);
@@ -315,8 +315,7 @@ void TfrmPellucor::UpdateMenuStates() {
 void TfrmPellucor::UpdateListActions() {
     const bool hasRows = files_->rowCount() > 0;
     Ui::frmPellucor& u = *ui_;
-    for (QAction* a : {u.actOpenFolder, u.mniPopSelectAll, u.mniPopProperties, u.mniPopOpen})
-        a->setEnabled(hasRows);
+    for (QAction* a : {u.actOpenFolder, u.mniPopSelectAll, u.mniPopProperties, u.mniPopOpen}) a->setEnabled(hasRows);
     // During a run the rows keep their places: rows may be added, but nothing removes, clears
     // or starts a second run.
     for (QAction* a : {u.actConvert, u.actRemove, u.actClear, u.mniPopRemoveFailed, u.mniPopRemoveSucceeded})
@@ -370,9 +369,7 @@ void TfrmPellucor::showEvent(QShowEvent* event) {
         ui_->pgcConvert->setCurrentIndex(FFormatPage);
     }
     profiles_->RestoreSelections(*AppSettings);
-    QWidget* page = FMode == ModeBatch ? ui_->tsConvert
-                    : FMode == ModeHotDirectory ? ui_->tsHotDirectory
-                                                : ui_->tsMode;
+    QWidget* page = FMode == ModeBatch ? ui_->tsConvert : FMode == ModeHotDirectory ? ui_->tsHotDirectory : ui_->tsMode;
     ShowPage(page);
 }
 
@@ -448,4 +445,4 @@ void TfrmPellucor::AboutClick() { AboutBox::showAbout(this); }
 
 void TfrmPellucor::HelpClick() { AboutBox::showHelp(this); }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -30,7 +30,7 @@ namespace pellucor::hotdir {
 class DirectoryMonitor;
 class HotDirMode;
 class MonitorHub;
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir
 
 namespace pellucor::app {
 
@@ -71,8 +71,8 @@ public:
     void ShowPage(QWidget* page);
     void UpdateMenuStates();
     void UpdateListActions();
-    void ApplyProfilePreset();       // writes the current format's selected preset
-    void StorePresetSelections();    // the six selections into MPEGCbbIdx and its sisters
+    void ApplyProfilePreset();     // writes the current format's selected preset
+    void StorePresetSelections();  // the six selections into MPEGCbbIdx and its sisters
     void AppendMemo(const QString& line);
 
     // Minimise to the notification area (btnmin, the window's own minimise); where the desktop
@@ -190,4 +190,4 @@ private:
     std::string lastProblem_;    // the hot-directory problem shown last, not repeated
 };
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

@@ -22,7 +22,7 @@
 namespace pellucor::app {
 namespace {
 constexpr int kPercentPanel = 4;
-} // namespace
+}  // namespace
 
 void TfrmPellucor::connectBatchHandlers() {
     batchRows_ = std::make_unique<FileListRows>(*files_);
@@ -53,8 +53,8 @@ void TfrmPellucor::actStopConvertExecute() {
 
 void TfrmPellucor::EnableRunControls(bool on) {
     Ui::frmPellucor& u = *ui_;
-    for (QWidget* w : std::initializer_list<QWidget*>{u.pgcConvert, u.btnRemove, u.btnClear, u.lvFiles,
-                                                      u.btnHotdirectory})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{u.pgcConvert, u.btnRemove, u.btnClear, u.lvFiles, u.btnHotdirectory})
         w->setEnabled(on);
     if (on) UpdateListActions();
 }
@@ -113,19 +113,25 @@ void TfrmPellucor::VideoEditStart() {
 }
 
 void TfrmPellucor::VideoEditProgress(int percent) {
-    if (batch_->JobPending()) batch_->VideoEditProgress(percent);
-    else if (hotDir_->Busy()) FProgressBar->hide();  // no progress in Hot Directories Mode
+    if (batch_->JobPending())
+        batch_->VideoEditProgress(percent);
+    else if (hotDir_->Busy())
+        FProgressBar->hide();  // no progress in Hot Directories Mode
 }
 
 void TfrmPellucor::VideoEditError(int code, const std::string& text) {
-    if (batch_->JobPending()) batch_->VideoEditError(code, text);
-    else if (hotDir_->Busy()) hotDir_->VideoEditError(code, text);
+    if (batch_->JobPending())
+        batch_->VideoEditError(code, text);
+    else if (hotDir_->Busy())
+        hotDir_->VideoEditError(code, text);
 }
 
 void TfrmPellucor::VideoEditStop() {
     VideoEdit->Input_Clear_List();
-    if (batch_->JobPending()) batch_->VideoEditStop();
-    else if (hotDir_->Busy()) hotDir_->VideoEditStop();
+    if (batch_->JobPending())
+        batch_->VideoEditStop();
+    else if (hotDir_->Busy())
+        hotDir_->VideoEditStop();
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

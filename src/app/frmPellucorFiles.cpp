@@ -22,7 +22,7 @@ namespace {
 
 const QString kAviFilter = QStringLiteral("AVI Files(*.avi)");
 
-} // namespace
+}  // namespace
 
 void TfrmPellucor::actaddExecute() {
     ui_->pnlempty->hide();
@@ -111,8 +111,7 @@ void TfrmPellucor::lvFilesContextPopup(const QPoint& pos) {
 
 bool TfrmPellucor::eventFilter(QObject* watched, QEvent* event) {
     // Every click into the list refreshes what depends on it.
-    if (watched == ui_->lvFiles->viewport() && event->type() == QEvent::MouseButtonPress)
-        UpdateListActions();
+    if (watched == ui_->lvFiles->viewport() && event->type() == QEvent::MouseButtonPress) UpdateListActions();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -134,4 +133,4 @@ void TfrmPellucor::dropEvent(QDropEvent* event) {
     UpdateListActions();
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

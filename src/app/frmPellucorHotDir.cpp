@@ -40,10 +40,11 @@ void chooseHotFolder(QWidget* parent, int titleEntry, int warningEntry, QLineEdi
 // Shows a folder in the file manager; a folder that is gone gets a word instead of nothing.
 void openFolder(QWidget* parent, const std::string& folder) {
     if (!platform::shellOpen(folder))
-        Dialogs::warning(parent, QStringLiteral("The folder \"%1\" cannot be opened.").arg(QString::fromStdString(folder)));
+        Dialogs::warning(parent,
+                         QStringLiteral("The folder \"%1\" cannot be opened.").arg(QString::fromStdString(folder)));
 }
 
-} // namespace
+}  // namespace
 
 void TfrmPellucor::connectHotDirHandlers() {
     hub_ = std::make_unique<hotdir::MonitorHub>(scheduler_);
@@ -110,9 +111,7 @@ void TfrmPellucor::hotDirProblem(const std::string& text) {
     // after the mode's call has returned, so no conversion step waits inside it.
     if (text == lastProblem_) return;
     lastProblem_ = text;
-    QTimer::singleShot(0, this, [this, message = QString::fromStdString(text)] {
-        Dialogs::critical(this, message);
-    });
+    QTimer::singleShot(0, this, [this, message = QString::fromStdString(text)] { Dialogs::critical(this, message); });
 }
 
 // --- Browse and Open Dir ----------------------------------------------------------------------
@@ -140,4 +139,4 @@ void TfrmPellucor::actOpenLogdirExecute() {
         openFolder(this, log.parent_path().string());
 }
 
-} // namespace pellucor::app
+}  // namespace pellucor::app

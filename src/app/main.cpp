@@ -33,7 +33,7 @@ void ShowLoadMessages(QWidget* window, const std::vector<std::string>& messages)
     });
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[]) {
     using namespace pellucor;
@@ -67,8 +67,7 @@ int main(int argc, char* argv[]) {
         app.setQuitOnLastWindowClosed(false);
         app::QtScheduler scheduler;
         app::TfrmPellucor window(scheduler);
-        QObject::connect(&window, &app::TfrmPellucor::formClosed, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        QObject::connect(&window, &app::TfrmPellucor::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         mainWindow = &window;
         // A session that ends asks for our data first: save the settings then, in case the
         // session does not wait for the orderly end (which closes the window and saves again).

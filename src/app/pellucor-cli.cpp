@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     pellucor::SettingsModule module;
     const std::vector<std::string> args(argv + 1, argv + argc);
     return pellucor::cli::runCli(args, std::cout, std::cerr);

@@ -15,26 +15,21 @@ namespace pellucor::conversion {
 
 namespace {
 std::string now() { return LongTimeText(std::time(nullptr)); }
-} // namespace
+}  // namespace
 
-BatchDriver::BatchDriver(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings,
-                         BatchRows& rows, BatchView& view)
-    : scheduler_(scheduler), edit_(edit), settings_(settings), rows_(rows), view_(view)
-{
-}
+BatchDriver::BatchDriver(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, BatchRows& rows,
+                         BatchView& view)
+    : scheduler_(scheduler), edit_(edit), settings_(settings), rows_(rows), view_(view) {}
 
-BatchDriver::~BatchDriver()
-{
+BatchDriver::~BatchDriver() {
     if (timer_) scheduler_.stopTimer(timer_);
 }
 
-std::string BatchDriver::destinationOf(int row) const
-{
+std::string BatchDriver::destinationOf(int row) const {
     return AddTrailingSlash(outputDir_) + BuildOutputName(rows_.fullPath(row), settings_.PageIndex);
 }
 
-bool BatchDriver::Convert(const std::string& outputDir, int formatPage)
-{
+bool BatchDriver::Convert(const std::string& outputDir, int formatPage) {
     if (Running()) return false;  // one run at a time, whatever the caller's buttons say
     outputDir_ = outputDir;
     view_.setRunning(true);
@@ -56,8 +51,7 @@ bool BatchDriver::Convert(const std::string& outputDir, int formatPage)
     return true;
 }
 
-void BatchDriver::Tick()
-{
+void BatchDriver::Tick() {
     if (converting_) return;
     std::string lastDestination;
     for (int row = 0; row < rows_.rowCount(); ++row) {
@@ -91,16 +85,14 @@ void BatchDriver::Tick()
     view_.runEnded(lastDestination);
 }
 
-void BatchDriver::Stop()
-{
+void BatchDriver::Stop() {
     edit_.Input_Clear_List();
     edit_.Stop();
     converting_ = false;
     enterIdle();
 }
 
-void BatchDriver::enterIdle()
-{
+void BatchDriver::enterIdle() {
     if (timer_) scheduler_.stopTimer(timer_);
     timer_ = 0;
     view_.setRunning(false);
@@ -110,16 +102,14 @@ void BatchDriver::VideoEditStart() { view_.resetProgress(); }
 
 void BatchDriver::VideoEditProgress(int percent) { view_.showProgress(percent); }
 
-void BatchDriver::VideoEditError(int /*code*/, const std::string& text)
-{
+void BatchDriver::VideoEditError(int /*code*/, const std::string& text) {
     jobPending_ = false;
     rows_.setPicture(batchItem_, PictureFailed);
     view_.appendMemo(ErrorLine(text));
     converting_ = false;
 }
 
-void BatchDriver::VideoEditStop()
-{
+void BatchDriver::VideoEditStop() {
     jobPending_ = false;
     view_.hideProgress();
     converting_ = false;
@@ -134,4 +124,4 @@ void BatchDriver::VideoEditStop()
     }
 }
 
-} // namespace pellucor::conversion
+}  // namespace pellucor::conversion

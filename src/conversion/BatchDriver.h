@@ -16,7 +16,7 @@ class TcdSettings;
 namespace engine {
 class VideoEdit;
 }
-} // namespace pellucor
+}  // namespace pellucor
 
 namespace pellucor::conversion {
 
@@ -55,8 +55,7 @@ public:
 
 class BatchDriver {
 public:
-    BatchDriver(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings,
-                BatchRows& rows, BatchView& view);
+    BatchDriver(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, BatchRows& rows, BatchView& view);
     ~BatchDriver();
     BatchDriver(const BatchDriver&) = delete;
     BatchDriver& operator=(const BatchDriver&) = delete;
@@ -91,11 +90,11 @@ private:
     BatchRows& rows_;
     BatchView& view_;
     Scheduler::TimerId timer_ = 0;
-    std::string outputDir_;   // FOutputDir
-    bool converting_ = false; // FConverting
+    std::string outputDir_;    // FOutputDir
+    bool converting_ = false;  // FConverting
     bool jobPending_ = false;
-    int batchItem_ = 0;       // FBatchItem
-    std::string batchOutput_; // FBatchOutput
+    int batchItem_ = 0;        // FBatchItem
+    std::string batchOutput_;  // FBatchOutput
 };
 
-} // namespace pellucor::conversion
+}  // namespace pellucor::conversion

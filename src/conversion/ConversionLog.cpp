@@ -8,8 +8,7 @@
 
 namespace pellucor::conversion {
 
-std::string LongTimeText(std::time_t when)
-{
+std::string LongTimeText(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
     char text[64];
@@ -18,20 +17,17 @@ std::string LongTimeText(std::time_t when)
     return n ? std::string(text, n) : std::string();
 }
 
-std::string MemoLoadLine(const std::string& time, const std::string& sourceName)
-{
+std::string MemoLoadLine(const std::string& time, const std::string& sourceName) {
     return "[" + time + "]Load: " + sourceName + " [Success]";
 }
 
-std::string MemoConvertLine(const std::string& time, const std::string& outputName)
-{
+std::string MemoConvertLine(const std::string& time, const std::string& outputName) {
     return "[" + time + "]Convert to: " + outputName + " [Success]";
 }
 
 std::string ErrorLine(const std::string& errorText) { return "[Error message]: " + errorText; }
 
-std::string LogFilePath(const std::string& logDir, std::time_t when)
-{
+std::string LogFilePath(const std::string& logDir, std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
     char name[32];
@@ -39,8 +35,7 @@ std::string LogFilePath(const std::string& logDir, std::time_t when)
     return AddTrailingSlash(logDir) + name;
 }
 
-void AppendLogLine(const std::string& line, const std::string& file)
-{
+void AppendLogLine(const std::string& line, const std::string& file) {
     // Appending in place gives the same content as rewriting the whole file without copying
     // the day's log for every line; a line torn by a crash is cut off by the next append.
     try {
@@ -50,4 +45,4 @@ void AppendLogLine(const std::string& line, const std::string& file)
     }
 }
 
-} // namespace pellucor::conversion
+}  // namespace pellucor::conversion

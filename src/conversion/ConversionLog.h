@@ -10,9 +10,9 @@ namespace pellucor::conversion {
 std::string LongTimeText(std::time_t when);
 
 // Memo lines of a batch run.
-std::string MemoLoadLine(const std::string& time, const std::string& sourceName);      // [t]Load: x [Success]
-std::string MemoConvertLine(const std::string& time, const std::string& outputName);   // [t]Convert to: x [Success]
-std::string ErrorLine(const std::string& errorText);                                   // [Error message]: text
+std::string MemoLoadLine(const std::string& time, const std::string& sourceName);     // [t]Load: x [Success]
+std::string MemoConvertLine(const std::string& time, const std::string& outputName);  // [t]Convert to: x [Success]
+std::string ErrorLine(const std::string& errorText);                                  // [Error message]: text
 
 // The day's log file: AddTrailingSlash(logDir) + "yy-mm-dd.log" for the local date of when.
 std::string LogFilePath(const std::string& logDir, std::time_t when);
@@ -23,4 +23,4 @@ std::string LogFilePath(const std::string& logDir, std::time_t when);
 // file when it cannot be written.
 void AppendLogLine(const std::string& line, const std::string& file);
 
-} // namespace pellucor::conversion
+}  // namespace pellucor::conversion

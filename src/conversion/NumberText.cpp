@@ -10,15 +10,13 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-[[noreturn]] void notInteger(const std::string& text)
-{
+[[noreturn]] void notInteger(const std::string& text) {
     throw ConversionError("'" + text + "' is not a valid integer value");
 }
 
-} // namespace
+}  // namespace
 
-std::int32_t StrToInt(const std::string& text)
-{
+std::int32_t StrToInt(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i])) ++i;
     bool negative = false;
@@ -50,8 +48,7 @@ std::int32_t StrToInt(const std::string& text)
                     : static_cast<std::int32_t>(magnitude);
 }
 
-double StrToFloat(const std::string& text)
-{
+double StrToFloat(const std::string& text) {
     std::string t = text;
     while (!t.empty() && isBlank(t.front())) t.erase(t.begin());
     while (!t.empty() && isBlank(t.back())) t.pop_back();
@@ -67,4 +64,4 @@ double StrToFloat(const std::string& text)
     return value;
 }
 
-} // namespace pellucor::conversion
+}  // namespace pellucor::conversion

@@ -21,4 +21,4 @@ std::int32_t StrToInt(const std::string& text);
 // ConversionError "'<text>' is not a valid floating point value".
 double StrToFloat(const std::string& text);
 
-} // namespace pellucor::conversion
+}  // namespace pellucor::conversion

@@ -18,4 +18,4 @@ std::string AddTrailingSlash(const std::string& folder);
 // The file-name part of a path (everything after the last '/').
 std::string FileNameOf(const std::string& path);
 
-} // namespace pellucor::conversion
+}  // namespace pellucor::conversion

@@ -18,8 +18,7 @@ namespace {
 // "Mono" exactly is one channel; any other text, letter case included, is two.
 std::string channelCount(const std::string& channels) { return channels == "Mono" ? "1" : "2"; }
 
-TVFOutputFormat outputFormatOf(int pageIndex)
-{
+TVFOutputFormat outputFormatOf(int pageIndex) {
     switch (pageIndex) {
     case 2: return Format_WMV;
     // Our MP3 page writes a real MP3 file rather than an AVI container with PCM audio.
@@ -28,8 +27,7 @@ TVFOutputFormat outputFormatOf(int pageIndex)
     }
 }
 
-std::string lowerTrimmedExtension(const std::string& destination)
-{
+std::string lowerTrimmedExtension(const std::string& destination) {
     std::string ext = std::filesystem::path(destination).extension().string();
     auto notSpace = [](unsigned char c) { return !std::isspace(c); };
     ext.erase(ext.begin(), std::find_if(ext.begin(), ext.end(), notSpace));
@@ -39,8 +37,7 @@ std::string lowerTrimmedExtension(const std::string& destination)
     return ext;
 }
 
-void setWmvSettings(VideoEdit& edit, const TcdSettings& s)
-{
+void setWmvSettings(VideoEdit& edit, const TcdSettings& s) {
     // Parse everything first: a bad text must fail the job before the component changes.
     const int peak = StrToInt(s.WMVPeakBitrate);
     const int width = StrToInt(s.WMVWidth);
@@ -74,14 +71,11 @@ void setWmvSettings(VideoEdit& edit, const TcdSettings& s)
         break;
     default: break;  // an unknown mode leaves the component's mode as it was
     }
-    edit.WMV_Custom_Video_TVSystem = s.WMVTVFormat == 0   ? VF_TS_PAL
-                                     : s.WMVTVFormat == 1 ? VF_TS_NTSC
-                                                          : VF_TS_Other;
+    edit.WMV_Custom_Video_TVSystem = s.WMVTVFormat == 0 ? VF_TS_PAL : s.WMVTVFormat == 1 ? VF_TS_NTSC : VF_TS_Other;
     edit.WMV_Custom_Video_StreamPresent = true;
 }
 
-void setMp3Settings(VideoEdit& edit, const TcdSettings& s)
-{
+void setMp3Settings(VideoEdit& edit, const TcdSettings& s) {
     const int bits = StrToInt(s.MP3Bitrate);
     const int sampleRate = StrToInt(s.MP3Samplerate);
     edit.Audio_Codec = "PCM";
@@ -93,16 +87,14 @@ void setMp3Settings(VideoEdit& edit, const TcdSettings& s)
     edit.Audio_SampleRate = sampleRate;
 }
 
-} // namespace
+}  // namespace
 
-void SetEncoderParameters(VideoEdit& edit, const std::string& outputFormat,
-                          const std::string& videoFormat, const std::string& aspectRatio,
-                          const std::string& bitrateMode, const std::string& audioFormat,
-                          const std::string& constraint, const std::string& width,
-                          const std::string& height, const std::string& frameRate,
-                          const std::string& videoBitrate, const std::string& audioChannels,
-                          const std::string& audioBitrate, const std::string& audioSampleRate)
-{
+void SetEncoderParameters(VideoEdit& edit, const std::string& outputFormat, const std::string& videoFormat,
+                          const std::string& aspectRatio, const std::string& bitrateMode,
+                          const std::string& audioFormat, const std::string& constraint, const std::string& width,
+                          const std::string& height, const std::string& frameRate, const std::string& videoBitrate,
+                          const std::string& audioChannels, const std::string& audioBitrate,
+                          const std::string& audioSampleRate) {
     edit.Encoder_Params_Clear();
     edit.Encoder_Param_Add("OUTPUT_FORMAT", outputFormat);
     edit.Encoder_Param_Add("VIDEO_FORMAT", videoFormat);
@@ -119,9 +111,7 @@ void SetEncoderParameters(VideoEdit& edit, const std::string& outputFormat,
     edit.Encoder_Param_Add("AUDIO_BITRATE", audioBitrate);
 }
 
-void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source,
-              const std::string& destination)
-{
+void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination) {
     std::error_code ec;
     if (!std::filesystem::exists(destination, ec)) {
         // A folder that cannot be made is the component's to report, through OnError.
@@ -148,33 +138,28 @@ void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source,
     const std::string ext = lowerTrimmedExtension(destination);
     const bool standard = edit.Output_Format == Format_IndStr_Standard_MPEG;
     if (standard && ext == ".mpeg") {
-        SetEncoderParameters(edit, s.MPEGCompression, "MPEG2", s.MPEGAspectRatio, "MVBR",
-                             s.MPEGAudioCodec, s.MPEGConstraint, s.MPEGWidth, s.MPEGHeight,
-                             s.MPEGFrameRate, s.MPEGTragetBitrate,
-                             channelCount(s.MPEGAudioChannels), s.MPEGAudioBitrate,
-                             s.MPEGAudioFrequency);
+        SetEncoderParameters(edit, s.MPEGCompression, "MPEG2", s.MPEGAspectRatio, "MVBR", s.MPEGAudioCodec,
+                             s.MPEGConstraint, s.MPEGWidth, s.MPEGHeight, s.MPEGFrameRate, s.MPEGTragetBitrate,
+                             channelCount(s.MPEGAudioChannels), s.MPEGAudioBitrate, s.MPEGAudioFrequency);
     } else if (standard && ext == ".mp4") {
-        SetEncoderParameters(edit, s.MP4Compression, "MPEG4", s.MP4AspectRatio, "MVBR",
-                             s.MP4AudioCodec, s.MP4constraint, s.MP4Width, s.MP4Height,
-                             s.MP4FrameRate, s.MP4TragetBitrate, channelCount(s.MP4AudioChannels),
-                             s.MP4AudioBitrate, s.MP4AudioFrequency);
+        SetEncoderParameters(edit, s.MP4Compression, "MPEG4", s.MP4AspectRatio, "MVBR", s.MP4AudioCodec,
+                             s.MP4constraint, s.MP4Width, s.MP4Height, s.MP4FrameRate, s.MP4TragetBitrate,
+                             channelCount(s.MP4AudioChannels), s.MP4AudioBitrate, s.MP4AudioFrequency);
     } else if (standard && ext == ".mov") {
-        SetEncoderParameters(edit, s.MOVCompression, "MPEG4", s.MOVAspectRatio, "MVBR",
-                             s.MOVAudioCodec, s.MOVconstraint, s.MOVWidth, s.MOVHeight,
-                             s.MOVFrameRate, s.MOVTragetBitrate, channelCount(s.MOVAudioChannels),
-                             s.MOVAudioBitrate, s.MOVAudioFrequency);
+        SetEncoderParameters(edit, s.MOVCompression, "MPEG4", s.MOVAspectRatio, "MVBR", s.MOVAudioCodec,
+                             s.MOVconstraint, s.MOVWidth, s.MOVHeight, s.MOVFrameRate, s.MOVTragetBitrate,
+                             channelCount(s.MOVAudioChannels), s.MOVAudioBitrate, s.MOVAudioFrequency);
     } else if (edit.Output_Format == Format_WMV && ext == ".wmv") {
         setWmvSettings(edit, s);
     } else if (edit.Output_Format == Format_MP3) {
         setMp3Settings(edit, s);
     } else if (standard && ext == ".flv") {
-        SetEncoderParameters(edit, "FLV", "FLV", s.FLVAspectRatio, "MVBR", s.FLVAudioCodec, "PAL",
-                             s.FLVWidth, s.FLVHeight, s.FLVFrameRate, s.FLVTragetBitrate,
-                             channelCount(s.FLVAudioChannels), s.FLVAudioBitrate,
-                             s.FLVAudioFrequency);
+        SetEncoderParameters(edit, "FLV", "FLV", s.FLVAspectRatio, "MVBR", s.FLVAudioCodec, "PAL", s.FLVWidth,
+                             s.FLVHeight, s.FLVFrameRate, s.FLVTragetBitrate, channelCount(s.FLVAudioChannels),
+                             s.FLVAudioBitrate, s.FLVAudioFrequency);
     }
 
     edit.Start();
 }
 
-} // namespace pellucor::conversion
+}  // namespace pellucor::conversion

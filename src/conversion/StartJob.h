@@ -11,18 +11,17 @@ class TcdSettings;
 namespace engine {
 class VideoEdit;
 }
-} // namespace pellucor
+}  // namespace pellucor
 
 namespace pellucor::conversion {
 
 // Replaces the component's encoder parameter list with the thirteen named parameters, in order.
-void SetEncoderParameters(engine::VideoEdit& edit, const std::string& outputFormat,
-                          const std::string& videoFormat, const std::string& aspectRatio,
-                          const std::string& bitrateMode, const std::string& audioFormat,
-                          const std::string& constraint, const std::string& width,
-                          const std::string& height, const std::string& frameRate,
-                          const std::string& videoBitrate, const std::string& audioChannels,
-                          const std::string& audioBitrate, const std::string& audioSampleRate);
+void SetEncoderParameters(engine::VideoEdit& edit, const std::string& outputFormat, const std::string& videoFormat,
+                          const std::string& aspectRatio, const std::string& bitrateMode,
+                          const std::string& audioFormat, const std::string& constraint, const std::string& width,
+                          const std::string& height, const std::string& frameRate, const std::string& videoBitrate,
+                          const std::string& audioChannels, const std::string& audioBitrate,
+                          const std::string& audioSampleRate);
 
 // Configures edit for converting source into destination with the profile of
 // settings.PageIndex and starts it. A profile text that must be a number and is not raises
@@ -31,4 +30,4 @@ void SetEncoderParameters(engine::VideoEdit& edit, const std::string& outputForm
 void StartJob(engine::VideoEdit& edit, const TcdSettings& settings, const std::string& source,
               const std::string& destination);
 
-} // namespace pellucor::conversion
+}  // namespace pellucor::conversion

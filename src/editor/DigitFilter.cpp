@@ -18,8 +18,7 @@ bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
 // the edit.
 class DigitFilter : public QObject {
 public:
-    explicit DigitFilter(QLineEdit* edit) : QObject(edit), edit_(edit), before_(edit->text())
-    {
+    explicit DigitFilter(QLineEdit* edit) : QObject(edit), edit_(edit), before_(edit->text()) {
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this] { before_ = edit_->text(); });
         connect(edit, &QLineEdit::textEdited, this, [this](const QString& after) {
@@ -31,16 +30,13 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == edit_ && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             // With Ctrl, Alt or Meta a key is a shortcut (Ctrl+V may come with the text "v");
             // whatever it inserts is an edit and meets the paste rule.
-            const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                                      Qt::MetaModifier);
-            if (!shortcut && !IsTypedTextAccepted(key->text()))
-                return true; // discarded before it reaches the field
+            const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            if (!shortcut && !IsTypedTextAccepted(key->text())) return true;  // discarded before it reaches the field
         }
         return QObject::eventFilter(watched, event);
     }
@@ -50,23 +46,18 @@ private:
     QString before_;
 };
 
-} // namespace
+}  // namespace
 
-bool IsTypedTextAccepted(const QString& typed)
-{
-    return std::all_of(typed.begin(), typed.end(),
-                       [](QChar c) { return isDigit(c) || isControl(c); });
+bool IsTypedTextAccepted(const QString& typed) {
+    return std::all_of(typed.begin(), typed.end(), [](QChar c) { return isDigit(c) || isControl(c); });
 }
 
-DigitEdit KeepInsertedDigits(const QString& before, const QString& after, int cursor)
-{
+DigitEdit KeepInsertedDigits(const QString& before, const QString& after, int cursor) {
     const qsizetype shorter = std::min(before.size(), after.size());
     qsizetype head = 0;
     while (head < shorter && before[head] == after[head]) ++head;
     qsizetype tail = 0;
-    while (tail < shorter - head &&
-           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
 
     const qsizetype insertedEnd = after.size() - tail;
     QString kept = after.left(head);
@@ -83,4 +74,4 @@ DigitEdit KeepInsertedDigits(const QString& before, const QString& after, int cu
 
 void InstallDigitFilter(QLineEdit* edit) { new DigitFilter(edit); }
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

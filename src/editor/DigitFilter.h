@@ -33,4 +33,4 @@ DigitEdit KeepInsertedDigits(const QString& before, const QString& after, int cu
 // user through KeepInsertedDigits. The filter is a child of edit and lives as long as it does.
 void InstallDigitFilter(QLineEdit* edit);
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

@@ -11,13 +11,10 @@ using namespace std::string_view_literals;
 struct ListOfControl {
     std::string_view control;
     ValueList (*items)();
-    int count; // -1: the whole list
+    int count;  // -1: the whole list
 };
 
-ValueList firstOf(ValueList list, int count)
-{
-    return count < 0 ? list : list.first(static_cast<std::size_t>(count));
-}
+ValueList firstOf(ValueList list, int count) { return count < 0 ? list : list.first(static_cast<std::size_t>(count)); }
 
 constexpr std::array<ListOfControl, 53> kLists{{
     // MPEG
@@ -93,21 +90,18 @@ constexpr std::array kWmvFormatLists{"cbbWMVFormat1"sv, "cbbWMVFormat2"sv, "cbbW
 
 bool isFormat(int format) { return format >= 0 && format < kFormatCount; }
 
-} // namespace
+}  // namespace
 
-std::string_view PageName(int format)
-{
+std::string_view PageName(int format) {
     return isFormat(format) ? kPageNames[static_cast<std::size_t>(format)] : std::string_view{};
 }
 
-std::string EditCaption(int format)
-{
+std::string EditCaption(int format) {
     if (!isFormat(format)) return {};
     return "Edit " + std::string(kFormatNames[static_cast<std::size_t>(format)]) + " Profiles";
 }
 
-ValueList PageListItems(std::string_view control)
-{
+ValueList PageListItems(std::string_view control) {
     for (const ListOfControl& list : kLists)
         if (list.control == control) return firstOf(list.items(), list.count);
     return {};
@@ -115,11 +109,10 @@ ValueList PageListItems(std::string_view control)
 
 std::span<const std::string_view> AllPageLists() { return kListNames; }
 
-std::string_view WmvFormatListOf(int codecPosition)
-{
+std::string_view WmvFormatListOf(int codecPosition) {
     return codecPosition >= 0 && codecPosition < static_cast<int>(kWmvFormatLists.size())
                ? kWmvFormatLists[static_cast<std::size_t>(codecPosition)]
                : std::string_view{};
 }
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

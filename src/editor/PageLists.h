@@ -32,4 +32,4 @@ std::span<const std::string_view> AllPageLists();
 // The WMV audio format list that belongs to an audio codec position (0 to 2), else empty.
 std::string_view WmvFormatListOf(int codecPosition);
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

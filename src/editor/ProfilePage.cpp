@@ -15,7 +15,7 @@ struct Property {
 };
 
 // The settings' names are also the names the write log reports, so both come from one token.
-#define EDITOR_PROPERTY(member) \
+#define EDITOR_PROPERTY(member)                                                                                        \
     Property<decltype(TcdSettings::member)> { #member, &TcdSettings::member }
 
 constexpr std::string_view kModeList = "cbbwmvmode";
@@ -30,14 +30,8 @@ class Filler {
 public:
     explicit Filler(PageControls& page) : page_(page) {}
 
-    void select(std::string_view list, int position)
-    {
-        page_.select(list, PagePosition(position, countOf(list)));
-    }
-    void stored(std::string_view list, std::int32_t value)
-    {
-        page_.select(list, StoredPosition(value, countOf(list)));
-    }
+    void select(std::string_view list, int position) { page_.select(list, PagePosition(position, countOf(list))); }
+    void stored(std::string_view list, std::int32_t value) { page_.select(list, StoredPosition(value, countOf(list))); }
     void text(std::string_view field, const std::string& value) { page_.setText(field, value); }
 
 private:
@@ -47,32 +41,22 @@ private:
 // OK: each step stores what its control holds; the log records the writes in their order.
 class Writer {
 public:
-    Writer(PageControls& page, TcdSettings& settings, WriteLog* log)
-        : page_(page), settings_(settings), log_(log)
-    {
-    }
+    Writer(PageControls& page, TcdSettings& settings, WriteLog* log) : page_(page), settings_(settings), log_(log) {}
 
-    void listText(Property<std::string> property, std::string_view list)
-    {
+    void listText(Property<std::string> property, std::string_view list) {
         // A list opened on a value it lacks has no selection; storing its empty text would wipe
         // a value the user never touched.
         if (page_.position(list) >= 0) store(property, page_.text(list));
     }
-    void listPosition(Property<std::int32_t> property, std::string_view list)
-    {
+    void listPosition(Property<std::int32_t> property, std::string_view list) {
         const int position = page_.position(list);
         if (position >= 0) store(property, position);
     }
-    void fieldText(Property<std::string> property, std::string_view field)
-    {
-        store(property, page_.text(field));
-    }
+    void fieldText(Property<std::string> property, std::string_view field) { store(property, page_.text(field)); }
     // Width and height follow the frame size just stored, through the page's hidden fields.
     // The list's text is that frame size; an unknown one (no selection) keeps both as they were.
-    void size(std::string_view frameList, std::string_view widthField,
-              std::string_view heightField, Property<std::string> width,
-              Property<std::string> height)
-    {
+    void size(std::string_view frameList, std::string_view widthField, std::string_view heightField,
+              Property<std::string> width, Property<std::string> height) {
         const auto split = SplitFrameSize(page_.text(frameList));
         if (!split) return;
         page_.setText(widthField, split->width);
@@ -82,14 +66,10 @@ public:
     }
     // A WMV name is the text of the entry selected in its list, the same entry whose position
     // the earlier step stored.
-    void name(Property<std::string> property, std::string_view list)
-    {
-        listText(property, list);
-    }
+    void name(Property<std::string> property, std::string_view list) { listText(property, list); }
 
     template <class T>
-    void store(Property<T> property, const T& value)
-    {
+    void store(Property<T> property, const T& value) {
         settings_.*property.member = value;
         if (log_) log_->push_back({std::string(property.name), value});
     }
@@ -100,8 +80,7 @@ private:
     WriteLog* log_;
 };
 
-void fillMpeg(const TcdSettings& s, Filler& f)
-{
+void fillMpeg(const TcdSettings& s, Filler& f) {
     f.select("cbbFrameSize", FrameSizeIndex(s.MPEGFrameSize));
     f.select("cbbAspectRatio", AspectRatioIndex(s.MPEGAspectRatio));
     f.select("cbbBitRate", VideoBitrateIndex(s.MPEGTragetBitrate));
@@ -114,8 +93,7 @@ void fillMpeg(const TcdSettings& s, Filler& f)
     f.select("cbbSampleRate", SampleRateIndex(s.MPEGAudioFrequency));
 }
 
-void fillMp4(const TcdSettings& s, Filler& f)
-{
+void fillMp4(const TcdSettings& s, Filler& f) {
     f.select("cbbmp4framesize", FrameSizeIndex(s.MP4FrameSize));
     f.select("cbbmp4aspectratio", AspectRatioIndex(s.MP4AspectRatio));
     f.select("cbbmp4vediobitrate", VideoBitrateIndex(s.MP4TragetBitrate));
@@ -128,8 +106,7 @@ void fillMp4(const TcdSettings& s, Filler& f)
     f.select("cbbmp4frequency", SampleRateIndex(s.MP4AudioFrequency));
 }
 
-void fillWmv(const TcdSettings& s, Filler& f, PageControls& page)
-{
+void fillWmv(const TcdSettings& s, Filler& f, PageControls& page) {
     f.select("cbbwmvframesize", WmvFrameSizePosition(s.WMVFrameSize));
     f.stored(kModeList, s.WMVVedioMode);
     f.text(kVideoPeakField, s.WMVPeakBitrate);
@@ -146,8 +123,7 @@ void fillWmv(const TcdSettings& s, Filler& f, PageControls& page)
     ShowFormatListOf(page, page.position(kAudioCodecList));
 }
 
-void fillFlv(const TcdSettings& s, Filler& f)
-{
+void fillFlv(const TcdSettings& s, Filler& f) {
     f.select("cbbflvframesize", FrameSizeIndex(s.FLVFrameSize));
     f.select("cbbflvaspectratio", AspectRatioIndex(s.FLVAspectRatio));
     f.select("cbbflvbitrate", VideoBitrateIndex(s.FLVTragetBitrate));
@@ -160,8 +136,7 @@ void fillFlv(const TcdSettings& s, Filler& f)
     f.select("cbbflvfrequency", SampleRateIndex(s.FLVAudioFrequency));
 }
 
-void fillMov(const TcdSettings& s, Filler& f)
-{
+void fillMov(const TcdSettings& s, Filler& f) {
     f.select("cbbmovframesize", FrameSizeIndex(s.MOVFrameSize));
     f.select("cbbmovaspectratio", AspectRatioIndex(s.MOVAspectRatio));
     f.select("cbbmovvediobitrate", VideoBitrateIndex(s.MOVTragetBitrate));
@@ -174,15 +149,13 @@ void fillMov(const TcdSettings& s, Filler& f)
     f.select("cbbmovfrequency", SampleRateIndex(s.MOVAudioFrequency));
 }
 
-void fillMp3(const TcdSettings& s, Filler& f)
-{
+void fillMp3(const TcdSettings& s, Filler& f) {
     f.select("cbbMP3BitRate", Mp3BitsPosition(s.MP3Bitrate));
     f.select("cbbMP3Channels", Mp3ChannelPosition(s.MP3Channels));
     f.select("cbbMP3SampleRate", SampleRateIndex(s.MP3Samplerate));
 }
 
-void writeMpeg(Writer& w)
-{
+void writeMpeg(Writer& w) {
     w.listText(EDITOR_PROPERTY(MPEGFrameSize), "cbbFrameSize");
     w.listText(EDITOR_PROPERTY(MPEGAspectRatio), "cbbAspectRatio");
     w.listText(EDITOR_PROPERTY(MPEGTragetBitrate), "cbbBitRate");
@@ -192,13 +165,11 @@ void writeMpeg(Writer& w)
     w.listText(EDITOR_PROPERTY(MPEGAudioChannels), "cbbAudioChannels");
     w.listText(EDITOR_PROPERTY(MPEGAudioBitrate), "cbbAudioBitrate");
     w.listText(EDITOR_PROPERTY(MPEGAudioFrequency), "cbbSampleRate");
-    w.size("cbbFrameSize", "edtWidth", "edtHeight", EDITOR_PROPERTY(MPEGWidth),
-           EDITOR_PROPERTY(MPEGHeight));
+    w.size("cbbFrameSize", "edtWidth", "edtHeight", EDITOR_PROPERTY(MPEGWidth), EDITOR_PROPERTY(MPEGHeight));
     w.listText(EDITOR_PROPERTY(MPEGConstraint), "cbbmpegconstraint");
 }
 
-void writeMp4(Writer& w)
-{
+void writeMp4(Writer& w) {
     w.listText(EDITOR_PROPERTY(MP4FrameSize), "cbbmp4framesize");
     w.listText(EDITOR_PROPERTY(MP4AspectRatio), "cbbmp4aspectratio");
     w.listText(EDITOR_PROPERTY(MP4TragetBitrate), "cbbmp4vediobitrate");
@@ -208,13 +179,11 @@ void writeMp4(Writer& w)
     w.listText(EDITOR_PROPERTY(MP4AudioBitrate), "cbbmp4audiobitrate");
     w.listText(EDITOR_PROPERTY(MP4AudioChannels), "cbbmp4channels");
     w.listText(EDITOR_PROPERTY(MP4AudioFrequency), "cbbmp4frequency");
-    w.size("cbbmp4framesize", "edtmp4width", "edtmp4height", EDITOR_PROPERTY(MP4Width),
-           EDITOR_PROPERTY(MP4Height));
+    w.size("cbbmp4framesize", "edtmp4width", "edtmp4height", EDITOR_PROPERTY(MP4Width), EDITOR_PROPERTY(MP4Height));
     w.listText(EDITOR_PROPERTY(MP4constraint), "cbbmp4constraint");
 }
 
-void writeWmv(Writer& w, const PageControls& page)
-{
+void writeWmv(Writer& w, const PageControls& page) {
     w.listText(EDITOR_PROPERTY(WMVFrameSize), "cbbwmvframesize");
     w.listPosition(EDITOR_PROPERTY(WMVVedioMode), kModeList);
     w.fieldText(EDITOR_PROPERTY(WMVPeakBitrate), kVideoPeakField);
@@ -228,8 +197,7 @@ void writeWmv(Writer& w, const PageControls& page)
     w.listPosition(EDITOR_PROPERTY(WMVAudioFormat2), "cbbWMVFormat2");
     w.listPosition(EDITOR_PROPERTY(WMVAudioFormat3), "cbbWMVFormat3");
     w.fieldText(EDITOR_PROPERTY(WMVAudioPeakBitrate), "edtauPeakbitrate");
-    w.size("cbbwmvframesize", "edtwmvwidth", "edtwmvheight", EDITOR_PROPERTY(WMVWidth),
-           EDITOR_PROPERTY(WMVHeight));
+    w.size("cbbwmvframesize", "edtwmvwidth", "edtwmvheight", EDITOR_PROPERTY(WMVWidth), EDITOR_PROPERTY(WMVHeight));
     // The names the encoder is given, character for character (leading blanks included).
     w.name(EDITOR_PROPERTY(G_WMVVedioCodec), "cbbwmvcompression");
     w.name(EDITOR_PROPERTY(G_WMVAudioCodec), kAudioCodecList);
@@ -237,8 +205,7 @@ void writeWmv(Writer& w, const PageControls& page)
     if (!formatList.empty()) w.name(EDITOR_PROPERTY(G_WMVAudioFormat), formatList);
 }
 
-void writeFlv(Writer& w)
-{
+void writeFlv(Writer& w) {
     w.listText(EDITOR_PROPERTY(FLVFrameSize), "cbbflvframesize");
     w.listText(EDITOR_PROPERTY(FLVAspectRatio), "cbbflvaspectratio");
     w.listText(EDITOR_PROPERTY(FLVTragetBitrate), "cbbflvbitrate");
@@ -249,12 +216,10 @@ void writeFlv(Writer& w)
     w.listText(EDITOR_PROPERTY(FLVAudioBitrate), "cbbflvaudiobitrate");
     w.listText(EDITOR_PROPERTY(FLVAudioChannels), "cbbflvchannels");
     w.listText(EDITOR_PROPERTY(FLVAudioFrequency), "cbbflvfrequency");
-    w.size("cbbflvframesize", "edtflvwidth", "edtflvheight", EDITOR_PROPERTY(FLVWidth),
-           EDITOR_PROPERTY(FLVHeight));
+    w.size("cbbflvframesize", "edtflvwidth", "edtflvheight", EDITOR_PROPERTY(FLVWidth), EDITOR_PROPERTY(FLVHeight));
 }
 
-void writeMov(Writer& w)
-{
+void writeMov(Writer& w) {
     w.listText(EDITOR_PROPERTY(MOVFrameSize), "cbbmovframesize");
     w.listText(EDITOR_PROPERTY(MOVAspectRatio), "cbbmovaspectratio");
     w.listText(EDITOR_PROPERTY(MOVTragetBitrate), "cbbmovvediobitrate");
@@ -264,22 +229,19 @@ void writeMov(Writer& w)
     w.listText(EDITOR_PROPERTY(MOVAudioBitrate), "cbbmovbitrate");
     w.listText(EDITOR_PROPERTY(MOVAudioChannels), "cbbmovchannels");
     w.listText(EDITOR_PROPERTY(MOVAudioFrequency), "cbbmovfrequency");
-    w.size("cbbmovframesize", "edtmovwidth", "edtmovheight", EDITOR_PROPERTY(MOVWidth),
-           EDITOR_PROPERTY(MOVHeight));
+    w.size("cbbmovframesize", "edtmovwidth", "edtmovheight", EDITOR_PROPERTY(MOVWidth), EDITOR_PROPERTY(MOVHeight));
     w.listText(EDITOR_PROPERTY(MOVconstraint), "cbbmovconstraint");
 }
 
-void writeMp3(Writer& w)
-{
+void writeMp3(Writer& w) {
     w.listText(EDITOR_PROPERTY(MP3Bitrate), "cbbMP3BitRate");
     w.listText(EDITOR_PROPERTY(MP3Samplerate), "cbbMP3SampleRate");
     w.listText(EDITOR_PROPERTY(MP3Channels), "cbbMP3Channels");
 }
 
-} // namespace
+}  // namespace
 
-void FillPage(int format, const TcdSettings& settings, PageControls& page)
-{
+void FillPage(int format, const TcdSettings& settings, PageControls& page) {
     Filler f(page);
     switch (format) {
     case 0: fillMpeg(settings, f); break;
@@ -292,8 +254,7 @@ void FillPage(int format, const TcdSettings& settings, PageControls& page)
     }
 }
 
-void WritePage(int format, PageControls& page, TcdSettings& settings, WriteLog* log)
-{
+void WritePage(int format, PageControls& page, TcdSettings& settings, WriteLog* log) {
     Writer w(page, settings, log);
     switch (format) {
     case 0: writeMpeg(w); break;
@@ -306,15 +267,13 @@ void WritePage(int format, PageControls& page, TcdSettings& settings, WriteLog* 
     }
 }
 
-void ApplyModeChange(PageControls& page, TcdSettings& settings, WriteLog* log)
-{
+void ApplyModeChange(PageControls& page, TcdSettings& settings, WriteLog* log) {
     Writer w(page, settings, log);
     w.listPosition(EDITOR_PROPERTY(WMVVedioMode), kModeList);
     page.setEnabled(kVideoPeakField, page.position(kModeList) == kVbrPeak);
 }
 
-void ApplyAudioCodecChange(PageControls& page)
-{
+void ApplyAudioCodecChange(PageControls& page) {
     const int codec = page.position(kAudioCodecList);
     const std::string_view formatList = WmvFormatListOf(codec);
     if (formatList.empty()) return;
@@ -322,12 +281,11 @@ void ApplyAudioCodecChange(PageControls& page)
     page.select(formatList, 0);
 }
 
-void ShowFormatListOf(PageControls& page, int codecPosition)
-{
+void ShowFormatListOf(PageControls& page, int codecPosition) {
     if (WmvFormatListOf(codecPosition).empty()) return;
     page.setVisible(WmvFormatListOf(codecPosition), true);
     for (int codec = 0; codec < 3; ++codec)
         if (codec != codecPosition) page.setVisible(WmvFormatListOf(codec), false);
 }
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

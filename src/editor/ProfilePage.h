@@ -70,4 +70,4 @@ void ApplyAudioCodecChange(PageControls& page);
 // position changes nothing.
 void ShowFormatListOf(PageControls& page, int codecPosition);
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

@@ -21,18 +21,15 @@ namespace {
 
 constexpr int kWmv92Codec = 1;
 
-} // namespace
+}  // namespace
 
-TfrmEdit::TfrmEdit(TcdSettings& settings, int format,
-                   const std::function<void()>& applyProfilePreset,
+TfrmEdit::TfrmEdit(TcdSettings& settings, int format, const std::function<void()>& applyProfilePreset,
                    const std::string& languageFile, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::frmEdit>()), settings_(settings), format_(format)
-{
+    : QDialog(parent), ui_(std::make_unique<Ui::frmEdit>()), settings_(settings), format_(format) {
     ui_->setupUi(this);
     // A fixed dialog frame: no resizing, no minimise or maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(446, 514);
 
     InstallDigitFilter(ui_->edtPeakbitrate);
@@ -50,9 +47,7 @@ TfrmEdit::TfrmEdit(TcdSettings& settings, int format,
 
 TfrmEdit::~TfrmEdit() = default;
 
-void TfrmEdit::FormCreate(const std::string& languageFile,
-                          const std::function<void()>& applyProfilePreset)
-{
+void TfrmEdit::FormCreate(const std::string& languageFile, const std::function<void()>& applyProfilePreset) {
     lang::ApplyLanguage(this, languageFile);
 
     // A new dialog shows no selection in any list; only the current page is filled later. This
@@ -67,39 +62,33 @@ void TfrmEdit::FormCreate(const std::string& languageFile,
     if (applyProfilePreset) applyProfilePreset();
 }
 
-void TfrmEdit::ShowFormatPage(int page)
-{
+void TfrmEdit::ShowFormatPage(int page) {
     if (page < 0 || page >= ui_->pgcedit->count()) return;
     ui_->pgcedit->setCurrentIndex(page);
 }
 
-void TfrmEdit::showEvent(QShowEvent* event)
-{
+void TfrmEdit::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous() && !filled_) FormShow();
 }
 
-void TfrmEdit::FormShow()
-{
+void TfrmEdit::FormShow() {
     filled_ = true;
     WidgetPageControls page(*this);
     FillPage(format_, settings_, page);
 }
 
-void TfrmEdit::cbbwmvmodeChange()
-{
+void TfrmEdit::cbbwmvmodeChange() {
     WidgetPageControls page(*this);
     ApplyModeChange(page, settings_);
 }
 
-void TfrmEdit::cbbaudioCodecChange()
-{
+void TfrmEdit::cbbaudioCodecChange() {
     WidgetPageControls page(*this);
     ApplyAudioCodecChange(page);
 }
 
-void TfrmEdit::btnOKClick()
-{
+void TfrmEdit::btnOKClick() {
     WidgetPageControls page(*this);
     WritePage(format_, page, settings_);
     accept();
@@ -107,8 +96,7 @@ void TfrmEdit::btnOKClick()
 
 void TfrmEdit::btnCancelClick() { reject(); }
 
-int RunProfileEditor(QWidget* parent, int format, const std::function<void()>& applyProfilePreset)
-{
+int RunProfileEditor(QWidget* parent, int format, const std::function<void()>& applyProfilePreset) {
     if (!AppSettings) {
         qWarning("profile editor opened before the settings exist");
         return QDialog::Rejected;
@@ -125,4 +113,4 @@ int RunProfileEditor(QWidget* parent, int format, const std::function<void()>& a
     return owner.dialog->exec();
 }
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

@@ -47,8 +47,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate(const std::string& languageFile,
-                    const std::function<void()>& applyProfilePreset);
+    void FormCreate(const std::string& languageFile, const std::function<void()>& applyProfilePreset);
     // Fills the current format's page from the settings, the first time the dialog is shown.
     void FormShow();
     void cbbwmvmodeChange();
@@ -70,4 +69,4 @@ private:
 // OK), which the main window need not look at.
 int RunProfileEditor(QWidget* parent, int format, const std::function<void()>& applyProfilePreset);
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

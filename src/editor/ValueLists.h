@@ -20,20 +20,20 @@ namespace pellucor::editor {
 using ValueList = std::span<const std::string_view>;
 
 // Master lists, in their fixed order.
-ValueList FrameSizes();      // 43 entries, "Original" last
-ValueList AspectRatios();    // 4
-ValueList VideoBitrates();   // 20, in kbps
-ValueList FrameRates();      // 8
-ValueList AudioCodecs();     // 7
-ValueList AudioBitrates();   // 9, in kbps
-ValueList SampleRates();     // 9, in Hz
-ValueList Constraints();     // 8
+ValueList FrameSizes();     // 43 entries, "Original" last
+ValueList AspectRatios();   // 4
+ValueList VideoBitrates();  // 20, in kbps
+ValueList FrameRates();     // 8
+ValueList AudioCodecs();    // 7
+ValueList AudioBitrates();  // 9, in kbps
+ValueList SampleRates();    // 9, in Hz
+ValueList Constraints();    // 8
 
 // Lists that are not looked up in a master list.
-ValueList WmvFrameSizes();   // 42 sizes, its own order, no "Original"
-ValueList Channels();        // "Mono", "Stereo"
+ValueList WmvFrameSizes();  // 42 sizes, its own order, no "Original"
+ValueList Channels();       // "Mono", "Stereo"
 ValueList MpegCompressions();
-ValueList Mp4Compressions(); // also the MOV page's
+ValueList Mp4Compressions();  // also the MOV page's
 ValueList FlvCompressions();
 ValueList FlvConstraints();
 ValueList Mp3Bits();
@@ -41,9 +41,9 @@ ValueList WmvModes();
 ValueList WmvTvFormats();
 ValueList WmvVideoCodecs();
 ValueList WmvAudioCodecs();
-ValueList WmvAudioFormats1(); // formats of "Windows Media Audio Voice 9"
-ValueList WmvAudioFormats2(); // formats of "Windows Media Audio 9.2"
-ValueList WmvAudioFormats3(); // formats of "Windows Media Audio 10 Professional"
+ValueList WmvAudioFormats1();  // formats of "Windows Media Audio Voice 9"
+ValueList WmvAudioFormats2();  // formats of "Windows Media Audio 9.2"
+ValueList WmvAudioFormats3();  // formats of "Windows Media Audio 10 Professional"
 
 // Shorter page lists: how many master entries they show.
 inline constexpr int kFlvVideoBitrateCount = 6;
@@ -71,11 +71,11 @@ int PagePosition(int position, int count);
 int StoredPosition(std::int32_t value, int count);
 
 // Rules of single lists on opening; -1 means no selection.
-int ChannelPosition(std::string_view text);         // "Mono" 0, "Stereo" 1, else -1
-int Mp3ChannelPosition(std::string_view text);      // "Mono" 0, anything else 1 ("Stereo")
-int Mp3BitsPosition(std::string_view text);         // "8" 0, "16" 1, else -1
-int MpegCompressionPosition(std::string_view text); // "MPEG1" 0, anything else 1 ("MPEG2")
-int WmvFrameSizePosition(std::string_view text);    // exact, in the WMV list; else -1
+int ChannelPosition(std::string_view text);          // "Mono" 0, "Stereo" 1, else -1
+int Mp3ChannelPosition(std::string_view text);       // "Mono" 0, anything else 1 ("Stereo")
+int Mp3BitsPosition(std::string_view text);          // "8" 0, "16" 1, else -1
+int MpegCompressionPosition(std::string_view text);  // "MPEG1" 0, anything else 1 ("MPEG2")
+int WmvFrameSizePosition(std::string_view text);     // exact, in the WMV list; else -1
 
 struct FrameSizeSplit {
     std::string width;
@@ -88,4 +88,4 @@ struct FrameSizeSplit {
 // and the caller leaves its width and height as they are.
 std::optional<FrameSizeSplit> SplitFrameSize(std::string_view text);
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

@@ -29,4 +29,4 @@ private:
     QWidget& root_;
 };
 
-} // namespace pellucor::editor
+}  // namespace pellucor::editor

@@ -37,10 +37,9 @@ std::int64_t legalBitRate(AudioCodec c, int sampleRate, int channels, std::int64
     const int kbps = static_cast<int>(std::clamp<std::int64_t>(wanted / 1000, 1, 100000));
     switch (c) {
     case AudioCodec::Mp2:
-    case AudioCodec::Mp3:
-        return nearestOf(mpegAudioRates(c, sampleRate), kbps) * 1000LL;
+    case AudioCodec::Mp3: return nearestOf(mpegAudioRates(c, sampleRate), kbps) * 1000LL;
     case AudioCodec::Ac3: {
-        static const std::vector<int> ac3{32, 40, 48, 56, 64, 80, 96, 112, 128, 160,
+        static const std::vector<int> ac3{32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
                                           192, 224, 256, 320, 384, 448, 512, 576, 640};
         return nearestOf(ac3, kbps) * 1000LL;
     }
@@ -49,14 +48,12 @@ std::int64_t legalBitRate(AudioCodec c, int sampleRate, int channels, std::int64
         const std::int64_t most = 6144LL * channels * sampleRate / 1024;
         return std::clamp<std::int64_t>(kbps * 1000LL, 16000, most);
     }
-    case AudioCodec::Wmav2:
-        return std::clamp<std::int64_t>(kbps * 1000LL, 24000, 384000);  // wmav2 refuses < 24k
-    default:
-        return 0;  // PCM has no bit rate to choose
+    case AudioCodec::Wmav2: return std::clamp<std::int64_t>(kbps * 1000LL, 24000, 384000);  // wmav2 refuses < 24k
+    default: return 0;  // PCM has no bit rate to choose
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<AudioCodec> audioCodecFromText(std::string_view text) {
     const std::string t = lowerAscii(trimmed(text));
@@ -86,8 +83,7 @@ std::vector<int> sampleRatesFor(AudioCodec codec, Muxer muxer) {
     case AudioCodec::Mp3:
         if (muxer == Muxer::Flv) return {11025, 22050, 44100};  // FLV's MP3 rate field
         return {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-    case AudioCodec::Aac:
-        return {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200, 96000};
+    case AudioCodec::Aac: return {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200, 96000};
     case AudioCodec::Ac3: return {32000, 44100, 48000};
     case AudioCodec::Wmav2: return {8000, 11025, 16000, 22050, 32000, 44100, 48000};
     case AudioCodec::PcmS16le:
@@ -101,8 +97,7 @@ std::vector<int> sampleRatesFor(AudioCodec codec, Muxer muxer) {
     return {};
 }
 
-AudioPlan legalAudio(Muxer muxer, const DiscTarget* disc, AudioPlan wanted,
-                     std::vector<std::string>& notes) {
+AudioPlan legalAudio(Muxer muxer, const DiscTarget* disc, AudioPlan wanted, std::vector<std::string>& notes) {
     if (wanted.codec == AudioCodec::None) return AudioPlan{};
     const std::vector<AudioCodec>& accepted = disc ? disc->audio : acceptedAudio(muxer);
     const std::string where = disc ? disc->name : muxerName(muxer);
@@ -120,8 +115,8 @@ AudioPlan legalAudio(Muxer muxer, const DiscTarget* disc, AudioPlan wanted,
                                                                   : AudioCodec::None;
             const bool kinTaken = std::find(accepted.begin(), accepted.end(), kin) != accepted.end();
             out.codec = kinTaken ? kin : accepted.front();
-            notes.push_back("audio codec " + describe(wanted.codec) + " -> " + describe(out.codec) +
-                            ": " + where + " does not carry " + describe(wanted.codec));
+            notes.push_back("audio codec " + describe(wanted.codec) + " -> " + describe(out.codec) + ": " + where +
+                            " does not carry " + describe(wanted.codec));
         }
     }
     if (out.codec != AudioCodec::Mp3) out.vbrQuality = -1;
@@ -130,8 +125,8 @@ AudioPlan legalAudio(Muxer muxer, const DiscTarget* disc, AudioPlan wanted,
 
     const int channels = std::clamp(out.channels, 1, 2);
     if (channels != out.channels && out.channels != 0)
-        notes.push_back("audio channels " + std::to_string(out.channels) + " -> " +
-                        std::to_string(channels) + ": only mono and stereo are written");
+        notes.push_back("audio channels " + std::to_string(out.channels) + " -> " + std::to_string(channels) +
+                        ": only mono and stereo are written");
     out.channels = channels;
 
     std::vector<int> rates = sampleRatesFor(out.codec, muxer);
@@ -143,9 +138,8 @@ AudioPlan legalAudio(Muxer muxer, const DiscTarget* disc, AudioPlan wanted,
     }
     const int rate = nearestOf(rates, out.sampleRate > 0 ? out.sampleRate : 44100);
     if (rate != out.sampleRate && out.sampleRate > 0)
-        notes.push_back("audio sample rate " + std::to_string(out.sampleRate) + " Hz -> " +
-                        std::to_string(rate) + " Hz: the nearest " + describe(out.codec) + " in " +
-                        where + " takes");
+        notes.push_back("audio sample rate " + std::to_string(out.sampleRate) + " Hz -> " + std::to_string(rate) +
+                        " Hz: the nearest " + describe(out.codec) + " in " + where + " takes");
     out.sampleRate = rate;
 
     if (out.vbrQuality >= 0) {
@@ -156,12 +150,12 @@ AudioPlan legalAudio(Muxer muxer, const DiscTarget* disc, AudioPlan wanted,
         const std::int64_t legal = legalBitRate(out.codec, out.sampleRate, out.channels, want);
         if (legal != want && legal != 0 && out.bitRate > 0)
             notes.push_back("audio bit rate " + std::to_string(out.bitRate / 1000) + " kbit/s -> " +
-                            std::to_string(legal / 1000) + " kbit/s: the nearest " +
-                            describe(out.codec) + " allows at " + std::to_string(out.sampleRate) + " Hz" +
+                            std::to_string(legal / 1000) + " kbit/s: the nearest " + describe(out.codec) +
+                            " allows at " + std::to_string(out.sampleRate) + " Hz" +
                             (disc && disc->audioBitRate ? " on a " + where : ""));
         out.bitRate = legal;
     }
     return out;
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

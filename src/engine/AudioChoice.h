@@ -21,10 +21,9 @@ int nearestOf(const std::vector<int>& allowed, int wanted);
 // accept: the codec (a refused one becomes the container's default, 16-bit PCM becomes the
 // byte order the container stores), the channels (1 or 2), the nearest sample rate and the
 // nearest bit rate. Every change is appended to notes.
-AudioPlan legalAudio(Muxer muxer, const DiscTarget* disc, AudioPlan wanted,
-                     std::vector<std::string>& notes);
+AudioPlan legalAudio(Muxer muxer, const DiscTarget* disc, AudioPlan wanted, std::vector<std::string>& notes);
 
 // The sample rates the codec takes in this container.
 std::vector<int> sampleRatesFor(AudioCodec codec, Muxer muxer);
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -7,8 +7,8 @@
 
 namespace pellucor::engine {
 
-AudioPipeline::AudioPipeline(AVStream* input, std::int64_t inputStart, CodecContextPtr decoder,
-                             CodecContextPtr encoder, const AudioPlan& plan, OutputFile& output, AVStream* outStream)
+AudioPipeline::AudioPipeline(AVStream* input, std::int64_t inputStart, CodecContextPtr decoder, CodecContextPtr encoder,
+                             const AudioPlan& plan, OutputFile& output, AVStream* outStream)
     : input_(input),
       inputStart_(inputStart),
       decoder_(std::move(decoder)),
@@ -49,8 +49,10 @@ void AudioPipeline::receiveFrames() {
 void AudioPipeline::prepareResampler(const AVFrame* frame) {
     AVChannelLayout layout{};
     // PCM in AVI has no channel layout: the default one of its channel count stands in.
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
-    else check(av_channel_layout_copy(&layout, &frame->ch_layout), "copy channel layout", Error_Internal);
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
+    else
+        check(av_channel_layout_copy(&layout, &frame->ch_layout), "copy channel layout", Error_Internal);
     if (swr_ && frame->format == swrFormat_ && frame->sample_rate == swrRate_ &&
         av_channel_layout_compare(&layout, &swrLayout_) == 0) {
         av_channel_layout_uninit(&layout);
@@ -76,13 +78,15 @@ void AudioPipeline::resample(const AVFrame* frame) {
         // Decoder frames are in the input stream's time base; silence fills a late start.
         const std::int64_t pts = frame->best_effort_timestamp;
         if (pts != AV_NOPTS_VALUE && pts > inputStart_) {
-            const std::int64_t lead = av_rescale_q(pts - inputStart_, input_->time_base, AVRational{1, encoder_->sample_rate});
+            const std::int64_t lead =
+                av_rescale_q(pts - inputStart_, input_->time_base, AVRational{1, encoder_->sample_rate});
             const int silence = static_cast<int>(std::min<std::int64_t>(lead, encoder_->sample_rate * 60LL));
             if (silence > 0) {
                 FramePtr quiet = newFrame();
                 quiet->format = encoder_->sample_fmt;
                 quiet->nb_samples = silence;
-                check(av_channel_layout_copy(&quiet->ch_layout, &encoder_->ch_layout), "copy channel layout", Error_Internal);
+                check(av_channel_layout_copy(&quiet->ch_layout, &encoder_->ch_layout), "copy channel layout",
+                      Error_Internal);
                 check(av_frame_get_buffer(quiet.get(), 0), "allocate silence", Error_Internal);
                 av_samples_set_silence(quiet->extended_data, 0, silence, encoder_->ch_layout.nb_channels,
                                        encoder_->sample_fmt);
@@ -156,4 +160,4 @@ void AudioPipeline::finish() {
     encode(nullptr);  // flush the encoder
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

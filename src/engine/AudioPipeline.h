@@ -48,4 +48,4 @@ private:
     const int frameSize_;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -68,4 +68,4 @@ private:
     std::deque<T> items_;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -11,12 +11,23 @@ std::optional<Muxer> muxerForExtension(std::string_view fileName) {
     const auto dot = leaf.find_last_of('.');
     if (dot == std::string_view::npos) return std::nullopt;
     const std::string ext = lowerAscii(trimmed(leaf.substr(dot)));
-    struct Entry { const char* ext; Muxer muxer; };
+    struct Entry {
+        const char* ext;
+        Muxer muxer;
+    };
     static constexpr std::array<Entry, 12> table{{
-        {".mpeg", Muxer::Mpeg}, {".mpg", Muxer::Mpeg}, {".mpe", Muxer::Mpeg},
-        {".mp4", Muxer::Mp4},   {".m4v", Muxer::Mp4},  {".mov", Muxer::Mov},
-        {".qt", Muxer::Mov},    {".flv", Muxer::Flv},  {".wmv", Muxer::Asf},
-        {".asf", Muxer::Asf},   {".avi", Muxer::Avi},  {".mp3", Muxer::Mp3},
+        {".mpeg", Muxer::Mpeg},
+        {".mpg", Muxer::Mpeg},
+        {".mpe", Muxer::Mpeg},
+        {".mp4", Muxer::Mp4},
+        {".m4v", Muxer::Mp4},
+        {".mov", Muxer::Mov},
+        {".qt", Muxer::Mov},
+        {".flv", Muxer::Flv},
+        {".wmv", Muxer::Asf},
+        {".asf", Muxer::Asf},
+        {".avi", Muxer::Avi},
+        {".mp3", Muxer::Mp3},
     }};
     for (const auto& e : table)
         if (ext == e.ext) return e.muxer;
@@ -31,8 +42,11 @@ const std::vector<VideoCodec>& acceptedVideo(Muxer m) {
     static const std::vector<V> flv{V::Flv1}, asf{V::Wmv2}, none{};
     static const std::vector<V> avi{V::Mjpeg, V::Mpeg4, V::Mpeg1, V::Mpeg2, V::Wmv2, V::Flv1};
     switch (m) {
-    case Muxer::Mpeg: case Muxer::Vcd: return mpeg1;
-    case Muxer::Vob: case Muxer::Svcd: case Muxer::Dvd: return mpeg2;
+    case Muxer::Mpeg:
+    case Muxer::Vcd: return mpeg1;
+    case Muxer::Vob:
+    case Muxer::Svcd:
+    case Muxer::Dvd: return mpeg2;
     case Muxer::Mp4: return mp4;
     case Muxer::Mov: return mov;
     case Muxer::Flv: return flv;
@@ -58,7 +72,8 @@ const std::vector<AudioCodec>& acceptedAudio(Muxer m) {
     switch (m) {
     case Muxer::Mpeg: return mpeg;
     case Muxer::Vob: return vob;
-    case Muxer::Vcd: case Muxer::Svcd: return mp2Only;
+    case Muxer::Vcd:
+    case Muxer::Svcd: return mp2Only;
     case Muxer::Dvd: return dvd;
     case Muxer::Mp4: return mp4;
     case Muxer::Mov: return mov;
@@ -86,23 +101,119 @@ namespace {
 const std::vector<DiscTarget>& discTargets() {
     using A = AudioCodec;
     static const std::vector<DiscTarget> targets{
-        {"VCD NTSC", Muxer::Vcd, VideoCodec::Mpeg1, TvNorm::Ntsc, 352, 240, {30000, 1001}, 18,
-         1150000, 1150000, 327680, false, {A::Mp2}, {44100}, 224000, 2324, 1411200, 440000},
-        {"VCD PAL", Muxer::Vcd, VideoCodec::Mpeg1, TvNorm::Pal, 352, 288, {25, 1}, 15,
-         1150000, 1150000, 327680, false, {A::Mp2}, {44100}, 224000, 2324, 1411200, 440000},
-        {"SVCD NTSC", Muxer::Svcd, VideoCodec::Mpeg2, TvNorm::Ntsc, 480, 480, {30000, 1001}, 18,
-         2516000, 0, 1835008, true, {A::Mp2}, {44100}, 0, 2324, 0, -1},
-        {"SVCD PAL", Muxer::Svcd, VideoCodec::Mpeg2, TvNorm::Pal, 480, 576, {25, 1}, 15,
-         2516000, 0, 1835008, true, {A::Mp2}, {44100}, 0, 2324, 0, -1},
-        {"DVD NTSC", Muxer::Dvd, VideoCodec::Mpeg2, TvNorm::Ntsc, 720, 480, {30000, 1001}, 18,
-         9000000, 0, 1835008, false, {A::Mp2, A::Ac3, A::PcmS16be}, {48000}, 0, 2048, 10080000, -1},
-        {"DVD PAL", Muxer::Dvd, VideoCodec::Mpeg2, TvNorm::Pal, 720, 576, {25, 1}, 15,
-         9000000, 0, 1835008, false, {A::Mp2, A::Ac3, A::PcmS16be}, {48000}, 0, 2048, 10080000, -1},
+        {"VCD NTSC",
+         Muxer::Vcd,
+         VideoCodec::Mpeg1,
+         TvNorm::Ntsc,
+         352,
+         240,
+         {30000, 1001},
+         18,
+         1150000,
+         1150000,
+         327680,
+         false,
+         {A::Mp2},
+         {44100},
+         224000,
+         2324,
+         1411200,
+         440000},
+        {"VCD PAL",
+         Muxer::Vcd,
+         VideoCodec::Mpeg1,
+         TvNorm::Pal,
+         352,
+         288,
+         {25, 1},
+         15,
+         1150000,
+         1150000,
+         327680,
+         false,
+         {A::Mp2},
+         {44100},
+         224000,
+         2324,
+         1411200,
+         440000},
+        {"SVCD NTSC",
+         Muxer::Svcd,
+         VideoCodec::Mpeg2,
+         TvNorm::Ntsc,
+         480,
+         480,
+         {30000, 1001},
+         18,
+         2516000,
+         0,
+         1835008,
+         true,
+         {A::Mp2},
+         {44100},
+         0,
+         2324,
+         0,
+         -1},
+        {"SVCD PAL",
+         Muxer::Svcd,
+         VideoCodec::Mpeg2,
+         TvNorm::Pal,
+         480,
+         576,
+         {25, 1},
+         15,
+         2516000,
+         0,
+         1835008,
+         true,
+         {A::Mp2},
+         {44100},
+         0,
+         2324,
+         0,
+         -1},
+        {"DVD NTSC",
+         Muxer::Dvd,
+         VideoCodec::Mpeg2,
+         TvNorm::Ntsc,
+         720,
+         480,
+         {30000, 1001},
+         18,
+         9000000,
+         0,
+         1835008,
+         false,
+         {A::Mp2, A::Ac3, A::PcmS16be},
+         {48000},
+         0,
+         2048,
+         10080000,
+         -1},
+        {"DVD PAL",
+         Muxer::Dvd,
+         VideoCodec::Mpeg2,
+         TvNorm::Pal,
+         720,
+         576,
+         {25, 1},
+         15,
+         9000000,
+         0,
+         1835008,
+         false,
+         {A::Mp2, A::Ac3, A::PcmS16be},
+         {48000},
+         0,
+         2048,
+         10080000,
+         -1},
     };
     return targets;
 }
 
-} // namespace
+}  // namespace
 
 const DiscTarget* discTargetFor(VideoCodec codec, int width, int height, TvNorm norm) {
     for (const auto& t : discTargets())
@@ -110,4 +221,4 @@ const DiscTarget* discTargetFor(VideoCodec codec, int width, int height, TvNorm 
     return nullptr;
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -42,11 +42,11 @@ struct DiscTarget {
     std::vector<int> sampleRates;   // accepted rates, default first
     std::int64_t audioBitRate;      // forced audio bit rate (VCD), 0 = free
     int packetSize;
-    std::int64_t muxRate;           // 0 = muxer default
-    std::int64_t preloadMicros;     // -1 = muxer default
+    std::int64_t muxRate;        // 0 = muxer default
+    std::int64_t preloadMicros;  // -1 = muxer default
 };
 
 // The disc whose codec, frame size and norm these are, or nullptr.
 const DiscTarget* discTargetFor(VideoCodec codec, int width, int height, TvNorm norm);
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

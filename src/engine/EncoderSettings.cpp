@@ -127,8 +127,7 @@ public:
         if (t.empty()) return fallback;
         if (auto n = parseInteger(t)) return *n;
         if (auto d = parseDecimal(t)) return static_cast<std::int64_t>(*d);
-        notes.push_back(std::string(name) + " '" + std::string(t) + "' is not a number: " +
-                        std::to_string(fallback));
+        notes.push_back(std::string(name) + " '" + std::string(t) + "' is not a number: " + std::to_string(fallback));
         return fallback;
     }
 
@@ -139,30 +138,33 @@ private:
 int gopFor(Constraint c) {
     switch (c) {
     case Constraint::Ntsc: return 18;
-    case Constraint::Pal: case Constraint::Hd: return 15;
+    case Constraint::Pal:
+    case Constraint::Hd: return 15;
     default: return 12;
     }
 }
 
-void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constraint,
-                   const SourceFacts& source, JobPlan& plan) {
+void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constraint, const SourceFacts& source,
+                   JobPlan& plan) {
     VideoPlan& v = plan.video;
     auto& notes = plan.notes;
-    const TvNorm norm = constraint == Constraint::Ntsc ? TvNorm::Ntsc
-                        : constraint == Constraint::Pal ? TvNorm::Pal : TvNorm::None;
+    const TvNorm norm = constraint == Constraint::Ntsc  ? TvNorm::Ntsc
+                        : constraint == Constraint::Pal ? TvNorm::Pal
+                                                        : TvNorm::None;
     const DeviceLimits* device = deviceLimits(constraint);
 
     const std::int64_t w = std::max<std::int64_t>(0, p.number("WIDTH", def.width, notes));
     const std::int64_t h = std::max<std::int64_t>(0, p.number("HEIGHT", def.height, notes));
     chooseFrameSize(v.codec, static_cast<int>(std::min<std::int64_t>(w, 8192)),
-                    static_cast<int>(std::min<std::int64_t>(h, 8192)), source, device, v.width,
-                    v.height, notes);
+                    static_cast<int>(std::min<std::int64_t>(h, 8192)), source, device, v.width, v.height, notes);
 
     // Frame rate: "0" keeps the source's; empty or nonsense is the format's default.
     std::optional<Fraction> rate;
     const std::string_view rateText = p.text("FRAMERATE");
-    if (!rateText.empty() && parseDecimal(rateText) == 0.0) rate = source.frameRate;
-    else if (!rateText.empty()) rate = parseFrameRate(rateText);
+    if (!rateText.empty() && parseDecimal(rateText) == 0.0)
+        rate = source.frameRate;
+    else if (!rateText.empty())
+        rate = parseFrameRate(rateText);
     if (!rateText.empty() && !rate && parseDecimal(rateText) != 0.0)
         notes.push_back("FRAMERATE '" + std::string(rateText) + "' is not a frame rate: " + def.frameRate);
     if (!rate || !rate->valid()) rate = parseFrameRate(def.frameRate);
@@ -183,8 +185,8 @@ void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constr
     v.rate = rateControlFor(mode.value_or(RateMode::Mvbr), target);
     v.gopSize = gopFor(constraint);
 
-    const bool mpegFamily = v.codec == VideoCodec::Mpeg1 || v.codec == VideoCodec::Mpeg2 ||
-                            v.codec == VideoCodec::Mpeg4;
+    const bool mpegFamily =
+        v.codec == VideoCodec::Mpeg1 || v.codec == VideoCodec::Mpeg2 || v.codec == VideoCodec::Mpeg4;
     if ((constraint == Constraint::Film || constraint == Constraint::Hd) && mpegFamily) v.maxBFrames = 2;
     if (device && v.codec == VideoCodec::Mpeg4) {
         v.profile = 0;  // FF_PROFILE_MPEG4_SIMPLE
@@ -224,27 +226,24 @@ void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constr
 
     // Shape: "1:1" is square pixels whatever the frame size; another ratio is the display
     // aspect of the whole frame; empty keeps the source's display aspect.
-    const std::string_view aspectText = p.text("ASPECT_RATIO").empty() ? std::string_view(def.aspect)
-                                                                      : p.text("ASPECT_RATIO");
+    const std::string_view aspectText =
+        p.text("ASPECT_RATIO").empty() ? std::string_view(def.aspect) : p.text("ASPECT_RATIO");
     const auto aspect = parseRatio(aspectText);
-    if (!aspect)
-        notes.push_back("ASPECT_RATIO '" + std::string(aspectText) + "' is not a ratio: square pixels");
+    if (!aspect) notes.push_back("ASPECT_RATIO '" + std::string(aspectText) + "' is not a ratio: square pixels");
     if (!aspect || (aspect->num == aspect->den)) {
         v.sampleAspect = Fraction{1, 1};
     } else {
         v.sampleAspect = sampleAspectFor(*aspect, v.width, v.height);
     }
-    v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height,
-                           v.sampleAspect);
+    v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height, v.sampleAspect);
 }
 
 JobPlan planStandard(const JobRequest& r, const SourceFacts& source) {
     const auto muxer = muxerForExtension(r.Output_File_Name);
     if (!muxer || *muxer == Muxer::Mp3)
-        throw EngineError(Error_Settings,
-                          "The output name '" + r.Output_File_Name +
-                              "' has no extension this format writes (.mpeg, .mpg, .mp4, .m4v, "
-                              ".mov, .flv, .wmv, .avi)");
+        throw EngineError(Error_Settings, "The output name '" + r.Output_File_Name +
+                                              "' has no extension this format writes (.mpeg, .mpg, .mp4, .m4v, "
+                                              ".mov, .flv, .wmv, .avi)");
     JobPlan plan;
     plan.container.muxer = *muxer;
     const Params p(r.params);
@@ -262,9 +261,8 @@ JobPlan planStandard(const JobRequest& r, const SourceFacts& source) {
         if (*muxer == Muxer::Mpeg && c == VideoCodec::Mpeg2) plan.container.muxer = Muxer::Vob;
         if (!accepts(plan.container.muxer, c)) {
             const VideoCodec fallback = acceptedVideo(plan.container.muxer).front();
-            plan.notes.push_back(std::string("video codec ") + codecName(c) + " -> " +
-                                 codecName(fallback) + ": " + muxerName(plan.container.muxer) +
-                                 " does not carry it");
+            plan.notes.push_back(std::string("video codec ") + codecName(c) + " -> " + codecName(fallback) + ": " +
+                                 muxerName(plan.container.muxer) + " does not carry it");
             c = fallback;
         }
         plan.video.codec = c;
@@ -290,8 +288,9 @@ JobPlan planStandard(const JobRequest& r, const SourceFacts& source) {
         if (wanted.bitRate <= 0) wanted.bitRate = def.audioKbps * 1000LL;
         const DiscTarget* disc = nullptr;
         if (plan.video.codec != VideoCodec::None) {
-            const TvNorm norm = constraint == Constraint::Ntsc ? TvNorm::Ntsc
-                                : constraint == Constraint::Pal ? TvNorm::Pal : TvNorm::None;
+            const TvNorm norm = constraint == Constraint::Ntsc  ? TvNorm::Ntsc
+                                : constraint == Constraint::Pal ? TvNorm::Pal
+                                                                : TvNorm::None;
             disc = discTargetFor(plan.video.codec, plan.video.width, plan.video.height, norm);
             if (disc && disc->muxer != plan.container.muxer) disc = nullptr;
         }
@@ -304,8 +303,7 @@ AudioPlan audioFromProperties(const JobRequest& r, std::vector<std::string>& not
     AudioPlan a;
     auto codec = audioCodecFromText(r.Audio_Codec);
     if (!codec) {
-        if (!trimmed(r.Audio_Codec).empty())
-            notes.push_back("Audio_Codec '" + r.Audio_Codec + "' is unknown: PCM");
+        if (!trimmed(r.Audio_Codec).empty()) notes.push_back("Audio_Codec '" + r.Audio_Codec + "' is unknown: PCM");
         codec = AudioCodec::PcmS16le;
     }
     a.codec = *codec;
@@ -328,8 +326,8 @@ JobPlan planAvi(const JobRequest& r, const SourceFacts& source) {
         chooseFrameSize(v.codec, 0, 0, source, nullptr, v.width, v.height, plan.notes);
         v.sampleAspect = source.sampleAspect.valid() ? source.sampleAspect : Fraction{1, 1};
         v.picture = PictureRect{0, 0, v.width, v.height};
-        v.frameRate = legalFrameRate(v.codec, source.frameRate.valid() ? source.frameRate : Fraction{25, 1},
-                                     plan.notes);
+        v.frameRate =
+            legalFrameRate(v.codec, source.frameRate.valid() ? source.frameRate : Fraction{25, 1}, plan.notes);
         v.rate.quality = 3;  // Motion JPEG has no bit-rate control worth the name; fixed quality
         v.gopSize = 1;
     }
@@ -354,7 +352,7 @@ JobPlan planMp3(const JobRequest& r, const SourceFacts& source) {
     return plan;
 }
 
-} // namespace
+}  // namespace
 
 JobPlan planJob(const JobRequest& request, const SourceFacts& source) {
     if (!source.hasVideo && !source.hasAudio)
@@ -375,4 +373,4 @@ JobPlan planJob(const JobRequest& request, const SourceFacts& source) {
     return plan;
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

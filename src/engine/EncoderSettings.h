@@ -13,4 +13,4 @@ namespace pellucor::engine {
 // pick: such values are replaced by the nearest that works and noted in plan.notes.
 JobPlan planJob(const JobRequest& request, const SourceFacts& source);
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

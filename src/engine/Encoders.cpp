@@ -12,8 +12,7 @@ namespace {
 const AVCodec* findEncoder(const char* name) {
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec)
-        throw EngineError(Error_Settings,
-                          std::string("find encoder: this FFmpeg has no '") + name + "' encoder");
+        throw EngineError(Error_Settings, std::string("find encoder: this FFmpeg has no '") + name + "' encoder");
     return codec;
 }
 
@@ -23,7 +22,7 @@ CodecContextPtr allocate(const AVCodec* codec) {
     return ctx;
 }
 
-} // namespace
+}  // namespace
 
 AVPixelFormat encoderPixelFormat(const VideoPlan& plan) {
     return plan.fullRange ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
@@ -100,4 +99,4 @@ int audioFrameSize(const AVCodecContext* encoder, const AudioPlan& plan) {
     return plan.frameSamples > 0 ? plan.frameSamples : 1024;
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -17,4 +17,4 @@ CodecContextPtr openAudioEncoder(const AudioPlan& plan, bool globalHeader);
 // Samples per frame the audio encoder wants; PCM takes any, so the plan's or a convenient size.
 int audioFrameSize(const AVCodecContext* encoder, const AudioPlan& plan);
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -25,4 +25,4 @@ private:
     int code_;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -16,7 +16,7 @@ std::string versionOf(const char* library, unsigned version) {
            std::to_string(AV_VERSION_MINOR(version)) + "." + std::to_string(AV_VERSION_MICRO(version));
 }
 
-} // namespace
+}  // namespace
 
 std::string FFmpegVersionText() {
     return std::string(av_version_info()) + " (" + versionOf("libavformat", avformat_version()) + ", " +
@@ -24,4 +24,4 @@ std::string FFmpegVersionText() {
            versionOf("libswresample", swresample_version()) + ")";
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

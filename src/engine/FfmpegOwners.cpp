@@ -27,4 +27,4 @@ PacketPtr newPacket() {
     return p;
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

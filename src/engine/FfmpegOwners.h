@@ -15,15 +15,31 @@ extern "C" {
 
 namespace pellucor::engine {
 
-struct CodecContextFree { void operator()(AVCodecContext* p) const { avcodec_free_context(&p); } };
-struct FrameFree { void operator()(AVFrame* p) const { av_frame_free(&p); } };
-struct PacketFree { void operator()(AVPacket* p) const { av_packet_free(&p); } };
-struct InputFree { void operator()(AVFormatContext* p) const { avformat_close_input(&p); } };
-struct SwsFree { void operator()(SwsContext* p) const { sws_freeContext(p); } };
-struct SwrFree { void operator()(SwrContext* p) const { swr_free(&p); } };
-struct FifoFree { void operator()(AVAudioFifo* p) const { av_audio_fifo_free(p); } };
+struct CodecContextFree {
+    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+};
+struct FrameFree {
+    void operator()(AVFrame* p) const { av_frame_free(&p); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct InputFree {
+    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+};
+struct SwsFree {
+    void operator()(SwsContext* p) const { sws_freeContext(p); }
+};
+struct SwrFree {
+    void operator()(SwrContext* p) const { swr_free(&p); }
+};
+struct FifoFree {
+    void operator()(AVAudioFifo* p) const { av_audio_fifo_free(p); }
+};
 // The pool goes when its last buffer comes back, so frames may outlive their owner.
-struct BufferPoolFree { void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); } };
+struct BufferPoolFree {
+    void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
+};
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
@@ -44,4 +60,4 @@ int check(int err, const std::string& stage, int code);
 FramePtr newFrame();
 PacketPtr newPacket();
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -31,4 +31,4 @@ std::int64_t FrameTimeline::finish(double seconds) {
     return fillTo(slot);
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

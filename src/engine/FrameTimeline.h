@@ -36,4 +36,4 @@ private:
     bool holding_ = false;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -10,7 +10,7 @@ namespace {
 
 bool decodable(const AVStream* st) { return avcodec_find_decoder(st->codecpar->codec_id) != nullptr; }
 
-} // namespace
+}  // namespace
 
 InputFile::InputFile(const std::string& path, JobControl& control, bool debug) : path_(path) {
     const std::string name = std::filesystem::path(path).filename().string();
@@ -28,8 +28,7 @@ InputFile::InputFile(const std::string& path, JobControl& control, bool debug) :
     const std::string url = "file:" + path;
     check(avformat_open_input(&raw, url.c_str(), nullptr, nullptr), "open input '" + name + "'", Error_Input);
     format_.reset(raw);
-    check(avformat_find_stream_info(format_.get(), nullptr), "read stream information of '" + name + "'",
-          Error_Input);
+    check(avformat_find_stream_info(format_.get(), nullptr), "read stream information of '" + name + "'", Error_Input);
     if (debug) av_dump_format(format_.get(), 0, path.c_str(), 0);
 
     // The best stream of each kind that has a decoder; a cover picture is not video.
@@ -42,8 +41,8 @@ InputFile::InputFile(const std::string& path, JobControl& control, bool debug) :
             if (videoIndex_ < 0 || par->width * par->height > format_->streams[videoIndex_]->codecpar->width *
                                                                   format_->streams[videoIndex_]->codecpar->height)
                 videoIndex_ = static_cast<int>(i);
-        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 &&
-                   par->ch_layout.nb_channels > 0 && decodable(st) && audioIndex_ < 0) {
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->ch_layout.nb_channels > 0 &&
+                   decodable(st) && audioIndex_ < 0) {
             audioIndex_ = static_cast<int>(i);
         }
     }
@@ -55,7 +54,8 @@ InputFile::InputFile(const std::string& path, JobControl& control, bool debug) :
         const AVRational sar = av_guess_sample_aspect_ratio(format_.get(), v, nullptr);
         facts_.sampleAspect = sar.num > 0 && sar.den > 0 ? Fraction{sar.num, sar.den} : Fraction{1, 1};
         const AVRational rate = av_guess_frame_rate(format_.get(), v, nullptr);
-        if (rate.num > 0 && rate.den > 0 && av_q2d(rate) <= 1000) facts_.frameRate = reduced(Fraction{rate.num, rate.den});
+        if (rate.num > 0 && rate.den > 0 && av_q2d(rate) <= 1000)
+            facts_.frameRate = reduced(Fraction{rate.num, rate.den});
     }
     if (AVStream* a = audioStream()) {
         facts_.hasAudio = true;
@@ -114,4 +114,4 @@ CodecContextPtr InputFile::openVideoDecoder(int pictureWidth, int pictureHeight)
 }
 CodecContextPtr InputFile::openAudioDecoder() { return openDecoder(audioStream(), "audio"); }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -46,4 +46,4 @@ private:
     SourceFacts facts_;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -36,9 +36,7 @@ public:
     }
 
     // For AVIOInterruptCB: opaque is the JobControl.
-    static int interrupt(void* opaque) {
-        return static_cast<const JobControl*>(opaque)->cancelled_.load() ? 1 : 0;
-    }
+    static int interrupt(void* opaque) { return static_cast<const JobControl*>(opaque)->cancelled_.load() ? 1 : 0; }
 
 private:
     std::atomic<bool> stopRequested_{false};
@@ -47,4 +45,4 @@ private:
     std::optional<EngineError> error_;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

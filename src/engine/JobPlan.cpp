@@ -55,20 +55,25 @@ std::string describe(const JobPlan& p) {
     if (p.video.codec != VideoCodec::None) {
         const VideoPlan& v = p.video;
         out << " video " << codecName(v.codec) << " " << v.width << "x" << v.height << " (picture " << v.picture.width
-            << "x" << v.picture.height << " at " << v.picture.x << "," << v.picture.y << ", pixels " << v.sampleAspect.num
-            << ":" << v.sampleAspect.den << ") " << v.frameRate.num << "/" << v.frameRate.den << " fps, ";
-        if (v.rate.quality) out << "quantiser " << v.rate.quality;
-        else out << v.rate.bitRate / 1000 << " kbit/s (peak " << v.rate.maxRate / 1000 << ", buffer " << v.rate.bufferSize
-                 << ", finest quantiser " << v.rate.minQuantiser << ")";
+            << "x" << v.picture.height << " at " << v.picture.x << "," << v.picture.y << ", pixels "
+            << v.sampleAspect.num << ":" << v.sampleAspect.den << ") " << v.frameRate.num << "/" << v.frameRate.den
+            << " fps, ";
+        if (v.rate.quality)
+            out << "quantiser " << v.rate.quality;
+        else
+            out << v.rate.bitRate / 1000 << " kbit/s (peak " << v.rate.maxRate / 1000 << ", buffer "
+                << v.rate.bufferSize << ", finest quantiser " << v.rate.minQuantiser << ")";
         out << ", GOP " << v.gopSize << ", B-frames " << v.maxBFrames << ";";
     }
     if (p.audio.codec != AudioCodec::None) {
         const AudioPlan& a = p.audio;
         out << " audio " << codecName(a.codec) << " " << a.sampleRate << " Hz " << a.channels << " ch ";
-        if (a.vbrQuality >= 0) out << "VBR quality " << a.vbrQuality;
-        else out << a.bitRate / 1000 << " kbit/s";
+        if (a.vbrQuality >= 0)
+            out << "VBR quality " << a.vbrQuality;
+        else
+            out << a.bitRate / 1000 << " kbit/s";
     }
     return out.str();
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

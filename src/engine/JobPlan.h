@@ -21,7 +21,7 @@ enum class Muxer { Mpeg, Vob, Vcd, Svcd, Dvd, Mp4, Mov, Flv, Asf, Avi, Mp3 };
 
 const char* codecName(VideoCodec c);  // FFmpeg encoder name, "" for None
 const char* codecName(AudioCodec c);
-const char* muxerName(Muxer m);       // FFmpeg muxer name
+const char* muxerName(Muxer m);  // FFmpeg muxer name
 
 struct PictureRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -41,16 +41,16 @@ struct RateControl {
 
 struct VideoPlan {
     VideoCodec codec = VideoCodec::None;
-    int width = 0, height = 0;        // encoded frame size, even
-    Fraction sampleAspect{1, 1};      // shape of one encoded pixel
-    PictureRect picture;              // where the source goes; the rest is black
-    Fraction frameRate;               // exact output rate
+    int width = 0, height = 0;    // encoded frame size, even
+    Fraction sampleAspect{1, 1};  // shape of one encoded pixel
+    PictureRect picture;          // where the source goes; the rest is black
+    Fraction frameRate;           // exact output rate
     RateControl rate;
     int gopSize = 12;
     int maxBFrames = 0;
-    int profile = -99, level = -99;   // FF_PROFILE_UNKNOWN / FF_LEVEL_UNKNOWN unless a device asks
-    bool scanOffset = false;          // SVCD players want the scan offset in MPEG-2 headers
-    bool fullRange = false;           // MJPEG is full-range JPEG colour
+    int profile = -99, level = -99;  // FF_PROFILE_UNKNOWN / FF_LEVEL_UNKNOWN unless a device asks
+    bool scanOffset = false;         // SVCD players want the scan offset in MPEG-2 headers
+    bool fullRange = false;          // MJPEG is full-range JPEG colour
 };
 
 struct AudioPlan {
@@ -64,8 +64,8 @@ struct AudioPlan {
 
 struct ContainerPlan {
     Muxer muxer = Muxer::Avi;
-    int packetSize = 0;             // bytes, 0 = muxer default
-    std::int64_t muxRate = 0;       // bit/s, 0 = muxer default
+    int packetSize = 0;               // bytes, 0 = muxer default
+    std::int64_t muxRate = 0;         // bit/s, 0 = muxer default
     std::int64_t preloadMicros = -1;  // -1 = muxer default
 };
 
@@ -93,4 +93,4 @@ struct SourceFacts {
     int channels = 0;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -43,4 +43,4 @@ struct JobRequest : VideoEditProperties {
     std::vector<std::pair<std::string, std::string>> params;  // encoder parameters, call order
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -37,16 +37,15 @@ std::optional<double> parseDecimal(std::string_view text) {
     int separators = 0;
     for (char& c : plain) {
         if (c == ',') c = '.';
-        if (c == '.') ++separators;
-        else if (!(c >= '0' && c <= '9') && !(c == '-' && &c == &plain.front())) return std::nullopt;
+        if (c == '.')
+            ++separators;
+        else if (!(c >= '0' && c <= '9') && !(c == '-' && &c == &plain.front()))
+            return std::nullopt;
     }
-    if (plain.empty() || separators > 1 || plain == "." || plain == "-" || plain == "-.")
-        return std::nullopt;
+    if (plain.empty() || separators > 1 || plain == "." || plain == "-" || plain == "-.") return std::nullopt;
     double value = 0;
-    const auto [end, ec] =
-        std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
+    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -97,8 +96,7 @@ std::optional<Fraction> parseRatio(std::string_view text) {
     if (!a || !b || !(*a > 0) || !(*b > 0) || *a / *b > 100 || *b / *a > 100) return std::nullopt;
     // Ratios like 2.21:1 become 221:100; whole ratios stay as typed, reduced.
     const double scale = (std::floor(*a) == *a && std::floor(*b) == *b) ? 1.0 : 100.0;
-    return reduced(Fraction{static_cast<int>(std::lround(*a * scale)),
-                            static_cast<int>(std::lround(*b * scale))});
+    return reduced(Fraction{static_cast<int>(std::lround(*a * scale)), static_cast<int>(std::lround(*b * scale))});
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -42,4 +42,4 @@ std::optional<Fraction> parseRatio(std::string_view text);
 // The fraction reduced to lowest terms (den > 0 kept).
 Fraction reduced(Fraction f);
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -79,11 +79,9 @@ void OutputFile::write(AVPacket* packet, AVRational encoderTimeBase, AVStream* s
     const std::int64_t pts = packet->pts;
     // av_interleaved_write_frame takes the packet's reference, even when it fails.
     check(av_interleaved_write_frame(format_, packet),
-          std::string("write ") + (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") +
-              " packet",
+          std::string("write ") + (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") + " packet",
           Error_Convert);
-    if (stream == progressStream_ && progress_ && pts != AV_NOPTS_VALUE)
-        progress_(pts * av_q2d(stream->time_base));
+    if (stream == progressStream_ && progress_ && pts != AV_NOPTS_VALUE) progress_(pts * av_q2d(stream->time_base));
 }
 
 void OutputFile::finish() {
@@ -93,4 +91,4 @@ void OutputFile::finish() {
     check(avio_closep(&format_->pb), "close the output file", Error_Output);
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -45,4 +45,4 @@ private:
     std::function<void(double)> progress_;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -27,8 +27,7 @@ AVPixelFormat rangedFormat(AVPixelFormat f, bool fullRange) {
 }
 
 bool isJpegFormat(int f) {
-    return f == AV_PIX_FMT_YUVJ420P || f == AV_PIX_FMT_YUVJ422P || f == AV_PIX_FMT_YUVJ444P ||
-           f == AV_PIX_FMT_YUVJ440P;
+    return f == AV_PIX_FMT_YUVJ420P || f == AV_PIX_FMT_YUVJ422P || f == AV_PIX_FMT_YUVJ444P || f == AV_PIX_FMT_YUVJ440P;
 }
 
 FramePtr allocatePicture(AVPixelFormat format, int width, int height) {
@@ -40,7 +39,7 @@ FramePtr allocatePicture(AVPixelFormat format, int width, int height) {
     return f;
 }
 
-} // namespace
+}  // namespace
 
 constexpr int kAlign = 64;  // the widest SIMD rows FFmpeg uses
 
@@ -68,14 +67,13 @@ void PictureScaler::prepare(const AVFrame* in) {
                                              (av_get_pix_fmt_name(src) ? av_get_pix_fmt_name(src) : "?") + " " +
                                              std::to_string(in->width) + "x" + std::to_string(in->height));
     const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(sws_.get(), coefficients, full ? 1 : 0, coefficients, plan_.fullRange ? 1 : 0, 0,
-                             1 << 16, 1 << 16);
+    sws_setColorspaceDetails(sws_.get(), coefficients, full ? 1 : 0, coefficients, plan_.fullRange ? 1 : 0, 0, 1 << 16,
+                             1 << 16);
     srcWidth_ = in->width;
     srcHeight_ = in->height;
     srcFormat_ = in->format;
     srcRange_ = full;
-    if (!direct_ && !staging_)
-        staging_ = allocatePicture(outFormat_, plan_.picture.width, plan_.picture.height);
+    if (!direct_ && !staging_) staging_ = allocatePicture(outFormat_, plan_.picture.width, plan_.picture.height);
 }
 
 void PictureScaler::paintBars(AVFrame* out) const {
@@ -145,13 +143,12 @@ PreviewPicture PictureScaler::preview(const AVFrame* frame, int maxWidth, int ma
     PreviewPicture p;
     p.width = std::max(2, static_cast<int>(displayWidth * std::min(scale, 1.0)) / 2 * 2);
     p.height = std::max(2, static_cast<int>(frame->height * std::min(scale, 1.0)) / 2 * 2);
-    previewSws_.reset(sws_getCachedContext(previewSws_.release(), frame->width, frame->height, outFormat_,
-                                           p.width, p.height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr,
-                                           nullptr));
+    previewSws_.reset(sws_getCachedContext(previewSws_.release(), frame->width, frame->height, outFormat_, p.width,
+                                           p.height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!previewSws_) return PreviewPicture{};
     const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(previewSws_.get(), coefficients, plan_.fullRange ? 1 : 0, coefficients, 1, 0,
-                             1 << 16, 1 << 16);
+    sws_setColorspaceDetails(previewSws_.get(), coefficients, plan_.fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16,
+                             1 << 16);
     p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
     std::uint8_t* dst[4] = {p.rgb.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {p.width * 3, 0, 0, 0};
@@ -159,4 +156,4 @@ PreviewPicture PictureScaler::preview(const AVFrame* frame, int maxWidth, int ma
     return p;
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -28,8 +28,8 @@ private:
     AVPixelFormat outFormat_;
     SwsPtr sws_;
     int srcWidth_ = 0, srcHeight_ = 0, srcFormat_ = -1, srcRange_ = -1;
-    bool direct_ = true;   // scale straight into the frame (the picture's left edge is aligned)
-    FramePtr staging_;     // otherwise into this picture-sized frame first
+    bool direct_ = true;  // scale straight into the frame (the picture's left edge is aligned)
+    FramePtr staging_;    // otherwise into this picture-sized frame first
     SwsPtr previewSws_;
     // Pictures come from a pool: fresh allocations of this size would each be new pages for
     // the kernel to fault in, a cost as large as painting the bars.
@@ -37,4 +37,4 @@ private:
     int poolSize_ = 0;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -43,4 +43,4 @@ private:
     Clock::time_point lastSend_{};
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -46,12 +46,13 @@ bool isTemporaryName(const std::string& name, const std::string& prefix) {
 // Whether the descriptor and the path name the same file: a file another job removed (and
 // perhaps created anew) after we opened it is not ours to lock or to remove.
 bool sameFile(int fd, const fs::path& path) {
-    struct stat byFd {}, byPath {};
+    struct stat byFd {
+    }, byPath{};
     return ::fstat(fd, &byFd) == 0 && ::lstat(path.c_str(), &byPath) == 0 && S_ISREG(byFd.st_mode) &&
            byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
 }
 
-} // namespace
+}  // namespace
 
 void removeAbandonedTemporaries(const std::string& destination) noexcept {
     try {
@@ -73,11 +74,9 @@ void removeAbandonedTemporaries(const std::string& destination) noexcept {
 
 TemporaryFile createTemporaryBeside(const std::string& destination) {
     const fs::path dest(destination);
-    if (dest.filename().empty())
-        throw EngineError(Error_Output, "The output name '" + destination + "' names no file");
+    if (dest.filename().empty()) throw EngineError(Error_Output, "The output name '" + destination + "' names no file");
     std::error_code ec;
-    if (fs::is_directory(dest, ec))
-        throw EngineError(Error_Output, "The output '" + destination + "' is a folder");
+    if (fs::is_directory(dest, ec)) throw EngineError(Error_Output, "The output '" + destination + "' is a folder");
     removeAbandonedTemporaries(destination);
 
     const fs::path folder = folderOf(dest);
@@ -118,4 +117,4 @@ void discardTemporary(const std::string& temporary) noexcept {
     fs::remove(temporary, ec);
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -35,4 +35,4 @@ void commitTemporary(const std::string& temporary, const std::string& destinatio
 // Removes the temporary file; quiet if it is already gone.
 void discardTemporary(const std::string& temporary) noexcept;
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

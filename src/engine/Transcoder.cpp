@@ -12,8 +12,8 @@
 
 namespace pellucor::engine {
 
-Transcoder::Transcoder(JobRequest request, std::string inputPath, bool useVideo, bool useAudio,
-                       std::string outputPath, JobControl& control, Callbacks callbacks)
+Transcoder::Transcoder(JobRequest request, std::string inputPath, bool useVideo, bool useAudio, std::string outputPath,
+                       JobControl& control, Callbacks callbacks)
     : request_(std::move(request)),
       inputPath_(std::move(inputPath)),
       useVideo_(useVideo),
@@ -74,8 +74,7 @@ void Transcoder::openOutput() {
     output_->writeHeader();
 
     progress_ = std::make_unique<ProgressMeter>(input_->durationSeconds(), callbacks_.progress);
-    output_->setProgressStream(withVideo ? videoOut : audioOut,
-                               [this](double seconds) { progress_->update(seconds); });
+    output_->setProgressStream(withVideo ? videoOut : audioOut, [this](double seconds) { progress_->update(seconds); });
     // Stage "open decoders", each handed with its encoder to the stage that uses them.
     if (withAudio) {
         AVStream* in = input_->audioStream();
@@ -84,9 +83,9 @@ void Transcoder::openOutput() {
     }
     if (withVideo) {
         AVStream* in = input_->videoStream();
-        video_ = std::make_unique<VideoPipeline>(in, input_->startIn(in), input_->openVideoDecoder(plan_.video.picture.width, plan_.video.picture.height), plan_.video,
-                                                 std::move(videoEncoder), *output_, videoOut, control_,
-                                                 callbacks_.preview);
+        video_ = std::make_unique<VideoPipeline>(
+            in, input_->startIn(in), input_->openVideoDecoder(plan_.video.picture.width, plan_.video.picture.height),
+            plan_.video, std::move(videoEncoder), *output_, videoOut, control_, callbacks_.preview);
         video_->start();
     }
 }
@@ -98,8 +97,8 @@ void Transcoder::pumpPackets() {
     PacketPtr packet = newPacket();
     while (!control_.cancelled()) {
         const int err = av_read_frame(format, packet.get());
-        if (err == AVERROR_EOF) break;               // the whole file was read
-        if (err == AVERROR(EAGAIN)) continue;        // a network-like source wants another try
+        if (err == AVERROR_EOF) break;         // the whole file was read
+        if (err == AVERROR(EAGAIN)) continue;  // a network-like source wants another try
         if (err < 0) {
             // Damage the demuxer cannot step over ends the reading; what was read is kept.
             if (!control_.cancelled()) readError_ = avErrorText(err);
@@ -145,4 +144,4 @@ void Transcoder::writeTrailer() {
     progress_->finish();
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -21,8 +21,8 @@ class ProgressMeter;
 class Transcoder {
 public:
     struct Callbacks {
-        std::function<void(int)> progress;         // whole per cent; any job thread
-        VideoPipeline::Preview preview;            // decode thread
+        std::function<void(int)> progress;             // whole per cent; any job thread
+        VideoPipeline::Preview preview;                // decode thread
         std::function<void(const std::string&)> note;  // Debug_Mode lines; job thread
     };
     enum class Outcome { Completed, Stopped };
@@ -59,4 +59,4 @@ private:
     std::string readError_;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -44,14 +44,13 @@ const DeviceLimits* deviceLimits(Constraint c) {
 }
 
 void chooseFrameSize(VideoCodec codec, int wantWidth, int wantHeight, const SourceFacts& source,
-                     const DeviceLimits* device, int& width, int& height,
-                     std::vector<std::string>& notes) {
+                     const DeviceLimits* device, int& width, int& height, std::vector<std::string>& notes) {
     width = wantWidth > 0 ? wantWidth : source.width;
     height = wantHeight > 0 ? wantHeight : source.height;
     const int askedW = width, askedH = height;
     if (device && (width > device->maxWidth || height > device->maxHeight)) {
-        const double scale = std::min(static_cast<double>(device->maxWidth) / width,
-                                      static_cast<double>(device->maxHeight) / height);
+        const double scale =
+            std::min(static_cast<double>(device->maxWidth) / width, static_cast<double>(device->maxHeight) / height);
         width = static_cast<int>(width * scale);
         height = static_cast<int>(height * scale);
     }
@@ -60,10 +59,9 @@ void chooseFrameSize(VideoCodec codec, int wantWidth, int wantHeight, const Sour
     width = std::clamp(width / 2 * 2, 16, most);
     height = std::clamp(height / 2 * 2, 16, most);
     if (width != askedW || height != askedH)
-        notes.push_back("frame size " + std::to_string(askedW) + "x" + std::to_string(askedH) +
-                        " -> " + std::to_string(width) + "x" + std::to_string(height) +
-                        (device ? ": within the device's limits, even sizes"
-                                : ": the encoder needs even sizes"));
+        notes.push_back("frame size " + std::to_string(askedW) + "x" + std::to_string(askedH) + " -> " +
+                        std::to_string(width) + "x" + std::to_string(height) +
+                        (device ? ": within the device's limits, even sizes" : ": the encoder needs even sizes"));
 }
 
 Fraction sampleAspectFor(Fraction displayAspect, int width, int height) {
@@ -78,20 +76,22 @@ Fraction sampleAspectFor(Fraction displayAspect, int width, int height) {
         num = (num + 1) / 2;
         den = (den + 1) / 2;
     }
-    return reduced(Fraction{static_cast<int>(std::max<std::int64_t>(num, 1)),
-                            static_cast<int>(std::max<std::int64_t>(den, 1))});
+    return reduced(
+        Fraction{static_cast<int>(std::max<std::int64_t>(num, 1)), static_cast<int>(std::max<std::int64_t>(den, 1))});
 }
 
-PictureRect fitPicture(int srcWidth, int srcHeight, Fraction srcSampleAspect, int width,
-                       int height, Fraction sampleAspect) {
+PictureRect fitPicture(int srcWidth, int srcHeight, Fraction srcSampleAspect, int width, int height,
+                       Fraction sampleAspect) {
     if (srcWidth <= 0 || srcHeight <= 0 || !srcSampleAspect.valid() || !sampleAspect.valid())
         return PictureRect{0, 0, width, height};
     // Display aspect of the source, and the width the frame's pixels give it at full height.
     const double srcDisplay = srcWidth * srcSampleAspect.value() / srcHeight;
     const double fullHeightWidth = height * srcDisplay / sampleAspect.value();
     int w = width, h = height;
-    if (fullHeightWidth <= width) w = static_cast<int>(std::lround(fullHeightWidth));
-    else h = static_cast<int>(std::lround(width * sampleAspect.value() / srcDisplay));
+    if (fullHeightWidth <= width)
+        w = static_cast<int>(std::lround(fullHeightWidth));
+    else
+        h = static_cast<int>(std::lround(width * sampleAspect.value() / srcDisplay));
     // A bar of a pixel or two is rounding, not a different shape: fill the frame instead.
     if (width - w < 4) w = width;
     if (height - h < 4) h = height;
@@ -105,7 +105,7 @@ PictureRect fitPicture(int srcWidth, int srcHeight, Fraction srcSampleAspect, in
 Fraction legalFrameRate(VideoCodec codec, Fraction wanted, std::vector<std::string>& notes) {
     Fraction out = wanted.valid() ? reduced(wanted) : Fraction{25, 1};
     if (codec == VideoCodec::Mpeg1 || codec == VideoCodec::Mpeg2) {
-        static const Fraction standard[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001},
+        static const Fraction standard[] = {{24000, 1001}, {24, 1}, {25, 1},       {30000, 1001},
                                             {30, 1},       {50, 1}, {60000, 1001}, {60, 1}};
         Fraction best = standard[0];
         for (const Fraction& f : standard) {
@@ -119,8 +119,8 @@ Fraction legalFrameRate(VideoCodec codec, Fraction wanted, std::vector<std::stri
         if (out.num > 65535) out = Fraction{static_cast<int>(std::lround(out.value())), 1};
     }
     if (wanted.valid() && !(out == reduced(wanted)))
-        notes.push_back("frame rate " + std::to_string(wanted.num) + "/" + std::to_string(wanted.den) +
-                        " -> " + std::to_string(out.num) + "/" + std::to_string(out.den) +
+        notes.push_back("frame rate " + std::to_string(wanted.num) + "/" + std::to_string(wanted.den) + " -> " +
+                        std::to_string(out.num) + "/" + std::to_string(out.den) +
                         ": the nearest rate the codec can signal");
     return out;
 }
@@ -133,8 +133,7 @@ std::optional<RateMode> rateModeFromText(std::string_view text) {
     return std::nullopt;
 }
 
-RateControl rateControlFor(RateMode mode, std::int64_t target, std::int64_t peak, int bufferMillis,
-                           int quality) {
+RateControl rateControlFor(RateMode mode, std::int64_t target, std::int64_t peak, int bufferMillis, int quality) {
     RateControl rc;
     if (mode == RateMode::Quality) {
         // 100 -> quantiser 2 (best the MPEG family offers), 0 -> 31 (worst).
@@ -163,10 +162,9 @@ RateControl rateControlFor(RateMode mode, std::int64_t target, std::int64_t peak
         }
         break;
     case RateMode::Vbr:
-    case RateMode::Quality:
-        break;
+    case RateMode::Quality: break;
     }
     return rc;
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -29,8 +29,7 @@ const DeviceLimits* deviceLimits(Constraint c);  // nullptr when c is not a devi
 // numbers (every encoder here works on 4:2:0 pictures), at least 16, at most what the
 // codec's headers can hold.
 void chooseFrameSize(VideoCodec codec, int wantWidth, int wantHeight, const SourceFacts& source,
-                     const DeviceLimits* device, int& width, int& height,
-                     std::vector<std::string>& notes);
+                     const DeviceLimits* device, int& width, int& height, std::vector<std::string>& notes);
 
 // The pixel shape that shows a width x height frame at the display aspect.
 Fraction sampleAspectFor(Fraction displayAspect, int width, int height);
@@ -38,8 +37,8 @@ Fraction sampleAspectFor(Fraction displayAspect, int width, int height);
 // The largest centred rectangle of the frame in which the source keeps its own display
 // aspect; what is left over becomes black bars. Even offsets and sizes, so 4:2:0 chroma
 // lines up.
-PictureRect fitPicture(int srcWidth, int srcHeight, Fraction srcSampleAspect, int width,
-                       int height, Fraction sampleAspect);
+PictureRect fitPicture(int srcWidth, int srcHeight, Fraction srcSampleAspect, int width, int height,
+                       Fraction sampleAspect);
 
 // A rate the codec can signal: MPEG-1/2 only the eight standard rates (exact fractions, the
 // nearest is taken); MPEG-4 a time base below 65536. Changes are noted.
@@ -57,7 +56,7 @@ std::optional<RateMode> rateModeFromText(std::string_view text);
 //  Vbr: the target alone.
 //  PeakVbr: the target, capped at `peak` (ignored unless above the target).
 //  Quality: constant quantiser from a 0..100 quality (100 best).
-RateControl rateControlFor(RateMode mode, std::int64_t target, std::int64_t peak = 0,
-                           int bufferMillis = 1000, int quality = 0);
+RateControl rateControlFor(RateMode mode, std::int64_t target, std::int64_t peak = 0, int bufferMillis = 1000,
+                           int quality = 0);
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -34,7 +34,7 @@ void quietFfmpegUnless(bool debug) {
     av_log_set_level(debug ? AV_LOG_INFO : AV_LOG_QUIET);
 }
 
-} // namespace
+}  // namespace
 
 VideoEdit::VideoEdit(pellucor::Scheduler& scheduler)
     : scheduler_(scheduler),
@@ -56,8 +56,8 @@ void VideoEdit::Input_Clear_List() { inputs_.clear(); }
 void VideoEdit::Video_Effects_Clear() {}
 void VideoEdit::Additional_Filters_Clear() {}
 
-void VideoEdit::Input_AddAudioFile(const std::string& path, std::int64_t start, std::int64_t stop, std::int64_t,
-                                   bool, double speed) {
+void VideoEdit::Input_AddAudioFile(const std::string& path, std::int64_t start, std::int64_t stop, std::int64_t, bool,
+                                   double speed) {
     inputs_.push_back(Input{path, true, start, stop, speed});
 }
 
@@ -120,8 +120,8 @@ void VideoEdit::Start() {
     bool useVideo = false, useAudio = false;
     for (const Input& in : inputs_) {
         if (!source.empty() && in.path != source)
-            return refuse(Error_Settings, "Only one source file can be converted at a time ('" + source +
-                                              "' and '" + in.path + "' were added)");
+            return refuse(Error_Settings, "Only one source file can be converted at a time ('" + source + "' and '" +
+                                              in.path + "' were added)");
         if (in.start > 0 || in.stop > 0 || (in.speed != 1.0 && in.speed > 0))
             return refuse(Error_Settings, "'" + in.path + "': only whole files at normal speed can be converted");
         source = in.path;
@@ -226,4 +226,4 @@ void VideoEdit::runJob(Job& job) {
     }
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

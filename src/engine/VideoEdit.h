@@ -50,8 +50,8 @@ public:
     virtual void Input_AddAudioFile(const std::string& path, std::int64_t start, std::int64_t stop,
                                     std::int64_t insertPosition, bool useWholeFile, double speed);
     virtual void Input_AddVideoFile(const std::string& path, std::int64_t start, std::int64_t stop,
-                                    std::int64_t insertPosition, const std::string& companionFile,
-                                    int companionStart, int companionStop, double speed);
+                                    std::int64_t insertPosition, const std::string& companionFile, int companionStart,
+                                    int companionStop, double speed);
     virtual void Encoder_Params_Clear();
     virtual void Encoder_Param_Add(const std::string& name, const std::string& value);
     const std::vector<std::pair<std::string, std::string>>& Encoder_Params() const;
@@ -65,7 +65,7 @@ public:
     std::function<void()> OnStop;
     std::function<void(const PreviewPicture&)> OnPreview;  // only while Video_Preview_Enabled
 
-    bool IsRunning() const;         // a started job has not yet delivered OnStop/OnError
+    bool IsRunning() const;                 // a started job has not yet delivered OnStop/OnError
     virtual bool LastJobCompleted() const;  // the last job ran through (false when stopped or failed)
 
     // What Start() would hand its worker now: the properties and the encoder parameters.
@@ -100,4 +100,4 @@ private:
     std::shared_ptr<std::atomic<bool>> previewPending_;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

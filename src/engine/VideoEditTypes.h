@@ -17,4 +17,4 @@ struct PreviewPicture {
     std::vector<std::uint8_t> rgb;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

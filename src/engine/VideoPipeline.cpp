@@ -5,9 +5,9 @@
 namespace pellucor::engine {
 namespace {
 
-constexpr std::size_t kPacketQueue = 16;   // compressed packets: small
-constexpr std::size_t kDecodedQueue = 4;   // source frames, held from the decoder's own pool
-constexpr std::size_t kFrameQueue = 4;     // pictures: enough to even out the stages
+constexpr std::size_t kPacketQueue = 16;  // compressed packets: small
+constexpr std::size_t kDecodedQueue = 4;  // source frames, held from the decoder's own pool
+constexpr std::size_t kFrameQueue = 4;    // pictures: enough to even out the stages
 
 // Runs a stage so that nothing it throws escapes its thread: failures go to the JobControl.
 template <typename F>
@@ -23,11 +23,11 @@ void guarded(JobControl& control, F&& body) {
     }
 }
 
-} // namespace
+}  // namespace
 
-VideoPipeline::VideoPipeline(AVStream* input, std::int64_t inputStart, CodecContextPtr decoder,
-                             const VideoPlan& plan, CodecContextPtr encoder, OutputFile& output,
-                             AVStream* outStream, JobControl& control, Preview preview)
+VideoPipeline::VideoPipeline(AVStream* input, std::int64_t inputStart, CodecContextPtr decoder, const VideoPlan& plan,
+                             CodecContextPtr encoder, OutputFile& output, AVStream* outStream, JobControl& control,
+                             Preview preview)
     : input_(input),
       inputStart_(inputStart),
       decoder_(std::move(decoder)),
@@ -74,14 +74,16 @@ double VideoPipeline::secondsOf(const AVFrame* frame) const {
 void VideoPipeline::decodeStage() {
     for (;;) {
         PacketPtr packet;
-        if (!packets_.pop(packet)) return;  // cancelled
+        if (!packets_.pop(packet)) return;                                  // cancelled
         const int err = avcodec_send_packet(decoder_.get(), packet.get());  // null packet = drain
         // A damaged packet costs its picture, not the job: truncated and corrupt files still
         // give what can be read. Decoders name damage differently (MJPEG says EPERM for some
         // broken frames), so only running out of memory ends the job here. EAGAIN cannot
         // happen, as every frame is received below.
-        if (err == AVERROR(ENOMEM)) check(err, "decode video", Error_Convert);
-        else if (err < 0 && err != AVERROR_EOF) ++badPackets_;
+        if (err == AVERROR(ENOMEM))
+            check(err, "decode video", Error_Convert);
+        else if (err < 0 && err != AVERROR_EOF)
+            ++badPackets_;
         receiveFrames();
         if (!packet) break;
     }
@@ -122,8 +124,10 @@ void VideoPipeline::scaleStage() {
 void VideoPipeline::take(FramePtr frame) {
     const double seconds = secondsOf(frame.get());
     const std::int64_t count = timeline_.arrive(seconds);
-    if (held_) emit(held_.get(), count);
-    else emit(frame.get(), count);  // lead-in before the first picture
+    if (held_)
+        emit(held_.get(), count);
+    else
+        emit(frame.get(), count);  // lead-in before the first picture
     held_ = std::move(frame);
     heldScaled_.reset();
     heldSeconds_ = seconds;
@@ -139,7 +143,7 @@ void VideoPipeline::emit(const AVFrame* source, std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         FramePtr out(av_frame_clone(picture));  // shares the picture's buffers
         if (!out) throw EngineError(Error_Internal, "copy video frame: out of memory");
-        out->pts = first + i;                   // encoder time base: one tick per output frame
+        out->pts = first + i;  // encoder time base: one tick per output frame
         out->pict_type = AV_PICTURE_TYPE_NONE;
         if (preview_.wanted && preview_.wanted()) preview_.send(scaler_.preview(out.get(), 192, 144));
         if (!frames_.push(std::move(out))) return;
@@ -167,4 +171,4 @@ void VideoPipeline::drainEncoder() {
     }
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

@@ -73,13 +73,13 @@ private:
     BoundedQueue<FramePtr> frames_;   // pictures, scale -> encode
     FrameTimeline timeline_;
     PictureScaler scaler_;
-    FramePtr held_;           // the source frame on screen now, not yet sent out
-    FramePtr heldScaled_;     // its scaled picture once made, for repeats
+    FramePtr held_;        // the source frame on screen now, not yet sent out
+    FramePtr heldScaled_;  // its scaled picture once made, for repeats
     double heldSeconds_ = 0;
-    double frameSeconds_;     // a source frame's duration, for the last one
+    double frameSeconds_;  // a source frame's duration, for the last one
     std::int64_t decodedCount_ = 0;
     int badPackets_ = 0;
     std::thread decodeThread_, scaleThread_, encodeThread_;
 };
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

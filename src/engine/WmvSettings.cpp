@@ -16,12 +16,11 @@ std::optional<double> numberBefore(std::string_view part, std::string_view unit)
     if (at == std::string_view::npos) return std::nullopt;
     std::string_view head = trimmed(part.substr(0, at));
     std::size_t start = head.size();
-    while (start > 0 && ((head[start - 1] >= '0' && head[start - 1] <= '9') || head[start - 1] == '.'))
-        --start;
+    while (start > 0 && ((head[start - 1] >= '0' && head[start - 1] <= '9') || head[start - 1] == '.')) --start;
     return parseDecimal(head.substr(start));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<WmaFormat> parseWmaFormat(std::string_view text) {
     const std::string lower = lowerAscii(text);
@@ -43,10 +42,14 @@ std::optional<WmaFormat> parseWmaFormat(std::string_view text) {
             f.sampleRate = nearestOf(rates, static_cast<int>(std::lround(*khz * 1000)));
             any = true;
         }
-        if (part.find("mono") != std::string_view::npos) f.channels = 1, any = true;
-        else if (part.find("stereo") != std::string_view::npos) f.channels = 2, any = true;
-        else if (part.find("5.1") != std::string_view::npos) f.channels = 6, any = true;
-        else if (part.find("7.1") != std::string_view::npos) f.channels = 8, any = true;
+        if (part.find("mono") != std::string_view::npos)
+            f.channels = 1, any = true;
+        else if (part.find("stereo") != std::string_view::npos)
+            f.channels = 2, any = true;
+        else if (part.find("5.1") != std::string_view::npos)
+            f.channels = 6, any = true;
+        else if (part.find("7.1") != std::string_view::npos)
+            f.channels = 8, any = true;
     }
     if (!any) return std::nullopt;
     return f;
@@ -66,13 +69,15 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
                         v.height, plan.notes);
         // ASF players ignore stored pixel shapes, so square pixels and bars keep the picture true.
         v.sampleAspect = Fraction{1, 1};
-        v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height,
-                               v.sampleAspect);
+        v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height, v.sampleAspect);
         std::optional<Fraction> rate = frameRateOf(r.WMV_Custom_Video_FrameRate);
         if (!rate) {
-            if (r.WMV_Custom_Video_TVSystem == VF_TS_PAL) rate = Fraction{25, 1};
-            else if (r.WMV_Custom_Video_TVSystem == VF_TS_NTSC) rate = Fraction{30000, 1001};
-            else rate = source.frameRate.valid() ? source.frameRate : Fraction{25, 1};
+            if (r.WMV_Custom_Video_TVSystem == VF_TS_PAL)
+                rate = Fraction{25, 1};
+            else if (r.WMV_Custom_Video_TVSystem == VF_TS_NTSC)
+                rate = Fraction{30000, 1001};
+            else
+                rate = source.frameRate.valid() ? source.frameRate : Fraction{25, 1};
         }
         v.frameRate = legalFrameRate(v.codec, *rate, plan.notes);
         const std::int64_t target = (r.WMV_Custom_Video_Bitrate > 0 ? r.WMV_Custom_Video_Bitrate : 512) * 1000LL;
@@ -84,8 +89,7 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
             break;
         case VF_SM_VBR_Bitrate: v.rate = rateControlFor(RateMode::Vbr, target); break;
         case VF_SM_VBR_PeakBitrate:
-            v.rate = rateControlFor(RateMode::PeakVbr, target, r.WMV_Custom_Video_PeakBitRate * 1000LL,
-                                    bufferMillis);
+            v.rate = rateControlFor(RateMode::PeakVbr, target, r.WMV_Custom_Video_PeakBitRate * 1000LL, bufferMillis);
             break;
         }
         // The key-frame interval is in seconds.
@@ -114,4 +118,4 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
     return plan;
 }
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

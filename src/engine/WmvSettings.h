@@ -21,4 +21,4 @@ std::optional<WmaFormat> parseWmaFormat(std::string_view text);
 
 JobPlan planWmv(const JobRequest& request, const SourceFacts& source);
 
-} // namespace pellucor::engine
+}  // namespace pellucor::engine

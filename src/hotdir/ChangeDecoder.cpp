@@ -36,8 +36,7 @@ DecodeResult ProcessChanges(std::span<const std::uint8_t> buffer, std::uint32_t 
             result.complete = false;
             return result;
         }
-        handle(action, std::string_view(reinterpret_cast<const char*>(record) + ChangeRecordHeaderSize,
-                                         nameLength));
+        handle(action, std::string_view(reinterpret_cast<const char*>(record) + ChangeRecordHeaderSize, nameLength));
         ++result.handled;
         if (next == 0) return result;
         if (next >= limit - offset) {  // the next record would start at or past the end
@@ -48,4 +47,4 @@ DecodeResult ProcessChanges(std::span<const std::uint8_t> buffer, std::uint32_t 
     }
 }
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

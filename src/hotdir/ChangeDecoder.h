@@ -13,8 +13,8 @@
 namespace pellucor::hotdir {
 
 struct DecodeResult {
-    int handled = 0;         // records passed to the handler
-    bool complete = true;    // false when the walk stopped at a record that did not fit
+    int handled = 0;       // records passed to the handler
+    bool complete = true;  // false when the walk stopped at a record that did not fit
 };
 
 using ChangeHandler = std::function<void(std::uint32_t action, std::string_view name)>;
@@ -24,4 +24,4 @@ using ChangeHandler = std::function<void(std::uint32_t action, std::string_view 
 DecodeResult ProcessChanges(std::span<const std::uint8_t> buffer, std::uint32_t bytesReturned,
                             const ChangeHandler& handle);
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

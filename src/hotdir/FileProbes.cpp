@@ -12,4 +12,4 @@ FileProbes FileProbes::Real() {
     };
 }
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

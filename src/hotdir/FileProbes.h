@@ -19,4 +19,4 @@ struct FileProbes {
     static FileProbes Real();
 };
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

@@ -21,14 +21,12 @@ namespace {
 
 std::string now() { return conversion::LongTimeText(std::time(nullptr)); }
 
-bool isDirectory(const std::string& path)
-{
+bool isDirectory(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_directory(path, ec);
 }
 
-std::string canonicalText(const std::string& path)
-{
+std::string canonicalText(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
     if (ec) p = fs::absolute(path).lexically_normal();
@@ -37,10 +35,9 @@ std::string canonicalText(const std::string& path)
     return text;
 }
 
-} // namespace
+}  // namespace
 
-bool IsSameOrInside(const std::string& inner, const std::string& outer)
-{
+bool IsSameOrInside(const std::string& inner, const std::string& outer) {
     if (inner.empty() || outer.empty()) return false;
     const std::string in = canonicalText(inner);
     const std::string out = canonicalText(outer);
@@ -49,28 +46,22 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer)
            (out.back() == '/' || (in.size() > out.size() && in[out.size()] == '/'));
 }
 
-std::string RelativeFileName(const std::string& path, const std::string& base)
-{
+std::string RelativeFileName(const std::string& path, const std::string& base) {
     const std::string prefix = AddTrailingSlash(TrimBlanks(base));
     const std::string p = TrimBlanks(path);
     if (!prefix.empty() && p.compare(0, prefix.size(), prefix) == 0) return p.substr(prefix.size());
     return conversion::FileNameOf(p);
 }
 
-HotDirMode::HotDirMode(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings,
-                       DirectoryMonitor& monitor)
-    : scheduler_(scheduler), edit_(edit), settings_(settings), monitor_(monitor)
-{
-}
+HotDirMode::HotDirMode(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, DirectoryMonitor& monitor)
+    : scheduler_(scheduler), edit_(edit), settings_(settings), monitor_(monitor) {}
 
-HotDirMode::~HotDirMode()
-{
+HotDirMode::~HotDirMode() {
     stopTimer();
     monitor_.OnFileReady = nullptr;
 }
 
-RunRefusal HotDirMode::CheckFolders(const HotDirFolders& f)
-{
+RunRefusal HotDirMode::CheckFolders(const HotDirFolders& f) {
     if (!isDirectory(f.inDir)) return RunRefusal::MissingInput;
     if (!isDirectory(f.outDir)) return RunRefusal::MissingOutput;
     if (!isDirectory(f.logDir)) return RunRefusal::MissingLog;
@@ -79,22 +70,19 @@ RunRefusal HotDirMode::CheckFolders(const HotDirFolders& f)
     return RunRefusal::None;
 }
 
-RunRefusal HotDirMode::Run(const HotDirFolders& folders)
-{
+RunRefusal HotDirMode::Run(const HotDirFolders& folders) {
     if (running_) return RunRefusal::None;
     const RunRefusal refusal = CheckFolders(folders);
     if (refusal != RunRefusal::None) return refusal;
 
-    monitor_.Start(folders.inDir, ".avi", folders.subDir,
-                   [this](const std::string& path) { HotDirFileReady(path); });
+    monitor_.Start(folders.inDir, ".avi", folders.subDir, [this](const std::string& path) { HotDirFileReady(path); });
     folders_ = folders;
     running_ = true;
     SaveHotDirSettings(folders);
     return RunRefusal::None;
 }
 
-void HotDirMode::SaveHotDirSettings(const HotDirFolders& folders)
-{
+void HotDirMode::SaveHotDirSettings(const HotDirFolders& folders) {
     if (!folders.inDir.empty()) settings_.Indir = folders.inDir;
     if (!folders.outDir.empty()) settings_.OutDir = folders.outDir;
     if (!folders.logDir.empty()) settings_.LogDir = folders.logDir;
@@ -108,8 +96,7 @@ void HotDirMode::SaveHotDirSettings(const HotDirFolders& folders)
     }
 }
 
-void HotDirMode::End()
-{
+void HotDirMode::End() {
     edit_.Input_Clear_List();
     edit_.Stop();
     stopTimer();
@@ -118,21 +105,17 @@ void HotDirMode::End()
     running_ = false;
 }
 
-void HotDirMode::HotDirFileReady(const std::string& path)
-{
+void HotDirMode::HotDirFileReady(const std::string& path) {
     processed_.Add(path, "");
-    if (!timer_)
-        timer_ = scheduler_.startTimer(std::chrono::milliseconds(500), [this] { Tick(); });
+    if (!timer_) timer_ = scheduler_.startTimer(std::chrono::milliseconds(500), [this] { Tick(); });
 }
 
-void HotDirMode::stopTimer()
-{
+void HotDirMode::stopTimer() {
     if (timer_) scheduler_.stopTimer(timer_);
     timer_ = 0;
 }
 
-void HotDirMode::log(const std::string& line)
-{
+void HotDirMode::log(const std::string& line) {
     if (OnLogLine) OnLogLine(line);
     try {
         conversion::AppendLogLine(line, conversion::LogFilePath(settings_.LogDir, std::time(nullptr)));
@@ -142,8 +125,7 @@ void HotDirMode::log(const std::string& line)
     }
 }
 
-void HotDirMode::Tick()
-{
+void HotDirMode::Tick() {
     if (busy_) return;
     int next = -1;
     for (int i = 0; i < processed_.Count(); ++i) {
@@ -184,15 +166,13 @@ void HotDirMode::Tick()
     }
 }
 
-void HotDirMode::VideoEditError(int /*code*/, const std::string& text)
-{
+void HotDirMode::VideoEditError(int /*code*/, const std::string& text) {
     processed_.SetValueAt(currentIndex_, "2");
     busy_ = false;
     log(conversion::ErrorLine(text));
 }
 
-void HotDirMode::VideoEditStop()
-{
+void HotDirMode::VideoEditStop() {
     busy_ = false;
     // A job stopped by End wrote nothing; End has emptied the table already.
     if (!edit_.LastJobCompleted()) return;
@@ -207,4 +187,4 @@ void HotDirMode::VideoEditStop()
     }
 }
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

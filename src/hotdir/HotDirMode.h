@@ -18,7 +18,7 @@ class TcdSettings;
 namespace engine {
 class VideoEdit;
 }
-} // namespace pellucor
+}  // namespace pellucor
 
 namespace pellucor::hotdir {
 
@@ -51,8 +51,7 @@ std::string RelativeFileName(const std::string& path, const std::string& base);
 
 class HotDirMode {
 public:
-    HotDirMode(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings,
-               DirectoryMonitor& monitor);
+    HotDirMode(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, DirectoryMonitor& monitor);
     ~HotDirMode();
     HotDirMode(const HotDirMode&) = delete;
     HotDirMode& operator=(const HotDirMode&) = delete;
@@ -107,4 +106,4 @@ private:
     int reportsBeforeJob_ = 0;  // table size when the running job started
 };
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

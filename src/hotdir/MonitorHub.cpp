@@ -47,4 +47,4 @@ void MonitorHub::DeliverReady() {
     }
 }
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

@@ -64,4 +64,4 @@ private:
     std::recursive_mutex deliverLock_;
 };
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

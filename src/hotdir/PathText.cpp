@@ -5,7 +5,7 @@ namespace pellucor::hotdir {
 namespace {
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-} // namespace
+}  // namespace
 
 std::string AddTrailingSlash(std::string_view text) {
     std::string result(text);
@@ -42,4 +42,4 @@ bool PassesExtFilter(std::string_view path, std::string_view extFilter) {
     return !ext.empty() && extFilter.find(ext) != std::string_view::npos;
 }
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

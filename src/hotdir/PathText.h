@@ -26,4 +26,4 @@ std::string LowerFileExtension(std::string_view path);
 // extensions ".avi", ".av", ".a" and a bare "." pass, ".avi2" and no extension do not.
 bool PassesExtFilter(std::string_view path, std::string_view extFilter);
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

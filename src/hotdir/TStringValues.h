@@ -11,12 +11,12 @@ public:
     void Add(const std::string& name, const std::string& value);  // duplicates allowed
     void Clear() { list_.clear(); }
     int Count() const { return static_cast<int>(list_.size() / 2); }
-    std::string NameAt(int i) const;                     // empty outside the table
-    std::string ValueAt(int i) const;                    // empty outside the table
-    void SetValueAt(int i, const std::string& value);    // ignored outside the table
+    std::string NameAt(int i) const;                   // empty outside the table
+    std::string ValueAt(int i) const;                  // empty outside the table
+    void SetValueAt(int i, const std::string& value);  // ignored outside the table
 
 private:
     std::vector<std::string> list_;
 };
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

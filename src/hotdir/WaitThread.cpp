@@ -14,11 +14,16 @@ namespace pellucor::hotdir {
 using namespace platform;
 
 TWaitThread::TWaitThread(DirectoryMonitor& monitor, MonitorHub& hub, ChangeSource& source,
-                         std::array<std::uint8_t, ChangeBufferSize>& changeBuffer,
-                         const FileProbes& probes, std::string directory, int stableChecks,
-                         std::string extFilter)
-    : monitor_(monitor), hub_(hub), source_(source), ChangeBuffer(changeBuffer), probes_(probes),
-      directory_(std::move(directory)), StableChecks(stableChecks), ExtFilter(std::move(extFilter)) {
+                         std::array<std::uint8_t, ChangeBufferSize>& changeBuffer, const FileProbes& probes,
+                         std::string directory, int stableChecks, std::string extFilter)
+    : monitor_(monitor),
+      hub_(hub),
+      source_(source),
+      ChangeBuffer(changeBuffer),
+      probes_(probes),
+      directory_(std::move(directory)),
+      StableChecks(stableChecks),
+      ExtFilter(std::move(extFilter)) {
     CheckTimer = hub_.scheduler().startTimer(CheckInterval, [this] { CheckWaiting(); });
     // Last, so the worker sees every field in place before its first record.
     try {
@@ -49,9 +54,7 @@ void TWaitThread::Execute() {
 }
 
 void TWaitThread::HandleChange(std::uint32_t action, std::string_view name) {
-    if (action != FILE_ACTION_ADDED && action != FILE_ACTION_MODIFIED &&
-        action != FILE_ACTION_RENAMED_NEW_NAME)
-        return;
+    if (action != FILE_ACTION_ADDED && action != FILE_ACTION_MODIFIED && action != FILE_ACTION_RENAMED_NEW_NAME) return;
     const std::string path = AddTrailingSlash(directory_) + std::string(name);
     if (!PassesExtFilter(path, ExtFilter)) return;
     std::lock_guard lock(hub_.WaitLock());
@@ -101,4 +104,4 @@ std::size_t TWaitThread::WaitingCount() {
     return Waiting.size();
 }
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

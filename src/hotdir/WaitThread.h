@@ -33,9 +33,9 @@ class DirectoryMonitor;
 class MonitorHub;
 
 struct TfileWaiter {
-    std::string FileName;    // the full path: watched directory, '/', the name as reported
-    std::int64_t LastSize;   // size at the previous look; 0 means missing or empty
-    int StableCount;         // consecutive good looks so far
+    std::string FileName;   // the full path: watched directory, '/', the name as reported
+    std::int64_t LastSize;  // size at the previous look; 0 means missing or empty
+    int StableCount;        // consecutive good looks so far
 };
 
 class TWaitThread {
@@ -44,9 +44,8 @@ public:
 
     // Starts the check timer, then the worker. directory is the monitor's (trimmed) Directory.
     TWaitThread(DirectoryMonitor& monitor, MonitorHub& hub, platform::ChangeSource& source,
-                std::array<std::uint8_t, platform::ChangeBufferSize>& changeBuffer,
-                const FileProbes& probes, std::string directory, int stableChecks,
-                std::string extFilter);
+                std::array<std::uint8_t, platform::ChangeBufferSize>& changeBuffer, const FileProbes& probes,
+                std::string directory, int stableChecks, std::string extFilter);
     ~TWaitThread();
     TWaitThread(const TWaitThread&) = delete;
     TWaitThread& operator=(const TWaitThread&) = delete;
@@ -82,4 +81,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

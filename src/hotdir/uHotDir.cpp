@@ -9,8 +9,7 @@
 
 namespace pellucor::hotdir {
 
-DirectoryMonitor::DirectoryMonitor(MonitorHub& hub, std::unique_ptr<platform::ChangeSource> source,
-                                   FileProbes probes)
+DirectoryMonitor::DirectoryMonitor(MonitorHub& hub, std::unique_ptr<platform::ChangeSource> source, FileProbes probes)
     : hub_(hub),
       source_(source ? std::move(source) : std::make_unique<platform::DirectoryChangeSource>()),
       probes_(std::move(probes)) {}
@@ -36,8 +35,8 @@ void DirectoryMonitor::Start() {
     notifyFilter_ = WatchedChanges;
     source_->Open(Directory, WatchSubtree, notifyFilter_);  // throws; nothing else made yet
     try {
-        worker_ = std::make_unique<TWaitThread>(*this, hub_, *source_, ChangeBuffer, probes_,
-                                                Directory, StableChecks, ExtFilter);
+        worker_ = std::make_unique<TWaitThread>(*this, hub_, *source_, ChangeBuffer, probes_, Directory, StableChecks,
+                                                ExtFilter);
     } catch (...) {
         source_->Close();
         throw;
@@ -55,4 +54,4 @@ void DirectoryMonitor::Stop() {
 
 std::size_t DirectoryMonitor::WaitingCount() const { return worker_ ? worker_->WaitingCount() : 0; }
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

@@ -49,18 +49,17 @@ public:
     DirectoryMonitor& operator=(const DirectoryMonitor&) = delete;
 
     // Set by the owner before Start.
-    std::string Directory;           // Start trims blanks and control characters off its ends
+    std::string Directory;  // Start trims blanks and control characters off its ends
     bool WatchSubtree = false;
-    std::string ExtFilter;           // e.g. ".avi"; a name passes when its extension is in it
-    FileReadyCallback OnFileReady;   // the full path of a complete file; must not throw
+    std::string ExtFilter;          // e.g. ".avi"; a name passes when its extension is in it
+    FileReadyCallback OnFileReady;  // the full path of a complete file; must not throw
 
     // Begins watching Directory. Throws platform::ChangeSourceError with the system's message
     // when the directory cannot be watched, leaving the monitor stopped; std::logic_error when
     // it is already running. Enables the hub's delivery.
     void Start();
     // Sets the four fields above, then Start().
-    void Start(std::string directory, std::string extFilter, bool watchSubtree,
-               FileReadyCallback onFileReady);
+    void Start(std::string directory, std::string extFilter, bool watchSubtree, FileReadyCallback onFileReady);
 
     // Ends watching: wakes the worker, waits for it, forgets the waiting files, closes the
     // source and disables the hub's delivery. Files already in the ready queue stay there and
@@ -80,4 +79,4 @@ private:
     std::unique_ptr<TWaitThread> worker_;
 };
 
-} // namespace pellucor::hotdir
+}  // namespace pellucor::hotdir

@@ -7,7 +7,7 @@ namespace pellucor::lang {
 namespace {
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-} // namespace
+}  // namespace
 
 std::string AsciiUpper(std::string_view text) {
     std::string out(text);
@@ -28,9 +28,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -56,4 +54,4 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
     return value;
 }
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -22,4 +22,4 @@ std::string_view TrimBlanks(std::string_view text);
 // number are allowed. Anything else, an out-of-range number included, gives nothing.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -9,4 +9,4 @@ namespace pellucor::lang {
 // gives 1 (DEFAULT_CHARSET).
 int CharsetFromName(std::string_view name);
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -29,7 +29,7 @@ std::string ReadLanguageValue(const std::string& keyAndValue, const std::filesys
     return kDefaultLanguageFile;
 }
 
-} // namespace
+}  // namespace
 
 std::string ProgramFilePath(const std::string& name, const std::string& programDirectory) {
     std::string directory = programDirectory;
@@ -42,9 +42,7 @@ std::string ProgramFilePath(const std::string& name, const std::string& programD
     return FileExists(shared) ? shared : beside;
 }
 
-std::string ProgramFilePath(const std::string& name) {
-    return ProgramFilePath(name, platform::programDirectory());
-}
+std::string ProgramFilePath(const std::string& name) { return ProgramFilePath(name, platform::programDirectory()); }
 
 std::string FindLanguageFile(const std::string& keyAndValue, const LanguageFilePlaces& places) {
     const std::string programDirectory =
@@ -55,4 +53,4 @@ std::string FindLanguageFile(const std::string& keyAndValue, const LanguageFileP
     return FileExists(path) ? path : ProgramFilePath(kDefaultLanguageFile, programDirectory);
 }
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -36,4 +36,4 @@ struct LanguageFilePlaces {
 // 4. when no such file exists, ProgramFilePath("English.lng"), whether that exists or not.
 std::string FindLanguageFile(const std::string& keyAndValue, const LanguageFilePlaces& places = {});
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -21,8 +21,7 @@ std::size_t PrefixBytes(std::string_view text, std::size_t maxChars) {
 }
 
 std::string_view StripQuotes(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
 }
@@ -33,7 +32,7 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace
+}  // namespace
 
 IniFile::IniFile(const std::filesystem::path& file) {
     std::error_code ec;
@@ -91,22 +90,18 @@ const IniFile::Entry* IniFile::findEntry(std::string_view section, std::string_v
     return it == s->index.end() ? nullptr : &s->entries[it->second];
 }
 
-std::string IniFile::readString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const {
+std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
     const Entry* entry = findEntry(section, key);
     return std::string(entry ? std::string_view(entry->value) : defaultValue);
 }
 
-std::int32_t IniFile::readInteger(std::string_view section, std::string_view key,
-                                  std::int32_t defaultValue) const {
+std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const {
     const Entry* entry = findEntry(section, key);
     if (entry == nullptr) return defaultValue;
     return ParseInteger(entry->value).value_or(defaultValue);
 }
 
-bool IniFile::sectionExists(std::string_view section) const {
-    return findSection(section) != nullptr;
-}
+bool IniFile::sectionExists(std::string_view section) const { return findSection(section) != nullptr; }
 
 std::vector<std::string> IniFile::readSection(std::string_view section) const {
     std::vector<std::string> keys;
@@ -125,9 +120,8 @@ std::vector<std::string> IniFile::readSection(std::string_view section) const {
 
 std::vector<std::string> IniFile::readSectionValues(std::string_view section) const {
     std::vector<std::string> lines;
-    for (const std::string& key : readSection(section))
-        lines.push_back(key + "=" + readString(section, key, ""));
+    for (const std::string& key : readSection(section)) lines.push_back(key + "=" + readString(section, key, ""));
     return lines;
 }
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

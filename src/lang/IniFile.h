@@ -38,10 +38,8 @@ public:
     // Parses text that is already in memory, without decoding it.
     static IniFile FromText(std::string_view text);
 
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
-    std::int32_t readInteger(std::string_view section, std::string_view key,
-                             std::int32_t defaultValue) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    std::int32_t readInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
     bool sectionExists(std::string_view section) const;
     // The key names of a section, in file order, each spelled as at its first occurrence.
     std::vector<std::string> readSection(std::string_view section) const;
@@ -54,7 +52,7 @@ private:
         std::string value;  // trimmed, unquoted, cut to kMaxValueChars
     };
     struct Section {
-        std::vector<Entry> entries;                      // distinct keys in file order
+        std::vector<Entry> entries;                          // distinct keys in file order
         std::unordered_map<std::string, std::size_t> index;  // lower-cased key -> entry
     };
 
@@ -65,4 +63,4 @@ private:
     std::unordered_map<std::string, Section> sections_;  // lower-cased name -> section
 };
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -32,4 +32,4 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
     return pieces;
 }
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -14,7 +14,7 @@ namespace pellucor::lang {
 //
 // separator, escape and quotes are ASCII; the text may be any UTF-8, since no byte of a
 // multi-byte character can be mistaken for an ASCII one.
-std::vector<std::string> SplitText(std::string_view text, std::string_view separator,
-                                   char escape = '\\', std::string_view quotes = "\"");
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator, char escape = '\\',
+                                   std::string_view quotes = "\"");
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -33,4 +33,4 @@ void LoadStringTable(std::span<std::string> table, int highestIndex, const std::
     }
 }
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -30,4 +30,4 @@ void LoadStringTable(std::span<std::string> table, int highestIndex, const std::
 // bar).
 std::string ReplaceLineBreaks(std::string_view text, std::string_view lineBreak);
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -63,7 +63,7 @@ struct IconvCloser {
 };
 using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
 
-} // namespace
+}  // namespace
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -137,4 +137,4 @@ std::string DecodeLanguageText(std::string_view bytes) {
     return ConvertToUtf8(bytes, CodePageForCharset(charset));
 }
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -28,4 +28,4 @@ std::string ConvertToUtf8(std::string_view bytes, const char* encoding);
 // the code page named by the file's own [Font] CharSet.
 std::string DecodeLanguageText(std::string_view bytes);
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

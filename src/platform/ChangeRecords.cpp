@@ -7,7 +7,7 @@ namespace pellucor::platform {
 
 namespace {
 std::size_t alignUp4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
-} // namespace
+}  // namespace
 
 void storeU32(std::uint8_t* at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>(value);
@@ -17,8 +17,7 @@ void storeU32(std::uint8_t* at, std::uint32_t value) {
 }
 
 std::uint32_t loadU32(const std::uint8_t* at) {
-    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
-           std::uint32_t{at[3]} << 24;
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
 }
 
 ChangeRecordWriter::ChangeRecordWriter(std::span<std::uint8_t> buffer) : buffer_(buffer) {
@@ -46,4 +45,4 @@ bool ChangeRecordWriter::append(std::uint32_t action, std::string_view name) {
     return true;
 }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

@@ -69,4 +69,4 @@ private:
 void storeU32(std::uint8_t* at, std::uint32_t value);
 std::uint32_t loadU32(const std::uint8_t* at);
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

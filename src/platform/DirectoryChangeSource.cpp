@@ -31,8 +31,7 @@ std::uint32_t kernelMaskFor(std::uint32_t filter, bool subtree) {
     std::uint32_t mask = IN_EXCL_UNLINK;
     if (filter & (FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME) || subtree)
         mask |= IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
-    if (filter & (FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE))
-        mask |= IN_MODIFY | IN_CLOSE_WRITE;
+    if (filter & (FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE)) mask |= IN_MODIFY | IN_CLOSE_WRITE;
     return mask;
 }
 
@@ -64,7 +63,7 @@ bool notBefore(const timespec& a, const timespec& b) {
 
 std::string systemMessage(int error) { return std::strerror(error); }
 
-} // namespace
+}  // namespace
 
 struct DirectoryChangeSource::Impl {
     UniqueFd inotify;
@@ -208,8 +207,7 @@ bool DirectoryChangeSource::Read(std::span<std::uint8_t> buffer, std::uint32_t& 
     bytesReturned = 0;
     if (!s.wake) return false;
     for (;;) {
-        pollfd fds[2] = {{s.wake.get(), POLLIN, 0},
-                         {s.kernelFailed ? -1 : s.inotify.get(), POLLIN, 0}};
+        pollfd fds[2] = {{s.wake.get(), POLLIN, 0}, {s.kernelFailed ? -1 : s.inotify.get(), POLLIN, 0}};
         const int ready = ::poll(fds, 2, s.pending.empty() ? -1 : 0);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -244,8 +242,6 @@ void DirectoryChangeSource::RescanAfterOverflow() {
     if (impl_->tree) impl_->rescan();
 }
 
-std::size_t DirectoryChangeSource::watchedDirectories() const {
-    return impl_->tree ? impl_->tree->size() : 0;
-}
+std::size_t DirectoryChangeSource::watchedDirectories() const { return impl_->tree ? impl_->tree->size() : 0; }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

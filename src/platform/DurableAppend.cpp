@@ -11,7 +11,9 @@ namespace pellucor::platform {
 
 namespace {
 
-[[noreturn]] void fail(int err, const std::string& path) { throw std::system_error(err, std::generic_category(), path); }
+[[noreturn]] void fail(int err, const std::string& path) {
+    throw std::system_error(err, std::generic_category(), path);
+}
 
 // The length of the file up to and including its last line feed (0 when it has none). Reads
 // backwards from the end in blocks; a file that ends with a line feed costs one byte.
@@ -30,10 +32,9 @@ off_t wholeRecordsLength(int fd, off_t size, const std::string& path) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
-void appendRecordDurably(const std::string& path, const std::string& record)
-{
+void appendRecordDurably(const std::string& path, const std::string& record) {
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) fail(errno, path);
     auto closeAndFail = [&](int err) {
@@ -65,4 +66,4 @@ void appendRecordDurably(const std::string& path, const std::string& record)
     if (::close(fd) != 0) fail(errno, path);
 }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

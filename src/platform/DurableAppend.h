@@ -16,4 +16,4 @@ namespace pellucor::platform {
 // still writing is never taken for a torn one.
 void appendRecordDurably(const std::string& path, const std::string& record);
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

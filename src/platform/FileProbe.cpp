@@ -76,8 +76,7 @@ bool hasSharedWritableMapping(const std::string& procDir, const struct stat& tar
         std::string range, perms, offset, dev;
         unsigned long long inode = 0;
         if (!(fields >> range >> perms >> offset >> dev >> inode)) continue;
-        if (inode != target.st_ino || perms.size() < 4 || perms[1] != 'w' || perms[3] != 's')
-            continue;
+        if (inode != target.st_ino || perms.size() < 4 || perms[1] != 'w' || perms[3] != 's') continue;
         unsigned int devMajor = 0, devMinor = 0;
         if (std::sscanf(dev.c_str(), "%x:%x", &devMajor, &devMinor) != 2) continue;
         if (devMajor == major(target.st_dev) && devMinor == minor(target.st_dev)) return true;
@@ -91,13 +90,12 @@ bool anyProcessWrites(const struct stat& target) {
     while (const dirent* entry = ::readdir(proc.get())) {
         if (!isAllDigits(entry->d_name)) continue;
         const std::string procDir = std::string("/proc/") + entry->d_name;
-        if (hasWritableDescriptor(procDir, target) || hasSharedWritableMapping(procDir, target))
-            return true;
+        if (hasWritableDescriptor(procDir, target) || hasSharedWritableMapping(procDir, target)) return true;
     }
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool FileExists(const std::string& path) {
     struct stat st {};
@@ -151,4 +149,4 @@ bool CanOpenDenyWrite(const std::string& path, DenyWriteProbe how) {
     return !anyProcessWrites(st);
 }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

@@ -30,8 +30,7 @@ enum class DenyWriteProbe {
 // lease support), the answer comes from /proc instead: no descriptor of the same file (device and
 // inode) opened for writing in /proc/*/fd + /proc/*/fdinfo, and no shared writable mapping of it
 // in /proc/*/maps. Processes whose /proc entries we may not read cannot be looked into.
-bool CanOpenDenyWrite(const std::string& path,
-                      DenyWriteProbe how = DenyWriteProbe::LeaseThenProc);
+bool CanOpenDenyWrite(const std::string& path, DenyWriteProbe how = DenyWriteProbe::LeaseThenProc);
 
 // A writer that opens the file during the instant our lease is held makes the kernel send the
 // lease holder SIGIO, whose default action ends the process. Called by CanOpenDenyWrite before
@@ -43,4 +42,4 @@ void MakeLeaseBreakSignalHarmless();
 // writing or mapped shared and writable. False when the file does not exist.
 bool IsOpenForWritingByAnyProcess(const std::string& path);
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

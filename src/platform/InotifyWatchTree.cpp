@@ -19,7 +19,7 @@ struct DirCloser {
 bool later(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
-} // namespace
+}  // namespace
 
 InotifyWatchTree::InotifyWatchTree(int inotifyFd, std::string root, std::uint32_t mask, bool subtree)
     : fd_(inotifyFd), root_(std::move(root)), mask_(mask), subtree_(subtree) {}
@@ -30,8 +30,8 @@ std::string InotifyWatchTree::fullPath(const std::string& rel) const {
 }
 
 bool InotifyWatchTree::underOrAt(const std::string& path, const std::string& dir) {
-    return path == dir || (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
-                           path[dir.size()] == '/');
+    return path == dir ||
+           (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/');
 }
 
 bool InotifyWatchTree::watchDir(const std::string& rel) {
@@ -54,12 +54,10 @@ void InotifyWatchTree::walk(const std::string& start, const Found& found) {
         std::unique_ptr<DIR, DirCloser> dir(::opendir(dirPath.c_str()));
         if (!dir) continue;  // gone again already: its removal is reported by its parent
         while (const dirent* entry = ::readdir(dir.get())) {
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-                continue;
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
             const std::string relName = join(rel, entry->d_name);
             struct stat st {};
-            if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
+            if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             const bool isDir = S_ISDIR(st.st_mode);
             if (isDir && subtree_ && watchDir(relName)) todo.push_back(relName);
             if (found) found(relName, isDir, later(st.st_ctim, st.st_mtim) ? st.st_ctim : st.st_mtim);
@@ -88,4 +86,4 @@ const std::string* InotifyWatchTree::relativeDir(int wd) const {
     return it == dirs_.end() ? nullptr : &it->second;
 }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

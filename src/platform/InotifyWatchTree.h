@@ -53,4 +53,4 @@ private:
     std::unordered_map<int, std::string> dirs_;
 };
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

@@ -44,4 +44,4 @@ InstanceLock::~InstanceLock() {
     if (fd_ >= 0) ::close(fd_);  // closing the only descriptor of the description unlocks
 }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

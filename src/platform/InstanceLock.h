@@ -39,4 +39,4 @@ private:
     std::string error_;
 };
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

@@ -7,22 +7,19 @@
 
 namespace pellucor::platform {
 
-std::filesystem::path programFile()
-{
+std::filesystem::path programFile() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : exe;
 }
 
-std::string programDirectory()
-{
+std::string programDirectory() {
     std::string folder = programFile().parent_path().string();
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
 }
 
-std::filesystem::path dataFilePath(const std::string& name)
-{
+std::filesystem::path dataFilePath(const std::string& name) {
     const std::filesystem::path beside = std::filesystem::path(programDirectory()) / name;
     std::error_code ec;
     if (std::filesystem::exists(beside, ec)) return beside;
@@ -33,12 +30,10 @@ std::filesystem::path dataFilePath(const std::string& name)
     return beside;
 }
 
-std::string documentsFolder()
-{
-    std::string folder =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+std::string documentsFolder() {
+    std::string folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

@@ -15,4 +15,4 @@ std::filesystem::path dataFilePath(const std::string& name);
 // The user's documents folder (XDG user dirs), without a trailing '/'.
 std::string documentsFolder();
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

@@ -9,32 +9,26 @@ namespace {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string_view trimRight(std::string_view s)
-{
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
-std::string_view trimLeft(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
+std::string_view trimLeft(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     return s;
 }
 
-int hexDigit(char c)
-{
+int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     c = lowerAscii(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
-std::optional<std::string> decodeFileBytes(std::string_view bytes, std::string& error)
-{
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
-        && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+std::optional<std::string> decodeFileBytes(std::string_view bytes, std::string& error) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
         // regedit itself exports UTF-16LE with a BOM; read it, write UTF-8.
         if (bytes.size() % 2 != 0) {
             error = "UTF-16 text with an odd number of bytes";
@@ -51,13 +45,11 @@ std::optional<std::string> decodeFileBytes(std::string_view bytes, std::string& 
         raw.push_back(0);
         return utf16leToUtf8(raw);
     }
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     return std::string(bytes);
 }
 
-std::string escapeText(std::string_view s)
-{
+std::string escapeText(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
     for (char c : s) {
@@ -68,8 +60,7 @@ std::string escapeText(std::string_view s)
 }
 
 // Reads a "quoted" text starting at s[pos] == '"'; pos ends after the closing quote.
-bool readQuoted(std::string_view s, std::size_t& pos, std::string& out)
-{
+bool readQuoted(std::string_view s, std::size_t& pos, std::string& out) {
     ++pos;
     while (pos < s.size()) {
         const char c = s[pos++];
@@ -83,14 +74,14 @@ bool readQuoted(std::string_view s, std::size_t& pos, std::string& out)
     return false;
 }
 
-bool parseHexBytes(std::string_view s, std::vector<std::uint8_t>& out)
-{
+bool parseHexBytes(std::string_view s, std::vector<std::uint8_t>& out) {
     s = trimLeft(trimRight(s));
     if (s.empty()) return true;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = s.find(',', start);
-        std::string_view item = trimLeft(trimRight(s.substr(start, comma == std::string_view::npos ? s.npos : comma - start)));
+        std::string_view item =
+            trimLeft(trimRight(s.substr(start, comma == std::string_view::npos ? s.npos : comma - start)));
         if (item.empty()) {
             // regedit leaves a trailing comma before a continuation; nothing else may be empty.
             if (comma == std::string_view::npos) return true;
@@ -113,8 +104,7 @@ class Parser {
 public:
     explicit Parser(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
-    ParseResult run()
-    {
+    ParseResult run() {
         ParseResult result;
         if (lines_.empty() || trimRight(lines_[0]) != kHeader) {
             result.error = "the first line is not \"" + std::string(kHeader) + "\"";
@@ -143,23 +133,23 @@ public:
             }
             Entry raw;
             raw.lines.push_back(line);
-            if (section) section->entries.push_back(std::move(raw));
-            else hive.preamble.push_back(line);
+            if (section)
+                section->entries.push_back(std::move(raw));
+            else
+                hive.preamble.push_back(line);
         }
         result.hive = std::move(hive);
         return result;
     }
 
 private:
-    ParseResult fail(const std::string& what)
-    {
+    ParseResult fail(const std::string& what) {
         ParseResult r;
         r.error = "line " + std::to_string(index_ + 1) + ": " + what;
         return r;
     }
 
-    bool parseValue(std::string_view body, Entry& entry)
-    {
+    bool parseValue(std::string_view body, Entry& entry) {
         std::size_t pos = 0;
         if (body.front() == '@') {
             pos = 1;
@@ -190,8 +180,8 @@ private:
         }
         if (data.substr(0, 6) == "dword:") {
             const std::string_view digits = trimRight(data.substr(6));
-            if (digits.empty() || digits.size() > 8
-                || !std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigit(c) >= 0; })) {
+            if (digits.empty() || digits.size() > 8 ||
+                !std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigit(c) >= 0; })) {
                 error_ = "a dword value that is not 1 to 8 hexadecimal digits";
                 return false;
             }
@@ -208,8 +198,7 @@ private:
         return true;
     }
 
-    bool parseHex(std::string_view data, Entry& entry)
-    {
+    bool parseHex(std::string_view data, Entry& entry) {
         std::size_t pos = 3;
         std::uint32_t type = 3;
         if (pos < data.size() && data[pos] == '(') {
@@ -261,75 +250,61 @@ private:
     std::string error_;
 };
 
-std::string hexType(std::uint32_t type)
-{
+std::string hexType(std::uint32_t type) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "hex(%x):", type);
     return buf;
 }
 
-bool quotable(const RegValue& v)
-{
-    return v.type == 1 && v.quoted;
-}
+bool quotable(const RegValue& v) { return v.type == 1 && v.quoted; }
 
-} // namespace
+}  // namespace
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
+bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
     return true;
 }
 
-Section* Hive::findSection(std::string_view path)
-{
+Section* Hive::findSection(std::string_view path) {
     // Two sections of one key merge as they would on import; the last one holds the new values.
     for (auto it = sections.rbegin(); it != sections.rend(); ++it)
         if (equalsNoCase(it->path, path)) return &*it;
     return nullptr;
 }
 
-const Section* Hive::findSection(std::string_view path) const
-{
-    return const_cast<Hive*>(this)->findSection(path);
-}
+const Section* Hive::findSection(std::string_view path) const { return const_cast<Hive*>(this)->findSection(path); }
 
-bool Hive::keyExists(std::string_view path) const
-{
+bool Hive::keyExists(std::string_view path) const {
     for (const Section& s : sections) {
         if (equalsNoCase(s.path, path)) return true;
-        if (s.path.size() > path.size() && s.path[path.size()] == '\\'
-            && equalsNoCase(std::string_view(s.path).substr(0, path.size()), path))
+        if (s.path.size() > path.size() && s.path[path.size()] == '\\' &&
+            equalsNoCase(std::string_view(s.path).substr(0, path.size()), path))
             return true;
     }
     return false;
 }
 
-Section& Hive::addSection(const std::string& path)
-{
+Section& Hive::addSection(const std::string& path) {
     Section& s = sections.emplace_back();
     s.path = path;
     s.headerLine = "[" + path + "]";
     return s;
 }
 
-Entry* findValue(Section& section, std::string_view name)
-{
+Entry* findValue(Section& section, std::string_view name) {
     // The last of two equal names is the one an import would leave.
     for (auto it = section.entries.rbegin(); it != section.entries.rend(); ++it)
         if (it->isValue && equalsNoCase(it->name, name)) return &*it;
     return nullptr;
 }
 
-const Entry* findValue(const Section& section, std::string_view name)
-{
+const Entry* findValue(const Section& section, std::string_view name) {
     return findValue(const_cast<Section&>(section), name);
 }
 
-ParseResult parse(std::string_view bytes)
-{
+ParseResult parse(std::string_view bytes) {
     ParseResult bad;
     const std::optional<std::string> text = decodeFileBytes(bytes, bad.error);
     if (!text) return bad;
@@ -349,8 +324,7 @@ ParseResult parse(std::string_view bytes)
     return Parser(std::move(lines)).run();
 }
 
-std::string serialize(const Hive& hive)
-{
+std::string serialize(const Hive& hive) {
     std::string out(kHeader);
     out += "\n\n";
     for (const std::string& line : hive.preamble) out += line + "\n";
@@ -364,8 +338,7 @@ std::string serialize(const Hive& hive)
     return out;
 }
 
-std::vector<std::string> formatValue(const std::string& name, const RegValue& value)
-{
+std::vector<std::string> formatValue(const std::string& name, const RegValue& value) {
     std::string line = name.empty() ? std::string("@=") : "\"" + escapeText(name) + "\"=";
     if (quotable(value)) {
         const auto nul = std::find(value.data.begin(), value.data.end(), 0);
@@ -374,8 +347,8 @@ std::vector<std::string> formatValue(const std::string& name, const RegValue& va
     }
     if (value.type == 4 && value.data.size() == 4) {
         char buf[16];
-        const std::uint32_t v = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16)
-                                | (static_cast<std::uint32_t>(value.data[3]) << 24);
+        const std::uint32_t v = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
+                                (static_cast<std::uint32_t>(value.data[3]) << 24);
         std::snprintf(buf, sizeof buf, "dword:%08x", v);
         return {line + buf};
     }
@@ -398,4 +371,4 @@ std::vector<std::string> formatValue(const std::string& name, const RegValue& va
     return lines;
 }
 
-} // namespace pellucor::platform::regfile
+}  // namespace pellucor::platform::regfile

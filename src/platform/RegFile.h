@@ -24,22 +24,22 @@ namespace pellucor::platform::regfile {
 inline constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
 struct RegValue {
-    std::uint32_t type = 0;           // REG_* number
-    std::vector<std::uint8_t> data;   // see the header comment
-    bool quoted = false;              // REG_SZ written as "text" (data is UTF-8 + NUL)
+    std::uint32_t type = 0;          // REG_* number
+    std::vector<std::uint8_t> data;  // see the header comment
+    bool quoted = false;             // REG_SZ written as "text" (data is UTF-8 + NUL)
 };
 
 // One line (or a run of continued lines) inside a key.
 struct Entry {
     bool isValue = false;
-    std::string name;                 // value name, "" for the default value "@"
+    std::string name;  // value name, "" for the default value "@"
     RegValue value;
-    std::vector<std::string> lines;   // the text as read or as last formatted
+    std::vector<std::string> lines;  // the text as read or as last formatted
 };
 
 struct Section {
-    std::string path;                 // as written between the brackets, e.g. "HKEY_CURRENT_USER\\..."
-    std::string headerLine;           // the original "[...]" line
+    std::string path;        // as written between the brackets, e.g. "HKEY_CURRENT_USER\\..."
+    std::string headerLine;  // the original "[...]" line
     std::vector<Entry> entries;
 };
 
@@ -80,4 +80,4 @@ std::string utf16leToUtf8(const std::vector<std::uint8_t>& bytes);  // up to the
 Entry* findValue(Section& section, std::string_view name);
 const Entry* findValue(const Section& section, std::string_view name);
 
-} // namespace pellucor::platform::regfile
+}  // namespace pellucor::platform::regfile

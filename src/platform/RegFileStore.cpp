@@ -26,20 +26,25 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    int release() { const int fd = fd_; fd_ = -1; return fd; }
-    void reset() { if (fd_ >= 0) ::close(fd_); fd_ = -1; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
 
 private:
     int fd_;
 };
 
-std::string errnoText(const std::string& what, const std::filesystem::path& file)
-{
+std::string errnoText(const std::string& what, const std::filesystem::path& file) {
     return what + " '" + file.string() + "': " + std::strerror(errno);
 }
 
-bool writeAll(int fd, const std::string& text)
-{
+bool writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -52,8 +57,7 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-std::filesystem::path badName(const std::filesystem::path& hive)
-{
+std::filesystem::path badName(const std::filesystem::path& hive) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -66,28 +70,24 @@ std::filesystem::path badName(const std::filesystem::path& hive)
     return bad;
 }
 
-void report(const std::string& message)
-{
+void report(const std::string& message) {
     std::cerr << message << std::endl;
     addHiveMessage(message);
 }
 
 // A crash between mkstemp and rename leaves a temporary file; under the lock no writer is busy
 // with one, so whatever is there is such a leftover.
-void removeStaleTemporaries(const std::filesystem::path& hive)
-{
+void removeStaleTemporaries(const std::filesystem::path& hive) {
     std::error_code ec;
     const std::string prefix = hive.filename().string() + ".tmp-";
     for (const auto& entry : std::filesystem::directory_iterator(hive.parent_path(), ec)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            std::filesystem::remove(entry.path(), ec);
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
     }
 }
 
-} // namespace
+}  // namespace
 
-HiveLock::HiveLock(const std::filesystem::path& hive, bool createFolder)
-{
+HiveLock::HiveLock(const std::filesystem::path& hive, bool createFolder) {
     const std::filesystem::path folder = hive.parent_path();
     if (createFolder && !folder.empty()) {
         std::error_code ec;
@@ -112,13 +112,11 @@ HiveLock::HiveLock(const std::filesystem::path& hive, bool createFolder)
     fd_ = fd.release();
 }
 
-HiveLock::~HiveLock()
-{
+HiveLock::~HiveLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the flock
 }
 
-LoadResult loadHive(const std::filesystem::path& hive)
-{
+LoadResult loadHive(const std::filesystem::path& hive) {
     LoadResult result;
     Fd fd(::open(hive.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -151,21 +149,18 @@ LoadResult loadHive(const std::filesystem::path& hive)
     }
     const std::filesystem::path bad = badName(hive);
     if (::rename(hive.c_str(), bad.c_str()) != 0) {
-        result.error = "the settings file '" + hive.string() + "' is not valid registry text ("
-                       + parsed.error + ") and could not be moved to '" + bad.string()
-                       + "': " + std::strerror(errno);
+        result.error = "the settings file '" + hive.string() + "' is not valid registry text (" + parsed.error +
+                       ") and could not be moved to '" + bad.string() + "': " + std::strerror(errno);
         report("Pellucor: " + result.error + ". It is left untouched and nothing is saved.");
         return result;
     }
-    report("Pellucor: the settings file '" + hive.string() + "' is not valid registry text ("
-           + parsed.error + "). It was moved to '" + bad.string()
-           + "' and the settings start from their defaults.");
+    report("Pellucor: the settings file '" + hive.string() + "' is not valid registry text (" + parsed.error +
+           "). It was moved to '" + bad.string() + "' and the settings start from their defaults.");
     result.hive.emplace();
     return result;
 }
 
-std::string saveHive(const std::filesystem::path& hive, const Hive& content)
-{
+std::string saveHive(const std::filesystem::path& hive, const Hive& content) {
     const std::filesystem::path folder = hive.parent_path().empty() ? "." : hive.parent_path();
     removeStaleTemporaries(hive);
     std::string tempName = hive.string() + ".tmp-XXXXXX";
@@ -177,10 +172,14 @@ std::string saveHive(const std::filesystem::path& hive, const Hive& content)
 
     const std::string text = serialize(content);
     std::string error;
-    if (!writeAll(fd.get(), text)) error = errnoText("cannot write", tempName);
-    else if (::fsync(fd.get()) != 0) error = errnoText("cannot flush", tempName);
-    else if (::close(fd.release()) != 0) error = errnoText("cannot close", tempName);
-    else if (::rename(tempName.c_str(), hive.c_str()) != 0) error = errnoText("cannot replace", hive);
+    if (!writeAll(fd.get(), text))
+        error = errnoText("cannot write", tempName);
+    else if (::fsync(fd.get()) != 0)
+        error = errnoText("cannot flush", tempName);
+    else if (::close(fd.release()) != 0)
+        error = errnoText("cannot close", tempName);
+    else if (::rename(tempName.c_str(), hive.c_str()) != 0)
+        error = errnoText("cannot replace", hive);
     if (!error.empty()) {
         ::unlink(tempName.c_str());
         return error;
@@ -191,18 +190,16 @@ std::string saveHive(const std::filesystem::path& hive, const Hive& content)
     return {};
 }
 
-void addHiveMessage(const std::string& message)
-{
+void addHiveMessage(const std::string& message) {
     const std::lock_guard lock(g_messagesMutex);
     g_messages.push_back(message);
 }
 
-std::vector<std::string> takeMessages()
-{
+std::vector<std::string> takeMessages() {
     const std::lock_guard lock(g_messagesMutex);
     std::vector<std::string> out;
     out.swap(g_messages);
     return out;
 }
 
-} // namespace pellucor::platform::regfile
+}  // namespace pellucor::platform::regfile

@@ -34,7 +34,7 @@ private:
 struct LoadResult {
     std::optional<Hive> hive;  // empty when the file exists but could not be used
     bool existed = false;
-    std::string error;         // why hive is empty
+    std::string error;  // why hive is empty
 };
 
 // Reads the hive; the caller holds HiveLock. A missing file is an empty hive. A file that is not
@@ -52,4 +52,4 @@ std::string saveHive(const std::filesystem::path& hive, const Hive& content);
 void addHiveMessage(const std::string& message);
 std::vector<std::string> takeMessages();
 
-} // namespace pellucor::platform::regfile
+}  // namespace pellucor::platform::regfile

@@ -7,8 +7,7 @@ namespace pellucor::platform::regfile {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t cp)
-{
+void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -27,16 +26,28 @@ void appendUtf8(std::string& out, char32_t cp)
 }
 
 // Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when the bytes are not UTF-8.
-std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp)
-{
+std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) { cp = b0; return 1; }
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
     std::size_t len = 0;
     char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; min = 0x10000; }
-    else return 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else
+        return 0;
     if (i + len > s.size()) return 0;
     for (std::size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
@@ -47,19 +58,18 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp)
     return len;
 }
 
-} // namespace
+}  // namespace
 
 // Text files hold no NULs and no control characters besides tab and line ends; anything else is
 // a sign of binary garbage, and the hive is not ours to interpret.
-std::string findTextProblem(std::string_view text)
-{
+std::string findTextProblem(std::string_view text) {
     std::size_t line = 1;
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         const std::size_t len = decodeUtf8(text, i, cp);
-        if (len == 0)
-            return "line " + std::to_string(line) + ": bytes that are not UTF-8 text";
-        if (cp == '\n') ++line;
+        if (len == 0) return "line " + std::to_string(line) + ": bytes that are not UTF-8 text";
+        if (cp == '\n')
+            ++line;
         else if (cp < 0x20 && cp != '\t' && cp != '\r')
             return "line " + std::to_string(line) + ": binary data";
         i += len;
@@ -67,8 +77,7 @@ std::string findTextProblem(std::string_view text)
     return {};
 }
 
-bool isUtf8(std::string_view text)
-{
+bool isUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         const std::size_t len = decodeUtf8(text, i, cp);
@@ -78,8 +87,7 @@ bool isUtf8(std::string_view text)
     return true;
 }
 
-std::vector<std::uint8_t> utf16leWithNul(std::string_view utf8)
-{
+std::vector<std::uint8_t> utf16leWithNul(std::string_view utf8) {
     std::vector<std::uint8_t> out;
     auto put = [&out](char32_t u) {
         out.push_back(static_cast<std::uint8_t>(u & 0xFF));
@@ -108,8 +116,7 @@ std::vector<std::uint8_t> utf16leWithNul(std::string_view utf8)
     return out;
 }
 
-std::string utf16leToUtf8(const std::vector<std::uint8_t>& bytes)
-{
+std::string utf16leToUtf8(const std::vector<std::uint8_t>& bytes) {
     std::string out;
     const std::size_t n = bytes.size() / 2;
     for (std::size_t i = 0; i < n; ++i) {
@@ -136,4 +143,4 @@ std::string utf16leToUtf8(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
-} // namespace pellucor::platform::regfile
+}  // namespace pellucor::platform::regfile

@@ -15,51 +15,42 @@ namespace {
 
 constexpr const char* kRoot = "HKEY_CURRENT_USER";
 
-[[noreturn]] void fail(const char* what, const std::string& name)
-{
+[[noreturn]] void fail(const char* what, const std::string& name) {
     throw RegistryError(std::string(what) + " '" + name + "'");
 }
 
-std::string homeFolder()
-{
+std::string homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return ".";
 }
 
 // Text that can stand between quotes on one line of the file: UTF-8 without control characters.
-bool fitsQuoted(const std::string& text)
-{
+bool fitsQuoted(const std::string& text) {
     for (unsigned char c : text)
         if (c < 0x20 && c != '\t') return false;
     return regfile::isUtf8(text);
 }
 
-std::string upToNul(const std::string& text)
-{
-    return text.substr(0, text.find('\0'));
-}
+std::string upToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
 
-} // namespace
+}  // namespace
 
-std::filesystem::path defaultHivePath()
-{
+std::filesystem::path defaultHivePath() {
     std::filesystem::path config;
     // XDG: a relative XDG_CONFIG_HOME is invalid and must be ignored.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') config = xdg;
-    else config = std::filesystem::path(homeFolder()) / ".config";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        config = xdg;
+    else
+        config = std::filesystem::path(homeFolder()) / ".config";
     return config / "Tamrix" / "Pellucor" / "user.reg";
 }
 
-std::vector<std::string> takeHiveMessages()
-{
-    return regfile::takeMessages();
-}
+std::vector<std::string> takeHiveMessages() { return regfile::takeMessages(); }
 
 RegistryKey::RegistryKey(std::filesystem::path hive) : hive_(std::move(hive)) {}
 
-RegistryKey::~RegistryKey()
-{
+RegistryKey::~RegistryKey() {
     try {
         closeKey();
     } catch (const std::exception& e) {
@@ -67,8 +58,7 @@ RegistryKey::~RegistryKey()
     }
 }
 
-bool RegistryKey::openKey(const std::string& path, bool canCreate)
-{
+bool RegistryKey::openKey(const std::string& path, bool canCreate) {
     closeKey();
     std::string sub = path;
     if (!sub.empty() && sub.front() == '\\') sub.erase(0, 1);
@@ -88,11 +78,12 @@ bool RegistryKey::openKey(const std::string& path, bool canCreate)
         if (!regfile::equalsNoCase(section.path, full)) continue;
         for (const regfile::Entry& entry : section.entries) {
             if (!entry.isValue) continue;
-            auto same = std::find_if(values_.begin(), values_.end(), [&](const Named& n) {
-                return regfile::equalsNoCase(n.name, entry.name);
-            });
-            if (same != values_.end()) same->value = entry.value;
-            else values_.push_back({entry.name, entry.value});
+            auto same = std::find_if(values_.begin(), values_.end(),
+                                     [&](const Named& n) { return regfile::equalsNoCase(n.name, entry.name); });
+            if (same != values_.end())
+                same->value = entry.value;
+            else
+                values_.push_back({entry.name, entry.value});
         }
     }
     if (!exists && !canCreate) return false;
@@ -102,13 +93,11 @@ bool RegistryKey::openKey(const std::string& path, bool canCreate)
     return true;
 }
 
-void RegistryKey::closeKey()
-{
+void RegistryKey::closeKey() {
     if (!open_) return;
     struct Reset {
         RegistryKey& k;
-        ~Reset()
-        {
+        ~Reset() {
             k.open_ = false;
             k.created_ = false;
             k.keyPath_.clear();
@@ -119,8 +108,7 @@ void RegistryKey::closeKey()
     if (!pending_.empty() || created_) flush();
 }
 
-void RegistryKey::flush()
-{
+void RegistryKey::flush() {
     const std::string firstName = pending_.empty() ? std::string() : pending_.front().name;
     auto failed = [&](const std::string& why) {
         // Creating an empty key is a courtesy of opening; only lost values are an error.
@@ -152,16 +140,14 @@ void RegistryKey::flush()
     if (const std::string error = regfile::saveHive(hive_, hive); !error.empty()) failed(error);
 }
 
-const regfile::RegValue* RegistryKey::find(const std::string& name) const
-{
+const regfile::RegValue* RegistryKey::find(const std::string& name) const {
     for (const auto* list : {&pending_, &values_})
         for (const Named& n : *list)
             if (regfile::equalsNoCase(n.name, name)) return &n.value;
     return nullptr;
 }
 
-void RegistryKey::put(const std::string& name, regfile::RegValue value)
-{
+void RegistryKey::put(const std::string& name, regfile::RegValue value) {
     if (!open_) fail("Failed to set data for", name);
     for (Named& n : pending_) {
         if (regfile::equalsNoCase(n.name, name)) {
@@ -172,19 +158,14 @@ void RegistryKey::put(const std::string& name, regfile::RegValue value)
     pending_.push_back({name, std::move(value)});
 }
 
-bool RegistryKey::valueExists(const std::string& name) const
-{
-    return open_ && find(name) != nullptr;
-}
+bool RegistryKey::valueExists(const std::string& name) const { return open_ && find(name) != nullptr; }
 
-RegType RegistryKey::dataType(const std::string& name) const
-{
+RegType RegistryKey::dataType(const std::string& name) const {
     const regfile::RegValue* v = open_ ? find(name) : nullptr;
     return v ? static_cast<RegType>(v->type) : RegType::None;
 }
 
-std::string RegistryKey::readString(const std::string& name) const
-{
+std::string RegistryKey::readString(const std::string& name) const {
     const regfile::RegValue* v = open_ ? find(name) : nullptr;
     if (!v) return {};
     if (v->type != static_cast<std::uint32_t>(RegType::Sz) && v->type != static_cast<std::uint32_t>(RegType::ExpandSz))
@@ -193,8 +174,7 @@ std::string RegistryKey::readString(const std::string& name) const
     return regfile::utf16leToUtf8(v->data);
 }
 
-std::int32_t RegistryKey::readInteger(const std::string& name) const
-{
+std::int32_t RegistryKey::readInteger(const std::string& name) const {
     const regfile::RegValue* v = open_ ? find(name) : nullptr;
     if (!v || v->data.size() > 4) fail("Failed to get data for", name);
     if (v->type != static_cast<std::uint32_t>(RegType::Dword)) fail("Invalid data type for", name);
@@ -203,23 +183,20 @@ std::int32_t RegistryKey::readInteger(const std::string& name) const
     return static_cast<std::int32_t>(u);
 }
 
-std::vector<std::uint8_t> RegistryKey::readBinary(const std::string& name) const
-{
+std::vector<std::uint8_t> RegistryKey::readBinary(const std::string& name) const {
     const regfile::RegValue* v = open_ ? find(name) : nullptr;
     if (!v) fail("Failed to get data for", name);
     if (v->type != static_cast<std::uint32_t>(RegType::Binary)) fail("Invalid data type for", name);
     return v->data;
 }
 
-std::vector<std::uint8_t> RegistryKey::readRaw(const std::string& name) const
-{
+std::vector<std::uint8_t> RegistryKey::readRaw(const std::string& name) const {
     const regfile::RegValue* v = open_ ? find(name) : nullptr;
     if (!v) fail("Failed to get data for", name);
     return v->data;
 }
 
-void RegistryKey::writeString(const std::string& name, const std::string& value)
-{
+void RegistryKey::writeString(const std::string& name, const std::string& value) {
     const std::string text = upToNul(value);
     regfile::RegValue v;
     v.type = static_cast<std::uint32_t>(RegType::Sz);
@@ -233,35 +210,31 @@ void RegistryKey::writeString(const std::string& name, const std::string& value)
     put(name, std::move(v));
 }
 
-void RegistryKey::writeExpandString(const std::string& name, const std::string& value)
-{
+void RegistryKey::writeExpandString(const std::string& name, const std::string& value) {
     regfile::RegValue v;
     v.type = static_cast<std::uint32_t>(RegType::ExpandSz);
     v.data = regfile::utf16leWithNul(upToNul(value));
     put(name, std::move(v));
 }
 
-void RegistryKey::writeInteger(const std::string& name, std::int32_t value)
-{
+void RegistryKey::writeInteger(const std::string& name, std::int32_t value) {
     const auto u = static_cast<std::uint32_t>(value);
     regfile::RegValue v;
     v.type = static_cast<std::uint32_t>(RegType::Dword);
-    v.data = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-              static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+    v.data = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
+              static_cast<std::uint8_t>(u >> 24)};
     put(name, std::move(v));
 }
 
-void RegistryKey::writeBinary(const std::string& name, const std::vector<std::uint8_t>& value)
-{
+void RegistryKey::writeBinary(const std::string& name, const std::vector<std::uint8_t>& value) {
     writeRaw(name, RegType::Binary, value);
 }
 
-void RegistryKey::writeRaw(const std::string& name, RegType type, const std::vector<std::uint8_t>& data)
-{
+void RegistryKey::writeRaw(const std::string& name, RegType type, const std::vector<std::uint8_t>& data) {
     regfile::RegValue v;
     v.type = static_cast<std::uint32_t>(type);
     v.data = data;
     put(name, std::move(v));
 }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

@@ -35,13 +35,13 @@ public:
 };
 
 enum class RegType : std::uint32_t {
-    None = 0,       // REG_NONE, also "does not exist" for dataType()
-    Sz = 1,         // REG_SZ
-    ExpandSz = 2,   // REG_EXPAND_SZ
-    Binary = 3,     // REG_BINARY
-    Dword = 4,      // REG_DWORD
-    MultiSz = 7,    // REG_MULTI_SZ, kept as raw bytes
-    Qword = 11,     // REG_QWORD, kept as raw bytes
+    None = 0,      // REG_NONE, also "does not exist" for dataType()
+    Sz = 1,        // REG_SZ
+    ExpandSz = 2,  // REG_EXPAND_SZ
+    Binary = 3,    // REG_BINARY
+    Dword = 4,     // REG_DWORD
+    MultiSz = 7,   // REG_MULTI_SZ, kept as raw bytes
+    Qword = 11,    // REG_QWORD, kept as raw bytes
 };
 
 // The hive file of the current user: $XDG_CONFIG_HOME/Tamrix/Pellucor/user.reg, or
@@ -106,7 +106,7 @@ private:
     std::vector<Named> values_;   // the key's values as read at open
     std::vector<Named> pending_;  // written since open, in write order, not yet in the file
     bool open_ = false;
-    bool created_ = false;        // the key did not exist: closing writes it even without values
+    bool created_ = false;  // the key did not exist: closing writes it even without values
 };
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

@@ -26,4 +26,4 @@ public:
     virtual void postToMain(std::function<void()> fn) = 0;
 };
 
-} // namespace pellucor
+}  // namespace pellucor

@@ -17,16 +17,15 @@ constexpr int kBusTimeoutMs = 5000;  // a file manager that is slower than this 
 
 // Calls method of org.freedesktop.FileManager1 with the file's URL; runs onFailure on the main
 // thread when the call cannot be made or comes back with an error.
-void AskFileManager(const QString& method, const std::string& path,
-                    std::function<void()> onFailure) {
+void AskFileManager(const QString& method, const std::string& path, std::function<void()> onFailure) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         onFailure();
         return;
     }
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), method);
+    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                          QStringLiteral("/org/freedesktop/FileManager1"),
+                                                          QStringLiteral("org.freedesktop.FileManager1"), method);
     const QString url = QUrl::fromLocalFile(QString::fromStdString(path)).toString();
     message << QStringList{url} << QString();  // the items, and no startup notification id
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, kBusTimeoutMs));
@@ -37,16 +36,15 @@ void AskFileManager(const QString& method, const std::string& path,
                      });
 }
 
-} // namespace
+}  // namespace
 
 bool shellOpen(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 void revealInFileManager(const std::string& path) {
-    AskFileManager(QStringLiteral("ShowItems"), path, [path] {
-        shellOpen(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
-    });
+    AskFileManager(QStringLiteral("ShowItems"), path,
+                   [path] { shellOpen(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString()); });
 }
 
 void showItemProperties(const std::string& path, std::function<void()> fallback) {
@@ -62,8 +60,9 @@ FileFacts fileFacts(const std::string& path) {
     if (!facts.exists) return facts;
     facts.size = info.isFile() ? info.size() : 0;
     facts.type = QMimeDatabase().mimeTypeForFile(info).comment().toStdString();
-    facts.modified = info.lastModified().toString(Qt::ISODate).replace(QLatin1Char('T'), QLatin1Char(' ')).toStdString();
+    facts.modified =
+        info.lastModified().toString(Qt::ISODate).replace(QLatin1Char('T'), QLatin1Char(' ')).toStdString();
     return facts;
 }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

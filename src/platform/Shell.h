@@ -28,12 +28,12 @@ void showItemProperties(const std::string& path, std::function<void()> fallback)
 // What a properties dialog of our own shows about a file.
 struct FileFacts {
     bool exists = false;
-    std::string name;      // file name without folder
-    std::string folder;    // the folder holding it
-    std::string type;      // description of its content type, e.g. "AVI video"
+    std::string name;       // file name without folder
+    std::string folder;     // the folder holding it
+    std::string type;       // description of its content type, e.g. "AVI video"
     std::int64_t size = 0;  // bytes
-    std::string modified;  // last modification, ISO date and time
+    std::string modified;   // last modification, ISO date and time
 };
 FileFacts fileFacts(const std::string& path);
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

@@ -22,7 +22,7 @@ void OnSignal(int sig) {
     errno = savedErrno;
 }
 
-} // namespace
+}  // namespace
 
 struct TerminationSignals::Saved {
     int readFd = -1;
@@ -34,8 +34,7 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal)
     : saved_(std::make_unique<Saved>()), onSignal_(std::move(onSignal)) {
     if (g_writeFd >= 0) throw std::logic_error("TerminationSignals is already installed");
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error("Cannot create the signal pipe");
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("Cannot create the signal pipe");
     saved_->readFd = fds[0];
     saved_->writeFd = fds[1];
     g_writeFd = fds[1];
@@ -52,17 +51,15 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal)
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &action, &saved_->previous[i]);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &saved_->previous[i]);
 }
 
 TerminationSignals::~TerminationSignals() {
-    for (std::size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &saved_->previous[i], nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &saved_->previous[i], nullptr);
     notifier_.reset();
     g_writeFd = -1;
     ::close(saved_->readFd);
     ::close(saved_->writeFd);
 }
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

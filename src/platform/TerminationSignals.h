@@ -27,4 +27,4 @@ private:
     std::function<void(int)> onSignal_;
 };
 
-} // namespace pellucor::platform
+}  // namespace pellucor::platform

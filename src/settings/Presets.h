@@ -36,4 +36,4 @@ const std::vector<std::string>& PresetItems(int format);
 // WMVTVFormat, WMVVedioCodec and WMVAudioCodec).
 void ApplyPreset(TcdSettings& settings, int format, int item);
 
-} // namespace pellucor
+}  // namespace pellucor

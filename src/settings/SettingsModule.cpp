@@ -8,8 +8,7 @@
 
 namespace pellucor {
 
-SettingsModule::SettingsModule(std::optional<std::filesystem::path> hive)
-{
+SettingsModule::SettingsModule(std::optional<std::filesystem::path> hive) {
     if (AppSettings) throw std::logic_error("SettingsModule: AppSettings already exists");
     AppSettings = new TcdSettings();
     if (hive) AppSettings->HivePath = *hive;
@@ -25,10 +24,9 @@ SettingsModule::SettingsModule(std::optional<std::filesystem::path> hive)
     for (std::string& m : platform::takeHiveMessages()) messages_.push_back(std::move(m));
 }
 
-SettingsModule::~SettingsModule()
-{
+SettingsModule::~SettingsModule() {
     delete AppSettings;  // saves, and reports a failed save on standard error
     AppSettings = nullptr;
 }
 
-} // namespace pellucor
+}  // namespace pellucor

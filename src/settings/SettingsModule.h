@@ -35,4 +35,4 @@ private:
     std::vector<std::string> messages_;
 };
 
-} // namespace pellucor
+}  // namespace pellucor

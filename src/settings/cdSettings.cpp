@@ -100,23 +100,18 @@ const std::array<PublishedPropertyInfo, 81> kProperties = {
 
 #undef P
 
-} // namespace
+}  // namespace
 
-TcdSettings::TcdSettings()
-{
+TcdSettings::TcdSettings() {
     const std::string documents = platform::documentsFolder();
     SavePath = documents + (documents.empty() || documents.back() != '/' ? "/" : "") + "Tamrix free Pellucor";
     Applocation = platform::programFile().string();
 }
 
-TcdSettings::~TcdSettings()
-{
+TcdSettings::~TcdSettings() {
     saveOnDestroy();  // while the 81 members still exist
 }
 
-std::span<const PublishedPropertyInfo> TcdSettings::ownProperties() const
-{
-    return kProperties;
-}
+std::span<const PublishedPropertyInfo> TcdSettings::ownProperties() const { return kProperties; }
 
-} // namespace pellucor
+}  // namespace pellucor

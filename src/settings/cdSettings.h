@@ -100,7 +100,7 @@ public:
     std::string WMVFrameSize = "320*240";
     std::int32_t WMVVedioMode = 0;  // 0 CBR, 1 VBR, 2 VBR(Peak)
     std::string WMVPeakBitrate = "6000";
-    std::int32_t WMVTVFormat = 0;   // 0 PAL, 1 NTSC, 2 Other
+    std::int32_t WMVTVFormat = 0;  // 0 PAL, 1 NTSC, 2 Other
     std::string WMVTragetBitrate = "512";
     std::string WMVFramerate = "25";
     std::string WMVAudioPeakBitrate = "384";
@@ -126,4 +126,4 @@ protected:
 // The program's one settings object, alive from module start-up to shutdown (SettingsModule).
 extern TcdSettings* AppSettings;
 
-} // namespace pellucor
+}  // namespace pellucor

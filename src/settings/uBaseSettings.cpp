@@ -18,8 +18,7 @@ const std::array<PublishedPropertyInfo, 4> kBaseProperties = {
     publish("RegistryKey", &TBaseSettings::RegistryKey),
 };
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
+bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -29,21 +28,18 @@ bool equalsNoCase(std::string_view a, std::string_view b)
 }
 
 template <class T>
-T& member(TBaseSettings& object, const PublishedPropertyInfo& info)
-{
+T& member(TBaseSettings& object, const PublishedPropertyInfo& info) {
     return object.*std::get<T TBaseSettings::*>(info.member);
 }
 
 template <class T>
-const T& member(const TBaseSettings& object, const PublishedPropertyInfo& info)
-{
+const T& member(const TBaseSettings& object, const PublishedPropertyInfo& info) {
     return object.*std::get<T TBaseSettings::*>(info.member);
 }
 
-} // namespace
+}  // namespace
 
-std::string_view kindName(PropertyKind kind)
-{
+std::string_view kindName(PropertyKind kind) {
     switch (kind) {
     case PropertyKind::String: return "String";
     case PropertyKind::Integer: return "Integer";
@@ -53,18 +49,11 @@ std::string_view kindName(PropertyKind kind)
 }
 
 TBaseSettings::TBaseSettings()
-    : HivePath(platform::defaultHivePath()),
-      ExcludedProperties{"RegistryKey", "AutoLoad", "Name", "Tag"}
-{
-}
+    : HivePath(platform::defaultHivePath()), ExcludedProperties{"RegistryKey", "AutoLoad", "Name", "Tag"} {}
 
-TBaseSettings::~TBaseSettings()
-{
-    saveOnDestroy();
-}
+TBaseSettings::~TBaseSettings() { saveOnDestroy(); }
 
-void TBaseSettings::saveOnDestroy() noexcept
-{
+void TBaseSettings::saveOnDestroy() noexcept {
     if (destroySaveDone_) return;
     destroySaveDone_ = true;
     if (!AutoLoad) return;
@@ -77,13 +66,12 @@ void TBaseSettings::saveOnDestroy() noexcept
     }
 }
 
-void TBaseSettings::Assign(const TBaseSettings& source)
-{
+void TBaseSettings::Assign(const TBaseSettings& source) {
     // Copying from another settings class would match properties by name by accident; the
     // framework refuses that, and so do we. A bare TBaseSettings takes from any settings object.
     if (typeid(source) != typeid(*this) && typeid(*this) != typeid(TBaseSettings))
-        throw std::invalid_argument("Cannot assign a " + std::string(source.ClassName()) + " to a "
-                                    + std::string(ClassName()));
+        throw std::invalid_argument("Cannot assign a " + std::string(source.ClassName()) + " to a " +
+                                    std::string(ClassName()));
     if (&source == this) return;
     for (int p = 0; p < source.PublishedPropertyCount(); ++p) {
         const PublishedPropertyInfo& from = source.PublishedProperty(p);
@@ -100,13 +88,9 @@ void TBaseSettings::Assign(const TBaseSettings& source)
     }
 }
 
-std::vector<std::string> TBaseSettings::Loaded()
-{
-    return AutoLoad ? LoadSettings() : std::vector<std::string>{};
-}
+std::vector<std::string> TBaseSettings::Loaded() { return AutoLoad ? LoadSettings() : std::vector<std::string>{}; }
 
-void TBaseSettings::SaveSettings()
-{
+void TBaseSettings::SaveSettings() {
     if (RegistryKey.empty()) return;
     platform::RegistryKey key(HivePath);
     key.openKey(RegistryKey, true);  // not tested: a key that cannot be opened fails the first write
@@ -123,8 +107,7 @@ void TBaseSettings::SaveSettings()
     key.closeKey();
 }
 
-std::vector<std::string> TBaseSettings::LoadSettings()
-{
+std::vector<std::string> TBaseSettings::LoadSettings() {
     std::vector<std::string> messages;
     if (RegistryKey.empty()) return messages;
     platform::RegistryKey key(HivePath);
@@ -148,13 +131,11 @@ std::vector<std::string> TBaseSettings::LoadSettings()
     return messages;
 }
 
-int TBaseSettings::PublishedPropertyCount() const
-{
+int TBaseSettings::PublishedPropertyCount() const {
     return static_cast<int>(kBaseProperties.size() + ownProperties().size());
 }
 
-const PublishedPropertyInfo& TBaseSettings::PublishedProperty(int position) const
-{
+const PublishedPropertyInfo& TBaseSettings::PublishedProperty(int position) const {
     if (position < 0 || position >= PublishedPropertyCount())
         throw std::out_of_range("no published property at position " + std::to_string(position));
     const auto base = static_cast<int>(kBaseProperties.size());
@@ -162,27 +143,21 @@ const PublishedPropertyInfo& TBaseSettings::PublishedProperty(int position) cons
                            : ownProperties()[static_cast<std::size_t>(position - base)];
 }
 
-std::string_view TBaseSettings::PublishedPropertyName(int position) const
-{
-    return PublishedProperty(position).name;
-}
+std::string_view TBaseSettings::PublishedPropertyName(int position) const { return PublishedProperty(position).name; }
 
-std::optional<int> TBaseSettings::FindPublishedProperty(std::string_view name) const
-{
+std::optional<int> TBaseSettings::FindPublishedProperty(std::string_view name) const {
     for (int p = 0; p < PublishedPropertyCount(); ++p)
         if (equalsNoCase(PublishedProperty(p).name, name)) return p;
     return std::nullopt;
 }
 
-bool TBaseSettings::IsExcluded(std::string_view name) const
-{
+bool TBaseSettings::IsExcluded(std::string_view name) const {
     for (const std::string& excluded : ExcludedProperties)
         if (equalsNoCase(excluded, name)) return true;
     return false;
 }
 
-std::string TBaseSettings::propertyText(int position) const
-{
+std::string TBaseSettings::propertyText(int position) const {
     const PublishedPropertyInfo& info = PublishedProperty(position);
     switch (info.kind) {
     case PropertyKind::String: return member<std::string>(*this, info);
@@ -192,30 +167,30 @@ std::string TBaseSettings::propertyText(int position) const
     return {};
 }
 
-void TBaseSettings::setPropertyText(int position, const std::string& text)
-{
+void TBaseSettings::setPropertyText(int position, const std::string& text) {
     const PublishedPropertyInfo& info = PublishedProperty(position);
     switch (info.kind) {
-    case PropertyKind::String:
-        member<std::string>(*this, info) = text;
-        return;
+    case PropertyKind::String: member<std::string>(*this, info) = text; return;
     case PropertyKind::Integer: {
         std::string_view digits = text;
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
         std::int32_t value = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()
-            || (text.size() > 1 && text[0] == '+' && text[1] == '-'))
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+            (text.size() > 1 && text[0] == '+' && text[1] == '-'))
             throw PropertyValueError("'" + text + "' is not a valid integer value");
         member<std::int32_t>(*this, info) = value;
         return;
     }
     case PropertyKind::Boolean:
-        if (equalsNoCase(text, "true") || text == "1") member<bool>(*this, info) = true;
-        else if (equalsNoCase(text, "false") || text == "0") member<bool>(*this, info) = false;
-        else throw PropertyValueError("'" + text + "' is not a valid Boolean value (true, false, 1 or 0)");
+        if (equalsNoCase(text, "true") || text == "1")
+            member<bool>(*this, info) = true;
+        else if (equalsNoCase(text, "false") || text == "0")
+            member<bool>(*this, info) = false;
+        else
+            throw PropertyValueError("'" + text + "' is not a valid Boolean value (true, false, 1 or 0)");
         return;
     }
 }
 
-} // namespace pellucor
+}  // namespace pellucor

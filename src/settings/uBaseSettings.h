@@ -35,26 +35,22 @@ class TBaseSettings;
 // derived class are reached through TBaseSettings member pointers (static_cast from the derived
 // class's pointer, valid because every object walked is of that derived class).
 struct PublishedPropertyInfo {
-    using Member = std::variant<std::string TBaseSettings::*, std::int32_t TBaseSettings::*,
-                                bool TBaseSettings::*>;
+    using Member = std::variant<std::string TBaseSettings::*, std::int32_t TBaseSettings::*, bool TBaseSettings::*>;
     std::string_view name;
     PropertyKind kind;
     Member member;
 };
 
 template <class Owner>
-PublishedPropertyInfo publish(std::string_view name, std::string Owner::*m)
-{
+PublishedPropertyInfo publish(std::string_view name, std::string Owner::*m) {
     return {name, PropertyKind::String, static_cast<std::string TBaseSettings::*>(m)};
 }
 template <class Owner>
-PublishedPropertyInfo publish(std::string_view name, std::int32_t Owner::*m)
-{
+PublishedPropertyInfo publish(std::string_view name, std::int32_t Owner::*m) {
     return {name, PropertyKind::Integer, static_cast<std::int32_t TBaseSettings::*>(m)};
 }
 template <class Owner>
-PublishedPropertyInfo publish(std::string_view name, bool Owner::*m)
-{
+PublishedPropertyInfo publish(std::string_view name, bool Owner::*m) {
     return {name, PropertyKind::Boolean, static_cast<bool TBaseSettings::*>(m)};
 }
 
@@ -122,4 +118,4 @@ private:
     bool destroySaveDone_ = false;
 };
 
-} // namespace pellucor
+}  // namespace pellucor

@@ -82,5 +82,5 @@ TEST_F(Screenshot, HotDirectoryPage) {
     EXPECT_TRUE(f.grab().save(path)) << path.toStdString();
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

@@ -29,8 +29,7 @@ TEST(DigitsValue, ReadsEveryDigitAndSkipsTheRest) {
         {"dotted group", "1.024 KB", 1024},
         {"thin space group", "1\u202f024 KB", 1024},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DigitsValue(QString::fromUtf8(c.text)), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(DigitsValue(QString::fromUtf8(c.text)), c.expected) << c.name;
 }
 
 TEST(DigitsValue, VeryLongDigitRunsWrapInsteadOfOverflowing) {
@@ -57,8 +56,7 @@ TEST(FormatSizeKB, WholeKilobytesPlusOneHalfRoundedAwayFromZero) {
         {"gigabytes", 5368709120LL, english, "5,242,881 KB"},
         {"negative rounds away from zero", -2048, english, "-2 KB"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatSizeKB(c.bytes, c.locale).toStdString(), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(FormatSizeKB(c.bytes, c.locale).toStdString(), c.expected) << c.name;
 }
 
 TEST(FormatSizeKB, KeepsTheSeparatorEvenWhereTheLocaleOmitsIt) {
@@ -73,11 +71,14 @@ TEST(ExtensionRule, PassesWhatOccursInsideDotAvi) {
         const char* path;
         bool passes;
     } cases[] = {
-        {"/v/clip.avi", true},      {"/v/CLIP.AVI", true},    {"/v/clip.Avi", true},
-        {"/v/clip.av", true},       {"/v/clip.a", true},      {"/v/clip.", true},
-        {"/v/clip.avi ", true},     {"/v/clip.mpg", false},   {"/v/clip", false},
-        {"/v/clip.avix", false},    {"/v.avi/clip", false},   {"/v/clip.tar.avi", true},
-        {"/v/.avi", true},          {"", false},              {"/v/clip.vi", false},
+        {"/v/clip.avi", true},  {"/v/CLIP.AVI", true},
+        {"/v/clip.Avi", true},  {"/v/clip.av", true},
+        {"/v/clip.a", true},    {"/v/clip.", true},
+        {"/v/clip.avi ", true}, {"/v/clip.mpg", false},
+        {"/v/clip", false},     {"/v/clip.avix", false},
+        {"/v.avi/clip", false}, {"/v/clip.tar.avi", true},
+        {"/v/.avi", true},      {"", false},
+        {"/v/clip.vi", false},
     };
     for (const auto& c : cases) EXPECT_EQ(PassesExtensionRule(QString::fromUtf8(c.path)), c.passes) << c.path;
 }
@@ -155,9 +156,12 @@ TEST(GetDroppedFiles, ExistingLocalFilesPassingTheRuleInDropOrder) {
     Touch(dir.path() / "c.mpg");
     std::filesystem::create_directory(dir.path() / "folder.avi");
     const QList<QUrl> urls{
-        QUrl::fromLocalFile(base + "/b.avi"),      QUrl::fromLocalFile(base + "/c.mpg"),
-        QUrl::fromLocalFile(base + "/folder.avi"), QUrl::fromLocalFile(base + "/gone.avi"),
-        QUrl(QStringLiteral("https://example.org/x.avi")), QUrl::fromLocalFile(base + "/a.AVI"),
+        QUrl::fromLocalFile(base + "/b.avi"),
+        QUrl::fromLocalFile(base + "/c.mpg"),
+        QUrl::fromLocalFile(base + "/folder.avi"),
+        QUrl::fromLocalFile(base + "/gone.avi"),
+        QUrl(QStringLiteral("https://example.org/x.avi")),
+        QUrl::fromLocalFile(base + "/a.AVI"),
     };
     EXPECT_EQ(GetDroppedFiles(urls), (QStringList{base + "/b.avi", base + "/a.AVI"}));
 }
@@ -171,5 +175,5 @@ TEST(FileSizeOf, SizeOfAFileAndZeroOtherwise) {
     EXPECT_EQ(FileSizeOf(base), 0);
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

@@ -85,11 +85,9 @@ TEST_F(FormBatch, ThreeFilesConvertInOrderWithTicksMemoLinesAndTheEndQuestion) {
     ASSERT_TRUE(driveUntil([&] { return idle(); }));
     EXPECT_EQ(pictures(), (std::vector<int>{PicConverted, PicConverted, PicConverted}));
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"a.mpeg", "b.mpeg", "c.mpeg"}));
-    expectMemo({"Task begin",
-                T + "Load: a\\.avi \\[Success\\]", T + "Convert to: a\\.mpeg \\[Success\\]",
+    expectMemo({"Task begin", T + "Load: a\\.avi \\[Success\\]", T + "Convert to: a\\.mpeg \\[Success\\]",
                 T + "Load: b\\.avi \\[Success\\]", T + "Convert to: b\\.mpeg \\[Success\\]",
-                T + "Load: c\\.avi \\[Success\\]", T + "Convert to: c\\.mpeg \\[Success\\]",
-                "Task End", ""});
+                T + "Load: c\\.avi \\[Success\\]", T + "Convert to: c\\.mpeg \\[Success\\]", "Task End", ""});
 
     // Idle again, the progress gone, and the question asked once.
     EXPECT_TRUE(find("btnConvert")->isVisible());
@@ -116,11 +114,9 @@ TEST_F(FormBatch, AFailingMiddleFileGetsTheCrossAndItsErrorLineAndTheRunGoesOn) 
 
     EXPECT_EQ(pictures(), (std::vector<int>{PicConverted, PicFailed, PicConverted}));
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"a.mp4", "c.mp4"}));
-    expectMemo({"Task begin",
-                T + "Load: a\\.avi \\[Success\\]", T + "Convert to: a\\.mp4 \\[Success\\]",
-                T + "Load: b\\.avi \\[Success\\]", "\\[Error message\\]: .+",
-                T + "Load: c\\.avi \\[Success\\]", T + "Convert to: c\\.mp4 \\[Success\\]",
-                "Task End", ""});
+    expectMemo({"Task begin", T + "Load: a\\.avi \\[Success\\]", T + "Convert to: a\\.mp4 \\[Success\\]",
+                T + "Load: b\\.avi \\[Success\\]", "\\[Error message\\]: .+", T + "Load: c\\.avi \\[Success\\]",
+                T + "Convert to: c\\.mp4 \\[Success\\]", "Task End", ""});
 }
 
 TEST_F(FormBatch, StopDuringTheSecondRowLeavesItWaitingTheThirdUntouchedAndNoOutput) {
@@ -144,8 +140,7 @@ TEST_F(FormBatch, StopDuringTheSecondRowLeavesItWaitingTheThirdUntouchedAndNoOut
     EXPECT_FALSE(list().taken(2));
     EXPECT_FALSE(list().taken(3));
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"a.mpeg"}));  // no b.mpeg, no partial file
-    expectMemo({"Task begin",
-                T + "Load: a\\.avi \\[Success\\]", T + "Convert to: a\\.mpeg \\[Success\\]",
+    expectMemo({"Task begin", T + "Load: a\\.avi \\[Success\\]", T + "Convert to: a\\.mpeg \\[Success\\]",
                 T + "Load: b\\.avi \\[Success\\]"});
     EXPECT_FALSE(form->progressBar().isVisible());
 
@@ -194,5 +189,5 @@ TEST_F(FormBatch, ClosingTheWindowDuringAJobStopsItAndLeavesNoOutput) {
     EXPECT_TRUE(filesIn(out).empty());
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

@@ -257,6 +257,5 @@ TEST_F(FormFiles, TheListsPopupMenuOpensOnRequest) {
     pmFiles->hide();
 }
 
-} // namespace
-} // namespace pellucor::app
-
+}  // namespace
+}  // namespace pellucor::app

@@ -76,4 +76,4 @@ public:
     std::unique_ptr<TfrmPellucor> form;
 };
 
-} // namespace pellucor::app::test
+}  // namespace pellucor::app::test

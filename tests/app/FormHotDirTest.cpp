@@ -224,5 +224,5 @@ TEST_F(FormHotDir, AJobEndedByEndStaysTheModesEvenAfterReturningToBatchMode) {
     EXPECT_TRUE(filesIn(out).empty()) << "the stopped job's output is gone";
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

@@ -18,7 +18,8 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new test::QtEnvironment);
 
-const char* const kLists[] = {"cbbmpeg", "cbbmp4profile", "cbbwmvprofile", "cbbflvprofile", "cbbmovprofile", "cbbMP3profile"};
+const char* const kLists[] = {"cbbmpeg",       "cbbmp4profile", "cbbwmvprofile",
+                              "cbbflvprofile", "cbbmovprofile", "cbbMP3profile"};
 
 class FormPresets : public test::FormFixture {
 public:
@@ -29,7 +30,8 @@ public:
         emit list->activated(item);
     }
     void goToFormat(int format) {
-        const char* entries[] = {"mniFormatMPEG", "mniFormatMP4", "mniFormatWMV", "mniFormatFLV", "mniFormatMOV", "mniFormatMP3"};
+        const char* entries[] = {"mniFormatMPEG", "mniFormatMP4", "mniFormatWMV",
+                                 "mniFormatFLV",  "mniFormatMOV", "mniFormatMP3"};
         trigger(entries[format]);
     }
 };
@@ -96,7 +98,7 @@ TEST_F(FormPresets, ApplyProfilePresetMatchesThePresetTablesForEveryItemOfEveryF
         for (int item = 0; item <= PresetCount(format); ++item) {
             TcdSettings expected;
             expected.Assign(*AppSettings);
-        expected.AutoLoad = false;  // a scratch copy: never saved
+            expected.AutoLoad = false;  // a scratch copy: never saved
             expected.AutoLoad = false;  // a copy for comparing: never saved anywhere
             ApplyPreset(expected, format, item);
             choose(kLists[format], item);
@@ -209,5 +211,5 @@ TEST_F(FormPresets, EditOnEveryFormatShowsOnlyThatFormatsPageWithItsSelectedPres
     }
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

@@ -91,18 +91,35 @@ TEST_F(FormShell, CaptionsAndHintsAreThoseOfTheDesign) {
         {"lblhotdir", "Monitor a directory in a server, when someone copies a avi files to the directory, the "
                       "files will be converted to another format and sent to a destination folder automatically"},
         {"lblmodehint", "Please select a mode and click 'Next >' to begin. or 'Exit' to exit wizard."},
-        {"btnNext", "&Next"}, {"btn1", "&About"}, {"btnexit", "&Exit"},
-        {"btnAbout", "A&bout"}, {"btnHelp", "&Help"},
-        {"lblempty", "The list is empty. Please add some AVI file to begin ..."}, {"lblExample", "Example"},
-        {"btnConvert", "Convert"}, {"btnStopConvert", "Stop Converter"},
-        {"btnHotdirectory", "Hot Directories &Mode"}, {"btnsbtreturn", "Ret&urn to Batch Mode"},
-        {"lblmpegprofile", "MPEG Profile:"}, {"lblmp4profile", "MP4 Profile:"}, {"lblwmvprofile", "WMV Profile:"},
-        {"lblflvprofile", "FLV Profile:"}, {"lblmovprofile", "MOV Profile:"}, {"lblmp3profile", "MP3 Profile:"},
-        {"btnmpegedit", "Edit..."}, {"btnmp3edit", "Edit..."},
-        {"lbl2", "&Input Directory:"}, {"lbl4", "&Out Directory:"}, {"lbl3", "&Log File Path:"},
+        {"btnNext", "&Next"},
+        {"btn1", "&About"},
+        {"btnexit", "&Exit"},
+        {"btnAbout", "A&bout"},
+        {"btnHelp", "&Help"},
+        {"lblempty", "The list is empty. Please add some AVI file to begin ..."},
+        {"lblExample", "Example"},
+        {"btnConvert", "Convert"},
+        {"btnStopConvert", "Stop Converter"},
+        {"btnHotdirectory", "Hot Directories &Mode"},
+        {"btnsbtreturn", "Ret&urn to Batch Mode"},
+        {"lblmpegprofile", "MPEG Profile:"},
+        {"lblmp4profile", "MP4 Profile:"},
+        {"lblwmvprofile", "WMV Profile:"},
+        {"lblflvprofile", "FLV Profile:"},
+        {"lblmovprofile", "MOV Profile:"},
+        {"lblmp3profile", "MP3 Profile:"},
+        {"btnmpegedit", "Edit..."},
+        {"btnmp3edit", "Edit..."},
+        {"lbl2", "&Input Directory:"},
+        {"lbl4", "&Out Directory:"},
+        {"lbl3", "&Log File Path:"},
         {"chksubdir", "Include Sub-Director&y"},
-        {"btnselectindir", "Bro&wse.."}, {"btnopeninputdir", "O&pen Dir"}, {"btnselectoutdir", "Brows&e.."},
-        {"btnopenoutputdir", "Ope&n Dir"}, {"btnselectlogfile", "Browse&.."}, {"btnviewlog", "Open &Dir"},
+        {"btnselectindir", "Bro&wse.."},
+        {"btnopeninputdir", "O&pen Dir"},
+        {"btnselectoutdir", "Brows&e.."},
+        {"btnopenoutputdir", "Ope&n Dir"},
+        {"btnselectlogfile", "Browse&.."},
+        {"btnviewlog", "Open &Dir"},
     };
     for (const auto& t : texts) {
         QObject* o = find<QObject>(t.name);
@@ -123,14 +140,25 @@ TEST_F(FormShell, CaptionsAndHintsAreThoseOfTheDesign) {
         const char* name;
         const char* text;
     } entries[] = {
-        {"mniAdd", "A&dd"}, {"mniAddFolder", "Add &Folder"}, {"mniSelectAll", "Select All"},
-        {"mniRemove", "&Remove"}, {"mniClear", "&Clear"}, {"mniExit", "&Exit"},
-        {"mniConvert", "Convert"}, {"mniStopConvert", "Stop Converter"},
-        {"mniHotDir", "Hot Directories &Mode"}, {"mniReturntoBatchMode", "T&urn to Batch Mode"},
-        {"mniShow", "&Show"}, {"mniTrayAbout", "&About"}, {"mniClose", "&Close"},
-        {"mniPopSelectAll", "Select &All"}, {"mniPopRemoveFailed", "R&emove Failed Items"},
-        {"mniPopRemoveSucceeded", "Re&move Succeeded Items"}, {"mniPopOpen", "&Open"},
-        {"mniPopOpenFolder", "&Open Folder"}, {"mniPopProperties", "Properties"},
+        {"mniAdd", "A&dd"},
+        {"mniAddFolder", "Add &Folder"},
+        {"mniSelectAll", "Select All"},
+        {"mniRemove", "&Remove"},
+        {"mniClear", "&Clear"},
+        {"mniExit", "&Exit"},
+        {"mniConvert", "Convert"},
+        {"mniStopConvert", "Stop Converter"},
+        {"mniHotDir", "Hot Directories &Mode"},
+        {"mniReturntoBatchMode", "T&urn to Batch Mode"},
+        {"mniShow", "&Show"},
+        {"mniTrayAbout", "&About"},
+        {"mniClose", "&Close"},
+        {"mniPopSelectAll", "Select &All"},
+        {"mniPopRemoveFailed", "R&emove Failed Items"},
+        {"mniPopRemoveSucceeded", "Re&move Succeeded Items"},
+        {"mniPopOpen", "&Open"},
+        {"mniPopOpenFolder", "&Open Folder"},
+        {"mniPopProperties", "Properties"},
     };
     for (const auto& e : entries) EXPECT_EQ(action(e.name)->text().toStdString(), e.text) << e.name;
     EXPECT_EQ(action("mniSelectAll")->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
@@ -224,7 +252,8 @@ TEST_F(FormShell, FormatPagesAndTheFormatMenuSetTheCurrentFormat) {
     pgc->tabBar()->setCurrentIndex(2);  // as the user's click does
     EXPECT_EQ(f.formatPage(), 2);
     EXPECT_EQ(AppSettings->PageIndex, 2);
-    const char* entries[] = {"mniFormatMPEG", "mniFormatMP4", "mniFormatWMV", "mniFormatFLV", "mniFormatMOV", "mniFormatMP3"};
+    const char* entries[] = {"mniFormatMPEG", "mniFormatMP4", "mniFormatWMV",
+                             "mniFormatFLV",  "mniFormatMOV", "mniFormatMP3"};
     for (int i = 5; i >= 0; --i) {
         trigger(entries[i]);
         EXPECT_EQ(pgc->currentIndex(), i) << entries[i];
@@ -295,8 +324,10 @@ TEST_F(FormShell, ExitEndsTheProgramFromTheModePageAndTheFileMenu) {
     for (const char* how : {"btnexit", "mniExit"}) {
         TfrmPellucor& f = open();
         QSignalSpy closed(&f, &TfrmPellucor::formClosed);
-        if (std::string(how) == "btnexit") find<QAbstractButton>(how)->click();
-        else trigger(how);
+        if (std::string(how) == "btnexit")
+            find<QAbstractButton>(how)->click();
+        else
+            trigger(how);
         EXPECT_EQ(closed.count(), 1) << how;
         EXPECT_FALSE(f.isVisible()) << how;
     }
@@ -339,5 +370,5 @@ TEST_F(FormShell, ALanguageFileReachesTheWindowBeforeItsOwnCaptionIsSet) {
     EXPECT_EQ(find<QAbstractButton>("btnAdd")->toolTip(), "Dateien");
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

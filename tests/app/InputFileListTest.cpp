@@ -71,13 +71,13 @@ TEST_F(InputFileListTest, EmptyPathsAddNothingAndMissingFilesShowOneKilobyte) {
 
 TEST_F(InputFileListTest, SizesOfThousandsOfRowsArriveInChunksAndAllLand) {
     QStringList paths;
-    for (int i = 0; i < 3000; ++i) paths << file("f" + std::to_string(i) + ".avi", static_cast<std::size_t>(i % 7) * 1024);
+    for (int i = 0; i < 3000; ++i)
+        paths << file("f" + std::to_string(i) + ".avi", static_cast<std::size_t>(i % 7) * 1024);
     list->AddFileList(paths);
     EXPECT_EQ(list->rowCount(), 3000);
     list->waitForSizeReader();
     EXPECT_GT(scheduler.runPosted(), 1) << "results are handed over in several chunks";
-    for (int i = 0; i < 3000; ++i)
-        ASSERT_EQ(list->sizeText(i), FormatSizeKB((i % 7) * 1024)) << "row " << i;
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(list->sizeText(i), FormatSizeKB((i % 7) * 1024)) << "row " << i;
 }
 
 TEST_F(InputFileListTest, ResultsForRowsRemovedMeanwhileAreDropped) {
@@ -194,5 +194,5 @@ TEST_F(InputFileListTest, TheFirstSelectedRowIsTheTopmost) {
     EXPECT_EQ(captions(), (QStringList{"a.avi"}));
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

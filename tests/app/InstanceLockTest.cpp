@@ -44,9 +44,7 @@ int InChild(Fn fn) {
 TEST(InstanceLock, AnotherProcessIsTurnedAwayWhileTheLockIsHeld) {
     fixtures::TempDir dir;
     const auto file = dir / "guard.lock";
-    auto childState = [&file] {
-        return InChild([&file] { return static_cast<int>(InstanceLock(file).state()); });
-    };
+    auto childState = [&file] { return InChild([&file] { return static_cast<int>(InstanceLock(file).state()); }); };
     {
         InstanceLock holder(file);
         ASSERT_EQ(holder.state(), State::Acquired);
@@ -85,9 +83,11 @@ TEST(InstanceLockPath, RuntimeFolderFirstThenTheTemporaryFolderWithTheUserId) {
     EXPECT_EQ(fallback.filename().string(), "Tamrix free Pellucor-" + std::to_string(::getuid()) + ".lock");
     ::setenv("XDG_RUNTIME_DIR", (dir.path() / "missing").c_str(), 1);
     EXPECT_EQ(instanceLockPath("x"), fallback.parent_path() / ("x-" + std::to_string(::getuid()) + ".lock"));
-    if (saved) ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
-} // namespace
-} // namespace pellucor::platform
+}  // namespace
+}  // namespace pellucor::platform

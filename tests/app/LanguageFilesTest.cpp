@@ -187,8 +187,8 @@ TEST_F(LanguageFiles, TheWindowSectionReachesEveryTextOfTheWindow) {
     for (const auto& [what, text] : TextsOf(f)) {
         // A language file reaches no column header of the list (as in the design it came from).
         if (what.rfind("lvFiles.column", 0) == 0) continue;
-        EXPECT_TRUE(text.startsWith(QLatin1Char('@'))) << what << " shows \"" << text.toStdString()
-                                                       << "\", which no line of the section sets";
+        EXPECT_TRUE(text.startsWith(QLatin1Char('@')))
+            << what << " shows \"" << text.toStdString() << "\", which no line of the section sets";
     }
     // Buttons and menu entries show the texts of their actions.
     const struct {
@@ -226,9 +226,9 @@ TEST_F(LanguageFiles, GermanTranslatesEveryTextOfTheWindow) {
     std::set<std::string> same;
     for (const Line& line : german)
         if (english[line.key] == line.value) same.insert(line.key);
-    const std::set<std::string> formatNames{
-        "mniformat.Caption",     "mniFormatMPEG.Caption", "mniFormatMP4.Caption", "mniFormatWMV.Caption",
-        "mniFormatFLV.Caption", "mniFormatMOV.Caption",  "mniFormatMP3.Caption"};
+    const std::set<std::string> formatNames{"mniformat.Caption",    "mniFormatMPEG.Caption", "mniFormatMP4.Caption",
+                                            "mniFormatWMV.Caption", "mniFormatFLV.Caption",  "mniFormatMOV.Caption",
+                                            "mniFormatMP3.Caption"};
     EXPECT_EQ(same, formatNames);
 
     EXPECT_EQ(find<QAbstractButton>("btnNext")->text(), "&Weiter");
@@ -304,5 +304,5 @@ TEST_F(LanguageFiles, GermanIsFoundBesideTheProgram) {
     EXPECT_EQ(ReadBytes(found), ReadBytes(kGerman)) << found << " is not the current German.lng";
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

@@ -68,5 +68,5 @@ TEST(RunMenuStates, RunningAndIdleColumns) {
     }
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

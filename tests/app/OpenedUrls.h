@@ -18,4 +18,4 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-} // namespace pellucor::app::test
+}  // namespace pellucor::app::test

@@ -88,9 +88,9 @@ TEST_F(Program, StartsOnARealXServerAndShowsItsWindow) {
     if (xvfbProgram.isEmpty() || xwininfo.isEmpty()) GTEST_SKIP() << "needs Xvfb and xwininfo";
 
     QProcess xvfb;
-    xvfb.start(xvfbProgram, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
+    xvfb.start(xvfbProgram,
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     ASSERT_TRUE(xvfb.waitForStarted());
     QByteArray number;
     while (!number.contains('\n') && xvfb.waitForReadyRead(30000)) number += xvfb.readAllStandardOutput();
@@ -123,5 +123,5 @@ TEST_F(Program, StartsOnARealXServerAndShowsItsWindow) {
     xvfb.waitForFinished();
 }
 
-} // namespace
-} // namespace pellucor
+}  // namespace
+}  // namespace pellucor

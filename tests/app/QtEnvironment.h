@@ -7,4 +7,4 @@ namespace pellucor::app::test {
 
 using QtEnvironment = pellucor::test::QtEnvironment<Application>;
 
-} // namespace pellucor::app::test
+}  // namespace pellucor::app::test

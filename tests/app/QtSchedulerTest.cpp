@@ -101,5 +101,5 @@ TEST(QtScheduler, NothingRunsAfterTheSchedulerIsGone) {
     EXPECT_FALSE(ticked);
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

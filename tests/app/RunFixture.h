@@ -41,9 +41,7 @@ public:
         }
         return true;
     }
-    QStringList memoLines() const {
-        return find<QPlainTextEdit>("mmolog")->toPlainText().split(QLatin1Char('\n'));
-    }
+    QStringList memoLines() const { return find<QPlainTextEdit>("mmolog")->toPlainText().split(QLatin1Char('\n')); }
     // Files in folder (recursively), relative names; a job's temporary file may come and go
     // while the folder is read.
     std::vector<std::string> filesIn(const std::filesystem::path& root) const {
@@ -56,4 +54,4 @@ public:
     }
 };
 
-} // namespace pellucor::app::test
+}  // namespace pellucor::app::test

@@ -30,8 +30,8 @@ public:
     void SetUp() override {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemon.isEmpty()) return;
-        process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address=1")});
+        process_.start(daemon,
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!process_.waitForStarted() || !process_.waitForReadyRead(10000)) return;
         address = QString::fromUtf8(process_.readLine()).trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
@@ -152,7 +152,7 @@ TEST(FileFacts, AFileAndAMissingOne) {
     EXPECT_EQ(missing.size, 0);
 }
 
-} // namespace
-} // namespace pellucor::platform
+}  // namespace
+}  // namespace pellucor::platform
 
 #include "ShellTest.moc"

@@ -154,5 +154,5 @@ TEST(Application, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
     EXPECT_TRUE(after);
 }
 
-} // namespace
-} // namespace pellucor::app
+}  // namespace
+}  // namespace pellucor::app

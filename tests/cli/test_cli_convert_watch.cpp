@@ -21,8 +21,7 @@ using pellucor::fixtures::writeAvi;
 
 namespace {
 
-std::string readAll(const fs::path& p)
-{
+std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -34,8 +33,7 @@ class Cli {
 public:
     explicit Cli(const fs::path& home) : home_(home) {}
 
-    pid_t start(const std::vector<std::string>& args)
-    {
+    pid_t start(const std::vector<std::string>& args) {
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("HOME", home_.c_str(), 1);
@@ -52,8 +50,7 @@ public:
         }
         return pid;
     }
-    static int wait(pid_t pid)
-    {
+    static int wait(pid_t pid) {
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -68,10 +65,9 @@ private:
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-} // namespace
+}  // namespace
 
-TEST(CliConvert, ConvertsEveryFileAndKeepsTheStoredSettings)
-{
+TEST(CliConvert, ConvertsEveryFileAndKeepsTheStoredSettings) {
     TempDir home;
     Cli cli(home.path());
     const std::string a = writeAvi(home / "a.avi", {});
@@ -79,8 +75,7 @@ TEST(CliConvert, ConvertsEveryFileAndKeepsTheStoredSettings)
     ASSERT_EQ(cli.run({"settings", "set", "PageIndex", "4"}), 0);
 
     const fs::path out = home / "out";
-    EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "1", "--output", out.string(), a, b}), 0)
-        << cli.err();
+    EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "1", "--output", out.string(), a, b}), 0) << cli.err();
     EXPECT_TRUE(fs::file_size(out / "a.mp4") > 0);
     EXPECT_TRUE(fs::file_size(out / "b clip.mp4") > 0);
     const std::string text = cli.out();
@@ -96,8 +91,7 @@ TEST(CliConvert, ConvertsEveryFileAndKeepsTheStoredSettings)
     EXPECT_EQ(cli.out(), "640\n");
 }
 
-TEST(CliConvert, AFailingFileIsReportedAndTheOthersConvert)
-{
+TEST(CliConvert, AFailingFileIsReportedAndTheOthersConvert) {
     TempDir home;
     Cli cli(home.path());
     const fs::path bad = home / "bad.avi";
@@ -109,8 +103,7 @@ TEST(CliConvert, AFailingFileIsReportedAndTheOthersConvert)
     EXPECT_FALSE(fs::exists(home / "out" / "bad.flv"));
 }
 
-TEST(CliConvert, UsageErrorsExitWithTwo)
-{
+TEST(CliConvert, UsageErrorsExitWithTwo) {
     TempDir home;
     Cli cli(home.path());
     const std::string a = writeAvi(home / "a.avi", {});
@@ -132,8 +125,7 @@ TEST(CliConvert, UsageErrorsExitWithTwo)
     }
 }
 
-TEST(CliWatch, RefusesFoldersWithTheLanguageFilesMessages)
-{
+TEST(CliWatch, RefusesFoldersWithTheLanguageFilesMessages) {
     TempDir home;
     Cli cli(home.path());
     fs::create_directories(home / "in" / "out");
@@ -146,15 +138,14 @@ TEST(CliWatch, RefusesFoldersWithTheLanguageFilesMessages)
     EXPECT_EQ(cli.run({"watch", "--in", in}), 2);
 }
 
-TEST(CliWatch, ConvertsACopiedFileIntoTheMirroredTreeAndEndsOnSigint)
-{
+TEST(CliWatch, ConvertsACopiedFileIntoTheMirroredTreeAndEndsOnSigint) {
     TempDir home;
     Cli cli(home.path());
     for (auto d : {"in/day1", "out", "log", "src"}) fs::create_directories(home / d);
     const std::string source = writeAvi(home / "src" / "clip.avi", {});
 
-    const pid_t pid = cli.start({"watch", "--in", (home / "in").string(), "--out", (home / "out").string(),
-                                 "--log", (home / "log").string(), "--subdir", "--format", "mov"});
+    const pid_t pid = cli.start({"watch", "--in", (home / "in").string(), "--out", (home / "out").string(), "--log",
+                                 (home / "log").string(), "--subdir", "--format", "mov"});
     // Give the watcher its start, then copy the file in under a temporary name and rename it,
     // as a careful copier would.
     const fs::path target = home / "out" / "day1" / "clip.mov";

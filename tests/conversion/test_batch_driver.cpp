@@ -29,8 +29,7 @@ struct FakeRows : BatchRows {
     void setTaken(int r, bool t) override { rows[r].taken = t; }
     void setPicture(int r, RowPicture p) override { rows[r].picture = p; }
     void resetRow(int r) override { rows[r].taken = false, rows[r].picture = 0; }
-    std::vector<int> pictures() const
-    {
+    std::vector<int> pictures() const {
         std::vector<int> p;
         for (auto& r : rows) p.push_back(r.picture);
         return p;
@@ -54,8 +53,7 @@ struct FakeView : BatchView {
 };
 
 // Memo lines with their times blanked, so a run's lines compare exactly.
-std::vector<std::string> untimed(const std::vector<std::string>& lines)
-{
+std::vector<std::string> untimed(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     for (const auto& l : lines) {
         const auto close = l.find(']');
@@ -75,8 +73,7 @@ struct BatchDriverTest : ::testing::Test {
     fixtures::TempDir dir;
     BatchDriver driver{scheduler, edit, settings, rows, view};
 
-    void addFiles(std::initializer_list<const char*> names)
-    {
+    void addFiles(std::initializer_list<const char*> names) {
         for (auto n : names) {
             const auto p = dir.path() / n;
             std::ofstream(p) << "x";
@@ -85,8 +82,7 @@ struct BatchDriverTest : ::testing::Test {
     }
     std::string out() { return (dir.path() / "out").string(); }
     // Three rows, the first converted, the second's job started.
-    void convertFirstOfThree()
-    {
+    void convertFirstOfThree() {
         addFiles({"a.avi", "b.avi", "c.avi"});
         ASSERT_TRUE(driver.Convert(out(), 0));
         scheduler.advance(500ms);
@@ -94,8 +90,7 @@ struct BatchDriverTest : ::testing::Test {
         scheduler.advance(500ms);
     }
     // One job: the tick that starts it, then the component's end events.
-    void finishJob(bool completed = true)
-    {
+    void finishJob(bool completed = true) {
         edit.completed = completed;
         driver.VideoEditStart();
         driver.VideoEditProgress(50);
@@ -103,10 +98,9 @@ struct BatchDriverTest : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(BatchDriverTest, ConvertsEveryRowInOrderAndEndsTheRun)
-{
+TEST_F(BatchDriverTest, ConvertsEveryRowInOrderAndEndsTheRun) {
     addFiles({"a.avi", "b.avi"});
     settings.PageIndex = 0;
     ASSERT_TRUE(driver.Convert(out(), 1));
@@ -123,11 +117,13 @@ TEST_F(BatchDriverTest, ConvertsEveryRowInOrderAndEndsTheRun)
     finishJob();
     scheduler.advance(500ms);
 
-    const std::vector<std::string> expected = {
-        "Task begin",
-        "[t]Load: a.avi [Success]", "[t]Convert to: a.mp4 [Success]",
-        "[t]Load: b.avi [Success]", "[t]Convert to: b.mp4 [Success]",
-        "Task End", ""};
+    const std::vector<std::string> expected = {"Task begin",
+                                               "[t]Load: a.avi [Success]",
+                                               "[t]Convert to: a.mp4 [Success]",
+                                               "[t]Load: b.avi [Success]",
+                                               "[t]Convert to: b.mp4 [Success]",
+                                               "Task End",
+                                               ""};
     EXPECT_EQ(untimed(view.memo), expected);
     EXPECT_EQ(rows.pictures(), (std::vector<int>{2, 2}));
     EXPECT_EQ(view.events, (std::vector<std::string>{"running", "store", "idle", "end"}));
@@ -136,23 +132,26 @@ TEST_F(BatchDriverTest, ConvertsEveryRowInOrderAndEndsTheRun)
     EXPECT_EQ(scheduler.activeTimers(), 0u);
 }
 
-TEST_F(BatchDriverTest, AFailingMiddleRowShowsItsErrorAndTheRunGoesOn)
-{
+TEST_F(BatchDriverTest, AFailingMiddleRowShowsItsErrorAndTheRunGoesOn) {
     convertFirstOfThree();
     driver.VideoEditError(1, "Cannot decode b.avi");
     scheduler.advance(500ms);
     finishJob();
     scheduler.advance(500ms);
     EXPECT_EQ(rows.pictures(), (std::vector<int>{2, 1, 2}));
-    const std::vector<std::string> expected = {
-        "Task begin", "[t]Load: a.avi [Success]", "[t]Convert to: a.mpeg [Success]",
-        "[t]Load: b.avi [Success]", "[Error message]: Cannot decode b.avi",
-        "[t]Load: c.avi [Success]", "[t]Convert to: c.mpeg [Success]", "Task End", ""};
+    const std::vector<std::string> expected = {"Task begin",
+                                               "[t]Load: a.avi [Success]",
+                                               "[t]Convert to: a.mpeg [Success]",
+                                               "[t]Load: b.avi [Success]",
+                                               "[Error message]: Cannot decode b.avi",
+                                               "[t]Load: c.avi [Success]",
+                                               "[t]Convert to: c.mpeg [Success]",
+                                               "Task End",
+                                               ""};
     EXPECT_EQ(untimed(view.memo), expected);
 }
 
-TEST_F(BatchDriverTest, StopDuringTheSecondRowLeavesItWaitingAndTheThirdUntouched)
-{
+TEST_F(BatchDriverTest, StopDuringTheSecondRowLeavesItWaitingAndTheThirdUntouched) {
     convertFirstOfThree();
     EXPECT_TRUE(driver.JobPending());
     driver.Stop();
@@ -174,8 +173,7 @@ TEST_F(BatchDriverTest, StopDuringTheSecondRowLeavesItWaitingAndTheThirdUntouche
     EXPECT_EQ(edit.Output_File_Name, out() + "/a.mpeg");
 }
 
-TEST_F(BatchDriverTest, AJobThatCannotStartFailsItsRowAndTheNextOneRuns)
-{
+TEST_F(BatchDriverTest, AJobThatCannotStartFailsItsRowAndTheNextOneRuns) {
     addFiles({"a.avi", "b.avi"});
     settings.MP3Samplerate = "fast";
     ASSERT_TRUE(driver.Convert(out(), 5));
@@ -191,8 +189,7 @@ TEST_F(BatchDriverTest, AJobThatCannotStartFailsItsRowAndTheNextOneRuns)
     EXPECT_FALSE(driver.Running());
 }
 
-TEST_F(BatchDriverTest, AMissingFileStopsTheStartAndKeepsTheSettings)
-{
+TEST_F(BatchDriverTest, AMissingFileStopsTheStartAndKeepsTheSettings) {
     addFiles({"a.avi"});
     rows.rows.push_back({(dir.path() / "gone.avi").string()});
     settings.SavePath = "/old";
@@ -206,8 +203,7 @@ TEST_F(BatchDriverTest, AMissingFileStopsTheStartAndKeepsTheSettings)
     EXPECT_EQ(edit.starts, 0);
 }
 
-TEST_F(BatchDriverTest, ARunConvertsAgainRowsThatWereDoneAndRowsAddedMeanwhile)
-{
+TEST_F(BatchDriverTest, ARunConvertsAgainRowsThatWereDoneAndRowsAddedMeanwhile) {
     addFiles({"a.avi"});
     rows.rows[0].picture = 2;
     rows.rows[0].taken = true;

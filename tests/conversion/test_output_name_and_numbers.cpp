@@ -5,8 +5,7 @@
 
 using namespace pellucor::conversion;
 
-TEST(BuildOutputName, NamesTheOutputAfterTheSource)
-{
+TEST(BuildOutputName, NamesTheOutputAfterTheSource) {
     struct Case {
         const char* name;
         std::string source;
@@ -24,27 +23,35 @@ TEST(BuildOutputName, NamesTheOutputAfterTheSource)
     for (const auto& c : cases) EXPECT_EQ(BuildOutputName(c.source, c.page), c.expected) << c.name;
 }
 
-TEST(BuildOutputName, DestinationIsTheSameWithOrWithoutTrailingSlash)
-{
+TEST(BuildOutputName, DestinationIsTheSameWithOrWithoutTrailingSlash) {
     EXPECT_EQ(AddTrailingSlash("/out") + BuildOutputName("clip.final.avi", 1), "/out/clip.final.mp4");
     EXPECT_EQ(AddTrailingSlash("/out/") + BuildOutputName("clip.final.avi", 1), "/out/clip.final.mp4");
     EXPECT_EQ(AddTrailingSlash(""), "");
 }
 
-TEST(NumberText, IntegersFollowTheStandardConversion)
-{
+TEST(NumberText, IntegersFollowTheStandardConversion) {
     struct Case {
         std::string text;
         bool ok;
         int value;
     } cases[] = {
-        {"720", true, 720},       {" 42", true, 42},         {"-1", true, -1},
-        {"+7", true, 7},          {"$FF", true, 255},        {"0x10", true, 16},
-        {"$FFFFFFFF", true, -1},  {"2147483647", true, 2147483647},
+        {"720", true, 720},
+        {" 42", true, 42},
+        {"-1", true, -1},
+        {"+7", true, 7},
+        {"$FF", true, 255},
+        {"0x10", true, 16},
+        {"$FFFFFFFF", true, -1},
+        {"2147483647", true, 2147483647},
         {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0}, {"", false, 0},          {"abc", false, 0},
-        {"12a", false, 0},        {"1.5", false, 0},       {"42 ", false, 0},
-        {"-", false, 0},          {"0x", false, 0},
+        {"2147483648", false, 0},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"12a", false, 0},
+        {"1.5", false, 0},
+        {"42 ", false, 0},
+        {"-", false, 0},
+        {"0x", false, 0},
     };
     for (const auto& c : cases) {
         if (c.ok) {
@@ -60,8 +67,7 @@ TEST(NumberText, IntegersFollowTheStandardConversion)
     }
 }
 
-TEST(NumberText, FloatsReadDotOrCommaWhateverTheLocale)
-{
+TEST(NumberText, FloatsReadDotOrCommaWhateverTheLocale) {
     EXPECT_DOUBLE_EQ(StrToFloat("29.97"), 29.97);
     EXPECT_DOUBLE_EQ(StrToFloat("29,97"), 29.97);
     EXPECT_DOUBLE_EQ(StrToFloat(" 25 "), 25.0);

@@ -26,10 +26,9 @@ struct StartJobTest : ::testing::Test {
     std::string dest(const std::string& name) { return (dir.path() / name).string(); }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(StartJobTest, ResetsAddsInputsAndStartsInOrder)
-{
+TEST_F(StartJobTest, ResetsAddsInputsAndStartsInOrder) {
     settings.PageIndex = 1;
     conversion::StartJob(edit, settings, "/in/clip.avi", dest("clip.mp4"));
     const std::vector<std::string> expected = {
@@ -49,8 +48,7 @@ TEST_F(StartJobTest, ResetsAddsInputsAndStartsInOrder)
     EXPECT_EQ(edit.Output_File_Name, dest("clip.mp4"));
 }
 
-TEST_F(StartJobTest, StandardFormatsSendTheThirteenParametersInOrder)
-{
+TEST_F(StartJobTest, StandardFormatsSendTheThirteenParametersInOrder) {
     settings.MPEGAudioChannels = "Mono";
     settings.MP4AudioChannels = "mono";  // only "Mono" exactly is one channel
     struct Case {
@@ -58,26 +56,66 @@ TEST_F(StartJobTest, StandardFormatsSendTheThirteenParametersInOrder)
         const char* file;
         Params expected;
     } cases[] = {
-        {0, "a.mpeg",
-         {{"OUTPUT_FORMAT", "MPEG1"}, {"VIDEO_FORMAT", "MPEG2"}, {"ASPECT_RATIO", "1:1"},
-          {"VIDEO_BITRATE_MODE", "MVBR"}, {"AUDIO_FORMAT", "MP2"}, {"CONSTRAINT", "NTSC"},
-          {"WIDTH", "0"}, {"HEIGHT", "0"}, {"FRAMERATE", "29.97"}, {"VIDEO_BITRATE", "1150"},
-          {"AUDIO_CHANNELS", "1"}, {"AUDIO_SAMPLE_RATE", "44100"}, {"AUDIO_BITRATE", "224"}}},
-        {1, "a.mp4",
-         {{"OUTPUT_FORMAT", "MPEG4"}, {"VIDEO_FORMAT", "MPEG4"}, {"ASPECT_RATIO", "1:1"},
-          {"VIDEO_BITRATE_MODE", "MVBR"}, {"AUDIO_FORMAT", "MP3"}, {"CONSTRAINT", "NTSC"},
-          {"WIDTH", "640"}, {"HEIGHT", "480"}, {"FRAMERATE", "30"}, {"VIDEO_BITRATE", "1150"},
-          {"AUDIO_CHANNELS", "2"}, {"AUDIO_SAMPLE_RATE", "48000"}, {"AUDIO_BITRATE", "256"}}},
-        {4, "a.MOV ",
-         {{"OUTPUT_FORMAT", "MPEG4"}, {"VIDEO_FORMAT", "MPEG4"}, {"ASPECT_RATIO", "4:3"},
-          {"VIDEO_BITRATE_MODE", "MVBR"}, {"AUDIO_FORMAT", "AAC"}, {"CONSTRAINT", "PAL"},
-          {"WIDTH", "640"}, {"HEIGHT", "480"}, {"FRAMERATE", "25"}, {"VIDEO_BITRATE", "1150"},
-          {"AUDIO_CHANNELS", "2"}, {"AUDIO_SAMPLE_RATE", "48000"}, {"AUDIO_BITRATE", "320"}}},
-        {3, "a.flv",
-         {{"OUTPUT_FORMAT", "FLV"}, {"VIDEO_FORMAT", "FLV"}, {"ASPECT_RATIO", "1:1"},
-          {"VIDEO_BITRATE_MODE", "MVBR"}, {"AUDIO_FORMAT", "MP3"}, {"CONSTRAINT", "PAL"},
-          {"WIDTH", "0"}, {"HEIGHT", "0"}, {"FRAMERATE", "25"}, {"VIDEO_BITRATE", "768"},
-          {"AUDIO_CHANNELS", "2"}, {"AUDIO_SAMPLE_RATE", "44100"}, {"AUDIO_BITRATE", "256"}}},
+        {0,
+         "a.mpeg",
+         {{"OUTPUT_FORMAT", "MPEG1"},
+          {"VIDEO_FORMAT", "MPEG2"},
+          {"ASPECT_RATIO", "1:1"},
+          {"VIDEO_BITRATE_MODE", "MVBR"},
+          {"AUDIO_FORMAT", "MP2"},
+          {"CONSTRAINT", "NTSC"},
+          {"WIDTH", "0"},
+          {"HEIGHT", "0"},
+          {"FRAMERATE", "29.97"},
+          {"VIDEO_BITRATE", "1150"},
+          {"AUDIO_CHANNELS", "1"},
+          {"AUDIO_SAMPLE_RATE", "44100"},
+          {"AUDIO_BITRATE", "224"}}},
+        {1,
+         "a.mp4",
+         {{"OUTPUT_FORMAT", "MPEG4"},
+          {"VIDEO_FORMAT", "MPEG4"},
+          {"ASPECT_RATIO", "1:1"},
+          {"VIDEO_BITRATE_MODE", "MVBR"},
+          {"AUDIO_FORMAT", "MP3"},
+          {"CONSTRAINT", "NTSC"},
+          {"WIDTH", "640"},
+          {"HEIGHT", "480"},
+          {"FRAMERATE", "30"},
+          {"VIDEO_BITRATE", "1150"},
+          {"AUDIO_CHANNELS", "2"},
+          {"AUDIO_SAMPLE_RATE", "48000"},
+          {"AUDIO_BITRATE", "256"}}},
+        {4,
+         "a.MOV ",
+         {{"OUTPUT_FORMAT", "MPEG4"},
+          {"VIDEO_FORMAT", "MPEG4"},
+          {"ASPECT_RATIO", "4:3"},
+          {"VIDEO_BITRATE_MODE", "MVBR"},
+          {"AUDIO_FORMAT", "AAC"},
+          {"CONSTRAINT", "PAL"},
+          {"WIDTH", "640"},
+          {"HEIGHT", "480"},
+          {"FRAMERATE", "25"},
+          {"VIDEO_BITRATE", "1150"},
+          {"AUDIO_CHANNELS", "2"},
+          {"AUDIO_SAMPLE_RATE", "48000"},
+          {"AUDIO_BITRATE", "320"}}},
+        {3,
+         "a.flv",
+         {{"OUTPUT_FORMAT", "FLV"},
+          {"VIDEO_FORMAT", "FLV"},
+          {"ASPECT_RATIO", "1:1"},
+          {"VIDEO_BITRATE_MODE", "MVBR"},
+          {"AUDIO_FORMAT", "MP3"},
+          {"CONSTRAINT", "PAL"},
+          {"WIDTH", "0"},
+          {"HEIGHT", "0"},
+          {"FRAMERATE", "25"},
+          {"VIDEO_BITRATE", "768"},
+          {"AUDIO_CHANNELS", "2"},
+          {"AUDIO_SAMPLE_RATE", "44100"},
+          {"AUDIO_BITRATE", "256"}}},
     };
     for (const auto& c : cases) {
         settings.PageIndex = c.page;
@@ -88,8 +126,7 @@ TEST_F(StartJobTest, StandardFormatsSendTheThirteenParametersInOrder)
     }
 }
 
-TEST_F(StartJobTest, FlvIgnoresItsCompressionAndConstraintTexts)
-{
+TEST_F(StartJobTest, FlvIgnoresItsCompressionAndConstraintTexts) {
     settings.PageIndex = 3;
     settings.FLVCompression = "Flash Video";
     settings.FLVConstraint = "NTSC";
@@ -100,8 +137,7 @@ TEST_F(StartJobTest, FlvIgnoresItsCompressionAndConstraintTexts)
     EXPECT_EQ(p[5].second, "PAL");
 }
 
-TEST_F(StartJobTest, WmvSetsTheCustomProperties)
-{
+TEST_F(StartJobTest, WmvSetsTheCustomProperties) {
     settings.PageIndex = 2;
     settings.WMVPeakBitrate = "900";
     settings.WMVWidth = "640";
@@ -132,8 +168,7 @@ TEST_F(StartJobTest, WmvSetsTheCustomProperties)
     EXPECT_EQ(edit.starts, 1);
 }
 
-TEST_F(StartJobTest, WmvModesAndTvSystems)
-{
+TEST_F(StartJobTest, WmvModesAndTvSystems) {
     settings.PageIndex = 2;
     struct Case {
         int mode;
@@ -156,8 +191,7 @@ TEST_F(StartJobTest, WmvModesAndTvSystems)
     }
 }
 
-TEST_F(StartJobTest, Mp3WritesARealMp3WithTheProfileAudio)
-{
+TEST_F(StartJobTest, Mp3WritesARealMp3WithTheProfileAudio) {
     settings.PageIndex = 5;
     settings.MP3Channels = "Mono";
     settings.MP3Bitrate = "16";
@@ -173,8 +207,7 @@ TEST_F(StartJobTest, Mp3WritesARealMp3WithTheProfileAudio)
     EXPECT_EQ(edit.Audio_Channels, 1);
 }
 
-TEST_F(StartJobTest, ANonNumericProfileTextFailsBeforeTheComponentStarts)
-{
+TEST_F(StartJobTest, ANonNumericProfileTextFailsBeforeTheComponentStarts) {
     struct Case {
         const char* name;
         int page;
@@ -203,8 +236,7 @@ TEST_F(StartJobTest, ANonNumericProfileTextFailsBeforeTheComponentStarts)
     }
 }
 
-TEST_F(StartJobTest, CreatesAMissingNestedOutputFolder)
-{
+TEST_F(StartJobTest, CreatesAMissingNestedOutputFolder) {
     settings.PageIndex = 0;
     const std::string target = dest("one/two/three/a.mpeg");
     conversion::StartJob(edit, settings, "/in/a.avi", target);
@@ -212,16 +244,15 @@ TEST_F(StartJobTest, CreatesAMissingNestedOutputFolder)
     EXPECT_EQ(edit.starts, 1);
 }
 
-TEST_F(StartJobTest, PresetValuesArriveAsTheyAreStored)
-{
+TEST_F(StartJobTest, PresetValuesArriveAsTheyAreStored) {
     // DVD PAL: the values a preset writes are the values the component receives.
     settings.PageIndex = 0;
     ApplyPreset(settings, 0, 3);
     conversion::StartJob(edit, settings, "/in/a.avi", dest("a.mpeg"));
     const Params expected = {
-        {"OUTPUT_FORMAT", "MPEG2"}, {"VIDEO_FORMAT", "MPEG2"}, {"ASPECT_RATIO", "1:1"},
-        {"VIDEO_BITRATE_MODE", "MVBR"}, {"AUDIO_FORMAT", "MP2"}, {"CONSTRAINT", "PAL"},
-        {"WIDTH", "720"}, {"HEIGHT", "576"}, {"FRAMERATE", "25"}, {"VIDEO_BITRATE", "4000"},
-        {"AUDIO_CHANNELS", "2"}, {"AUDIO_SAMPLE_RATE", "48000"}, {"AUDIO_BITRATE", "224"}};
+        {"OUTPUT_FORMAT", "MPEG2"}, {"VIDEO_FORMAT", "MPEG2"}, {"ASPECT_RATIO", "1:1"}, {"VIDEO_BITRATE_MODE", "MVBR"},
+        {"AUDIO_FORMAT", "MP2"},    {"CONSTRAINT", "PAL"},     {"WIDTH", "720"},        {"HEIGHT", "576"},
+        {"FRAMERATE", "25"},        {"VIDEO_BITRATE", "4000"}, {"AUDIO_CHANNELS", "2"}, {"AUDIO_SAMPLE_RATE", "48000"},
+        {"AUDIO_BITRATE", "224"}};
     EXPECT_EQ(edit.Encoder_Params(), expected);
 }

@@ -12,8 +12,7 @@
 namespace pellucor::editor {
 namespace {
 
-TEST(DigitFilter, TypedCharacters)
-{
+TEST(DigitFilter, TypedCharacters) {
     struct Case {
         const char* name;
         QString typed;
@@ -35,8 +34,7 @@ TEST(DigitFilter, TypedCharacters)
     for (const Case& c : cases) EXPECT_EQ(IsTypedTextAccepted(c.typed), c.accepted) << c.name;
 }
 
-TEST(DigitFilter, InsertedTextKeepsItsDigits)
-{
+TEST(DigitFilter, InsertedTextKeepsItsDigits) {
     struct Case {
         const char* name;
         QString before;
@@ -57,22 +55,19 @@ TEST(DigitFilter, InsertedTextKeepsItsDigits)
         {"letter typed after a stored letter", "1a", "1aa", 3, {"1a", 2}},
         {"deletion", "123", "13", 1, {"13", 1}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(KeepInsertedDigits(c.before, c.after, c.cursor), c.kept) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(KeepInsertedDigits(c.before, c.after, c.cursor), c.kept) << c.name;
 }
 
 class DigitField : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         InstallDigitFilter(&edit_);
         edit_.show();
     }
     QLineEdit edit_;
 };
 
-TEST_F(DigitField, TypingKeepsDigitsBackspaceAndEnter)
-{
+TEST_F(DigitField, TypingKeepsDigitsBackspaceAndEnter) {
     QTest::keyClicks(&edit_, "12a3- .");
     EXPECT_EQ(edit_.text(), "123");
     QTest::keyClick(&edit_, Qt::Key_Backspace);
@@ -81,8 +76,7 @@ TEST_F(DigitField, TypingKeepsDigitsBackspaceAndEnter)
     EXPECT_EQ(edit_.text(), "12");
 }
 
-TEST_F(DigitField, ADiscardedCharacterLeavesTheSelection)
-{
+TEST_F(DigitField, ADiscardedCharacterLeavesTheSelection) {
     edit_.setText("123");
     edit_.selectAll();
     QTest::keyClicks(&edit_, "x");
@@ -90,8 +84,7 @@ TEST_F(DigitField, ADiscardedCharacterLeavesTheSelection)
     EXPECT_EQ(edit_.selectedText(), "123");
 }
 
-TEST_F(DigitField, PasteKeepsOnlyTheDigits)
-{
+TEST_F(DigitField, PasteKeepsOnlyTheDigits) {
     edit_.setText("12");
     edit_.end(false);
     QGuiApplication::clipboard()->setText("3 kbps, 4");
@@ -104,13 +97,12 @@ TEST_F(DigitField, PasteKeepsOnlyTheDigits)
     EXPECT_EQ(edit_.text(), "12345");
 }
 
-TEST_F(DigitField, TextSetByTheProgramIsNotFiltered)
-{
+TEST_F(DigitField, TextSetByTheProgramIsNotFiltered) {
     edit_.setText("6,000");
     EXPECT_EQ(edit_.text(), "6,000");
     QTest::keyClicks(&edit_, "1");
     EXPECT_EQ(edit_.text(), "6,0001");
 }
 
-} // namespace
-} // namespace pellucor::editor
+}  // namespace
+}  // namespace pellucor::editor

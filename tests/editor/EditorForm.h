@@ -19,19 +19,16 @@
 namespace pellucor::editor::test {
 
 template <class T>
-T& Child(const QObject& root, const std::string& name)
-{
+T& Child(const QObject& root, const std::string& name) {
     T* found = root.findChild<T*>(QString::fromStdString(name));
     if (!found) throw std::runtime_error("no widget named " + name);
     return *found;
 }
 
 // Selects the entry with this text as the user does, so the list's activated handler runs.
-inline void Choose(const QObject& root, const std::string& list, const std::string& entry)
-{
+inline void Choose(const QObject& root, const std::string& list, const std::string& entry) {
     auto& combo = Child<QComboBox>(root, list);
-    const int at = combo.findText(QString::fromStdString(entry),
-                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int at = combo.findText(QString::fromStdString(entry), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (at < 0) throw std::runtime_error(list + " has no entry " + entry);
     combo.setCurrentIndex(at);
     emit combo.activated(at);
@@ -41,13 +38,11 @@ inline void Choose(const QObject& root, const std::string& list, const std::stri
 class GlobalsForTest {
 public:
     GlobalsForTest(TcdSettings& settings, const std::string& languageFile)
-        : settings_(AppSettings), languageFile_(lang::LanguageFile)
-    {
+        : settings_(AppSettings), languageFile_(lang::LanguageFile) {
         AppSettings = &settings;
         lang::LanguageFile = languageFile;
     }
-    ~GlobalsForTest()
-    {
+    ~GlobalsForTest() {
         AppSettings = settings_;
         lang::LanguageFile = languageFile_;
     }
@@ -61,8 +56,7 @@ private:
 
 // Runs step on the modal dialog once its event loop runs, so a test can look at it and close it.
 // The step is posted, not timed: it runs as soon as exec() starts handling events.
-inline void WhenModal(std::function<void(TfrmEdit&)> step)
-{
+inline void WhenModal(std::function<void(TfrmEdit&)> step) {
     QMetaObject::invokeMethod(
         qApp,
         [step = std::move(step)] {
@@ -82,4 +76,4 @@ inline void WhenModal(std::function<void(TfrmEdit&)> step)
         Qt::QueuedConnection);
 }
 
-} // namespace pellucor::editor::test
+}  // namespace pellucor::editor::test

@@ -29,8 +29,7 @@ using test::Child;
 using test::Choose;
 using test::PageTables;
 
-std::vector<std::string> itemsOf(const QComboBox& combo)
-{
+std::vector<std::string> itemsOf(const QComboBox& combo) {
     std::vector<std::string> items;
     for (int i = 0; i < combo.count(); ++i) items.push_back(combo.itemText(i).toStdString());
     return items;
@@ -40,8 +39,7 @@ class FrmEdit : public ::testing::Test {
 protected:
     // A dialog built the way the entry point builds it, without the modal loop.
     std::unique_ptr<TfrmEdit> open(int format, std::function<void()> preset = {},
-                                   const std::string& languageFile = "")
-    {
+                                   const std::string& languageFile = "") {
         auto dialog = std::make_unique<TfrmEdit>(settings_, format, preset, languageFile);
         dialog->ShowFormatPage(format);
         dialog->show();
@@ -51,8 +49,7 @@ protected:
     TcdSettings settings_;
 };
 
-TEST_F(FrmEdit, IsAFixedDialogOfSixPagesAndAButtonPanel)
-{
+TEST_F(FrmEdit, IsAFixedDialogOfSixPagesAndAButtonPanel) {
     TfrmEdit dialog(settings_, 0, {}, "");
     EXPECT_EQ(dialog.objectName(), "frmEdit");
     EXPECT_EQ(dialog.windowTitle(), "Edit");
@@ -83,8 +80,7 @@ TEST_F(FrmEdit, IsAFixedDialogOfSixPagesAndAButtonPanel)
     EXPECT_LT(ok.x(), cancel.x());
 }
 
-TEST_F(FrmEdit, ListsHoldThePageListsAndStartWithoutSelection)
-{
+TEST_F(FrmEdit, ListsHoldThePageListsAndStartWithoutSelection) {
     TfrmEdit dialog(settings_, 0, {}, "");
     std::set<std::string> expected;
     for (std::string_view name : AllPageLists()) {
@@ -96,13 +92,11 @@ TEST_F(FrmEdit, ListsHoldThePageListsAndStartWithoutSelection)
         EXPECT_EQ(combo.currentIndex(), -1) << name;
     }
     std::set<std::string> actual;
-    for (const QComboBox* combo : dialog.findChildren<QComboBox*>())
-        actual.insert(combo->objectName().toStdString());
+    for (const QComboBox* combo : dialog.findChildren<QComboBox*>()) actual.insert(combo->objectName().toStdString());
     EXPECT_EQ(actual, expected);
 }
 
-TEST_F(FrmEdit, PagesCarryTheirLabelsHeadingsAndHiddenSizeFields)
-{
+TEST_F(FrmEdit, PagesCarryTheirLabelsHeadingsAndHiddenSizeFields) {
     TfrmEdit dialog(settings_, 0, {}, "");
     for (const test::PageTable& table : PageTables()) {
         const auto& page = Child<QWidget>(dialog, table.page);
@@ -113,7 +107,7 @@ TEST_F(FrmEdit, PagesCarryTheirLabelsHeadingsAndHiddenSizeFields)
             EXPECT_EQ(label.font().pointSize(), heading ? 12 : 10) << name;
         }
         for (const std::string& control : table.tabOrder) {
-            Child<QWidget>(page, control); // every control lives on its own page
+            Child<QWidget>(page, control);  // every control lives on its own page
             if (control.rfind("edt", 0) == 0 && control.find("eak") == std::string::npos) {
                 EXPECT_TRUE(Child<QLineEdit>(page, control).isHidden()) << control;
             }
@@ -121,8 +115,7 @@ TEST_F(FrmEdit, PagesCarryTheirLabelsHeadingsAndHiddenSizeFields)
     }
 }
 
-TEST_F(FrmEdit, TabOrderFollowsThePageTables)
-{
+TEST_F(FrmEdit, TabOrderFollowsThePageTables) {
     TfrmEdit dialog(settings_, 0, {}, "");
     for (const test::PageTable& table : PageTables()) {
         const std::set<std::string> own(table.tabOrder.begin(), table.tabOrder.end());
@@ -137,8 +130,7 @@ TEST_F(FrmEdit, TabOrderFollowsThePageTables)
     }
 }
 
-TEST_F(FrmEdit, EveryPageFitsTheFixedDialog)
-{
+TEST_F(FrmEdit, EveryPageFitsTheFixedDialog) {
     TfrmEdit dialog(settings_, 0, {}, "");
     dialog.show();
     const auto& pages = Child<QStackedWidget>(dialog, "pgcedit");
@@ -153,8 +145,7 @@ TEST_F(FrmEdit, EveryPageFitsTheFixedDialog)
 
 // Through the main window's entry point: caption and page by format, the preset applied before
 // the page is filled, only that page filled, and the dialog gone afterwards.
-TEST_F(FrmEdit, OpensEachFormatOnItsOwnPage)
-{
+TEST_F(FrmEdit, OpensEachFormatOnItsOwnPage) {
     // Each format with a preset whose value differs from the default, so the page shows it
     // only if the preset was written before the page was filled.
     struct Case {
@@ -164,12 +155,12 @@ TEST_F(FrmEdit, OpensEachFormatOnItsOwnPage)
         const char* shown;
     };
     const Case cases[] = {
-        {0, 3, "cbbFrameSize", "720*576"},       // DVD PAL
-        {1, 2, "cbbmp4constraint", "iPod"},      // iPod
-        {2, 1, "cbbwmvframesize", "640*480"},    // Zune (2Gen)
-        {3, 3, "cbbflvfrequency", "11025"},      // FLV 128kbps
-        {4, 1, "cbbmovaudiocodec", "MP3"},       // Optimal Quality
-        {5, 1, "cbbMP3SampleRate", "48000"},     // For Media Play
+        {0, 3, "cbbFrameSize", "720*576"},     // DVD PAL
+        {1, 2, "cbbmp4constraint", "iPod"},    // iPod
+        {2, 1, "cbbwmvframesize", "640*480"},  // Zune (2Gen)
+        {3, 3, "cbbflvfrequency", "11025"},    // FLV 128kbps
+        {4, 1, "cbbmovaudiocodec", "MP3"},     // Optimal Quality
+        {5, 1, "cbbMP3SampleRate", "48000"},   // For Media Play
     };
     QWidget mainWindow;
     mainWindow.setGeometry(40, 30, 700, 560);
@@ -210,8 +201,7 @@ TEST_F(FrmEdit, OpensEachFormatOnItsOwnPage)
     }
 }
 
-TEST_F(FrmEdit, OkThroughTheEntryPointWritesThePage)
-{
+TEST_F(FrmEdit, OkThroughTheEntryPointWritesThePage) {
     QWidget mainWindow;
     test::GlobalsForTest globals(settings_, "");
     test::WhenModal([](TfrmEdit& dialog) {
@@ -223,8 +213,7 @@ TEST_F(FrmEdit, OkThroughTheEntryPointWritesThePage)
     EXPECT_EQ(settings_.MP4Width, "640");
 }
 
-TEST_F(FrmEdit, WmvCodecChangeAndOk)
-{
+TEST_F(FrmEdit, WmvCodecChangeAndOk) {
     settings_.WMVAudioFormat1 = 2;
     settings_.WMVAudioFormat2 = 5;
     settings_.WMVAudioFormat3 = 4;
@@ -251,8 +240,7 @@ TEST_F(FrmEdit, WmvCodecChangeAndOk)
     EXPECT_EQ(settings_.WMVWidth, "320");
 }
 
-TEST_F(FrmEdit, WmvFormatListsShareOnePlace)
-{
+TEST_F(FrmEdit, WmvFormatListsShareOnePlace) {
     auto dialog = open(2);
     QRect places[3];
     const char* codecs[] = {"Windows Media Audio Voice 9", "Windows Media Audio 9.2",
@@ -268,8 +256,7 @@ TEST_F(FrmEdit, WmvFormatListsShareOnePlace)
     EXPECT_EQ(places[0].topLeft(), places[2].topLeft());
 }
 
-TEST_F(FrmEdit, ModeChangeIsStoredAtOnceAndSurvivesCancel)
-{
+TEST_F(FrmEdit, ModeChangeIsStoredAtOnceAndSurvivesCancel) {
     settings_.WMVVedioMode = 2;
     settings_.WMVPeakBitrate = "6000";
     settings_.WMVFrameSize = "640*480";
@@ -294,8 +281,7 @@ TEST_F(FrmEdit, ModeChangeIsStoredAtOnceAndSurvivesCancel)
     EXPECT_EQ(settings_.WMVWidth, "320");
 }
 
-TEST_F(FrmEdit, EscapeAndCloseWriteNothing)
-{
+TEST_F(FrmEdit, EscapeAndCloseWriteNothing) {
     for (const char* how : {"Esc", "close"}) {
         settings_.MPEGFrameSize = "Original";
         settings_.MPEGWidth = "0";
@@ -312,8 +298,7 @@ TEST_F(FrmEdit, EscapeAndCloseWriteNothing)
     }
 }
 
-TEST_F(FrmEdit, EnterActsAsOkFromAListOrAField)
-{
+TEST_F(FrmEdit, EnterActsAsOkFromAListOrAField) {
     for (const char* focus : {"cbbwmvframesize", "edtauPeakbitrate"}) {
         settings_.WMVFrameSize = "320*240";
         auto dialog = open(2);
@@ -325,8 +310,7 @@ TEST_F(FrmEdit, EnterActsAsOkFromAListOrAField)
     }
 }
 
-TEST_F(FrmEdit, PeakFieldsTakeDigitsOnly)
-{
+TEST_F(FrmEdit, PeakFieldsTakeDigitsOnly) {
     settings_.WMVPeakBitrate = "";
     settings_.WMVAudioPeakBitrate = "";
     settings_.WMVVedioMode = 2;
@@ -344,8 +328,7 @@ TEST_F(FrmEdit, PeakFieldsTakeDigitsOnly)
     EXPECT_EQ(settings_.WMVAudioPeakBitrate, "1234");
 }
 
-TEST_F(FrmEdit, EachOpeningIsANewDialog)
-{
+TEST_F(FrmEdit, EachOpeningIsANewDialog) {
     QWidget mainWindow;
     test::GlobalsForTest globals(settings_, "");
     settings_.MP3Channels = "Mono";
@@ -363,5 +346,5 @@ TEST_F(FrmEdit, EachOpeningIsANewDialog)
     EXPECT_EQ(shown, "Mono");
 }
 
-} // namespace
-} // namespace pellucor::editor
+}  // namespace
+}  // namespace pellucor::editor

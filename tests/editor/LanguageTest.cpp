@@ -29,8 +29,7 @@ using test::Child;
 const std::string kDataDir = PELLUCOR_DATA_DIR;
 
 // component -> caption, from the [frmEdit] section of a language file as the dialog reads it.
-std::map<std::string, std::string> captionsIn(const std::string& path)
-{
+std::map<std::string, std::string> captionsIn(const std::string& path) {
     const lang::IniFile file{std::filesystem::path(path)};
     EXPECT_TRUE(file.sectionExists("frmEdit")) << path;
     std::map<std::string, std::string> captions;
@@ -45,20 +44,16 @@ std::map<std::string, std::string> captionsIn(const std::string& path)
     return captions;
 }
 
-QString textOf(const TfrmEdit& dialog, const std::string& component)
-{
+QString textOf(const TfrmEdit& dialog, const std::string& component) {
     if (component == "frmEdit") return dialog.windowTitle();
-    if (auto* label = dialog.findChild<QLabel*>(QString::fromStdString(component)))
-        return label->text();
+    if (auto* label = dialog.findChild<QLabel*>(QString::fromStdString(component))) return label->text();
     return Child<QPushButton>(dialog, component).text();
 }
 
 // Every label and button of the dialog, by name.
-std::set<std::string> textComponents(const TfrmEdit& dialog)
-{
+std::set<std::string> textComponents(const TfrmEdit& dialog) {
     std::set<std::string> names{"frmEdit"};
-    for (const QLabel* label : dialog.findChildren<QLabel*>())
-        names.insert(label->objectName().toStdString());
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) names.insert(label->objectName().toStdString());
     for (const QPushButton* button : dialog.findChildren<QPushButton*>())
         names.insert(button->objectName().toStdString());
     return names;
@@ -69,8 +64,7 @@ protected:
     TcdSettings settings_;
 };
 
-TEST_F(EditorLanguage, EnglishSectionIsTheDesign)
-{
+TEST_F(EditorLanguage, EnglishSectionIsTheDesign) {
     const auto english = captionsIn(kDataDir + "/English.lng");
     TfrmEdit dialog(settings_, 0, {}, "");
     std::set<std::string> keys;
@@ -81,15 +75,14 @@ TEST_F(EditorLanguage, EnglishSectionIsTheDesign)
     EXPECT_EQ(keys, textComponents(dialog));
 }
 
-TEST_F(EditorLanguage, GermanTranslatesEveryTextAndNoList)
-{
+TEST_F(EditorLanguage, GermanTranslatesEveryTextAndNoList) {
     const std::string german = kDataDir + "/German.lng";
     const auto captions = captionsIn(german);
     TfrmEdit dialog(settings_, 2, {}, german);
     std::set<std::string> keys;
     for (const auto& [component, text] : captions) {
         keys.insert(component);
-        if (component != "frmEdit") { // the caption belongs to the opener
+        if (component != "frmEdit") {  // the caption belongs to the opener
             EXPECT_EQ(textOf(dialog, component).toStdString(), text) << component;
         }
     }
@@ -113,8 +106,7 @@ TEST_F(EditorLanguage, GermanTranslatesEveryTextAndNoList)
     }
 }
 
-TEST_F(EditorLanguage, AppliedFirstAndOverruledByTheCaption)
-{
+TEST_F(EditorLanguage, AppliedFirstAndOverruledByTheCaption) {
     fixtures::TempDir folder;
     const std::string path = (folder / "Test.lng").string();
     std::ofstream(path) << "[frmEdit]\n"
@@ -139,5 +131,5 @@ TEST_F(EditorLanguage, AppliedFirstAndOverruledByTheCaption)
     EXPECT_EQ(bitsPosition, -1) << "a list the file re-filled still starts without selection";
 }
 
-} // namespace
-} // namespace pellucor::editor
+}  // namespace
+}  // namespace pellucor::editor

@@ -8,4 +8,4 @@ namespace pellucor::editor::test {
 using QtEnvironment = pellucor::test::QtEnvironment<>;
 inline const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-} // namespace pellucor::editor::test
+}  // namespace pellucor::editor::test

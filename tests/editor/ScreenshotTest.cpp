@@ -17,8 +17,7 @@
 namespace pellucor::editor {
 namespace {
 
-TEST(Screenshot, EditorPages)
-{
+TEST(Screenshot, EditorPages) {
     const char* folder = std::getenv("PELLUCOR_SCREENSHOTS");
     if (!folder || !*folder) GTEST_SKIP() << "PELLUCOR_SCREENSHOTS names no folder";
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -36,5 +35,5 @@ TEST(Screenshot, EditorPages)
     }
 }
 
-} // namespace
-} // namespace pellucor::editor
+}  // namespace
+}  // namespace pellucor::editor

@@ -13,8 +13,7 @@
 namespace pellucor::editor {
 namespace {
 
-std::vector<std::string> split(const std::string& joined)
-{
+std::vector<std::string> split(const std::string& joined) {
     std::vector<std::string> out;
     std::stringstream in(joined);
     for (std::string piece; std::getline(in, piece, '|');) out.push_back(piece);
@@ -24,8 +23,7 @@ std::vector<std::string> split(const std::string& joined)
 std::vector<std::string> strings(ValueList list) { return {list.begin(), list.end()}; }
 
 // The lists as the users know them; written out here once more, so a slip in either place shows.
-TEST(ValueLists, HoldTheSettingsValuesInTheirOrder)
-{
+TEST(ValueLists, HoldTheSettingsValuesInTheirOrder) {
     struct Case {
         const char* name;
         ValueList list;
@@ -74,13 +72,10 @@ TEST(ValueLists, HoldTheSettingsValuesInTheirOrder)
 
 // The WMV list is the master list without "Original", with 512*384 moved before 480*576 and the
 // two 1280 sizes before 1024*1080.
-TEST(ValueLists, WmvFrameSizesFollowTheirOwnOrder)
-{
+TEST(ValueLists, WmvFrameSizesFollowTheirOwnOrder) {
     std::vector<std::string> expected = strings(FrameSizes());
     expected.pop_back();
-    const auto at = [&](const char* size) {
-        return std::find(expected.begin(), expected.end(), size);
-    };
+    const auto at = [&](const char* size) { return std::find(expected.begin(), expected.end(), size); };
     std::iter_swap(at("480*576"), at("512*384"));
     std::rotate(at("1024*1080"), at("1280*720"), at("1440*1080"));
     EXPECT_EQ(strings(WmvFrameSizes()), expected);
@@ -89,15 +84,12 @@ TEST(ValueLists, WmvFrameSizesFollowTheirOwnOrder)
         const char* text;
         int position;
     };
-    const Case cases[] = {{"480*576", 26},   {"512*384", 25},  {"1024*1080", 40},
-                          {"1280*720", 38},  {"1440*1080", 41}, {"80*60", 0},
-                          {"Original", -1},  {"320*240 ", -1},  {"", -1}};
-    for (const Case& c : cases)
-        EXPECT_EQ(WmvFrameSizePosition(c.text), c.position) << '"' << c.text << '"';
+    const Case cases[] = {{"480*576", 26}, {"512*384", 25},  {"1024*1080", 40}, {"1280*720", 38}, {"1440*1080", 41},
+                          {"80*60", 0},    {"Original", -1}, {"320*240 ", -1},  {"", -1}};
+    for (const Case& c : cases) EXPECT_EQ(WmvFrameSizePosition(c.text), c.position) << '"' << c.text << '"';
 }
 
-TEST(ValueLists, LookupsCompareExactlyAndFallBack)
-{
+TEST(ValueLists, LookupsCompareExactlyAndFallBack) {
     using Lookup = int (*)(std::string_view);
     struct Case {
         const char* lookup;
@@ -106,53 +98,31 @@ TEST(ValueLists, LookupsCompareExactlyAndFallBack)
         int position;
     };
     const Case cases[] = {
-        {"FrameSizeIndex", FrameSizeIndex, "80*60", 0},
-        {"FrameSizeIndex", FrameSizeIndex, "480*576", 25},
-        {"FrameSizeIndex", FrameSizeIndex, "1024*1080", 38},
-        {"FrameSizeIndex", FrameSizeIndex, "1440*1080", 41},
-        {"FrameSizeIndex", FrameSizeIndex, "Original", 42},
-        {"FrameSizeIndex", FrameSizeIndex, "original", 42},
-        {"FrameSizeIndex", FrameSizeIndex, "720*576 ", 42},
-        {"FrameSizeIndex", FrameSizeIndex, "720x576", 42},
-        {"FrameSizeIndex", FrameSizeIndex, "", 42},
-        {"AspectRatioIndex", AspectRatioIndex, "1:1", 0},
-        {"AspectRatioIndex", AspectRatioIndex, "16:9", 2},
-        {"AspectRatioIndex", AspectRatioIndex, "2.21:1", 3},
-        {"AspectRatioIndex", AspectRatioIndex, "16:10", 0},
-        {"VideoBitrateIndex", VideoBitrateIndex, "128", 0},
-        {"VideoBitrateIndex", VideoBitrateIndex, "2376", 7},
-        {"VideoBitrateIndex", VideoBitrateIndex, "15000", 19},
-        {"VideoBitrateIndex", VideoBitrateIndex, "2000", 5},
-        {"VideoBitrateIndex", VideoBitrateIndex, " 128", 5},
-        {"VideoBitrateIndex", VideoBitrateIndex, "786", 5},
-        {"FrameRateIndex", FrameRateIndex, "23.979", 0},
-        {"FrameRateIndex", FrameRateIndex, "25", 2},
-        {"FrameRateIndex", FrameRateIndex, "60", 7},
-        {"FrameRateIndex", FrameRateIndex, "29,97", 3},
-        {"FrameRateIndex", FrameRateIndex, "25.0", 3},
-        {"AudioCodecIndex", AudioCodecIndex, "None", 0},
-        {"AudioCodecIndex", AudioCodecIndex, "AAC", 4},
-        {"AudioCodecIndex", AudioCodecIndex, "WAV", 6},
-        {"AudioCodecIndex", AudioCodecIndex, "mp3", 2},
-        {"AudioBitrateIndex", AudioBitrateIndex, "64", 0},
-        {"AudioBitrateIndex", AudioBitrateIndex, "256", 7},
-        {"AudioBitrateIndex", AudioBitrateIndex, "320", 8},
-        {"AudioBitrateIndex", AudioBitrateIndex, "7", 6},
-        {"SampleRateIndex", SampleRateIndex, "48000", 0},
-        {"SampleRateIndex", SampleRateIndex, "8000", 8},
-        {"SampleRateIndex", SampleRateIndex, "44.1", 1},
-        {"ConstraintIndex", ConstraintIndex, "None", 0},
-        {"ConstraintIndex", ConstraintIndex, "iPod Nano", 4},
-        {"ConstraintIndex", ConstraintIndex, "HD", 7},
-        {"ConstraintIndex", ConstraintIndex, "ipod", 0},
-        {"ConstraintIndex", ConstraintIndex, "NTSC ", 0},
+        {"FrameSizeIndex", FrameSizeIndex, "80*60", 0},       {"FrameSizeIndex", FrameSizeIndex, "480*576", 25},
+        {"FrameSizeIndex", FrameSizeIndex, "1024*1080", 38},  {"FrameSizeIndex", FrameSizeIndex, "1440*1080", 41},
+        {"FrameSizeIndex", FrameSizeIndex, "Original", 42},   {"FrameSizeIndex", FrameSizeIndex, "original", 42},
+        {"FrameSizeIndex", FrameSizeIndex, "720*576 ", 42},   {"FrameSizeIndex", FrameSizeIndex, "720x576", 42},
+        {"FrameSizeIndex", FrameSizeIndex, "", 42},           {"AspectRatioIndex", AspectRatioIndex, "1:1", 0},
+        {"AspectRatioIndex", AspectRatioIndex, "16:9", 2},    {"AspectRatioIndex", AspectRatioIndex, "2.21:1", 3},
+        {"AspectRatioIndex", AspectRatioIndex, "16:10", 0},   {"VideoBitrateIndex", VideoBitrateIndex, "128", 0},
+        {"VideoBitrateIndex", VideoBitrateIndex, "2376", 7},  {"VideoBitrateIndex", VideoBitrateIndex, "15000", 19},
+        {"VideoBitrateIndex", VideoBitrateIndex, "2000", 5},  {"VideoBitrateIndex", VideoBitrateIndex, " 128", 5},
+        {"VideoBitrateIndex", VideoBitrateIndex, "786", 5},   {"FrameRateIndex", FrameRateIndex, "23.979", 0},
+        {"FrameRateIndex", FrameRateIndex, "25", 2},          {"FrameRateIndex", FrameRateIndex, "60", 7},
+        {"FrameRateIndex", FrameRateIndex, "29,97", 3},       {"FrameRateIndex", FrameRateIndex, "25.0", 3},
+        {"AudioCodecIndex", AudioCodecIndex, "None", 0},      {"AudioCodecIndex", AudioCodecIndex, "AAC", 4},
+        {"AudioCodecIndex", AudioCodecIndex, "WAV", 6},       {"AudioCodecIndex", AudioCodecIndex, "mp3", 2},
+        {"AudioBitrateIndex", AudioBitrateIndex, "64", 0},    {"AudioBitrateIndex", AudioBitrateIndex, "256", 7},
+        {"AudioBitrateIndex", AudioBitrateIndex, "320", 8},   {"AudioBitrateIndex", AudioBitrateIndex, "7", 6},
+        {"SampleRateIndex", SampleRateIndex, "48000", 0},     {"SampleRateIndex", SampleRateIndex, "8000", 8},
+        {"SampleRateIndex", SampleRateIndex, "44.1", 1},      {"ConstraintIndex", ConstraintIndex, "None", 0},
+        {"ConstraintIndex", ConstraintIndex, "iPod Nano", 4}, {"ConstraintIndex", ConstraintIndex, "HD", 7},
+        {"ConstraintIndex", ConstraintIndex, "ipod", 0},      {"ConstraintIndex", ConstraintIndex, "NTSC ", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.fn(c.text), c.position) << c.lookup << "(\"" << c.text << "\")";
+    for (const Case& c : cases) EXPECT_EQ(c.fn(c.text), c.position) << c.lookup << "(\"" << c.text << "\")";
 }
 
-TEST(ValueLists, SingleListRules)
-{
+TEST(ValueLists, SingleListRules) {
     using Rule = int (*)(std::string_view);
     struct Case {
         const char* rule;
@@ -179,12 +149,10 @@ TEST(ValueLists, SingleListRules)
         {"MPEG compression", MpegCompressionPosition, "", 1},
         {"MPEG compression", MpegCompressionPosition, "MPEG4", 1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.fn(c.text), c.position) << c.rule << " \"" << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(c.fn(c.text), c.position) << c.rule << " \"" << c.text << '"';
 }
 
-TEST(ValueLists, PositionsOutsideAListSelectNothing)
-{
+TEST(ValueLists, PositionsOutsideAListSelectNothing) {
     struct Case {
         const char* name;
         int got;
@@ -204,8 +172,7 @@ TEST(ValueLists, PositionsOutsideAListSelectNothing)
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
 }
 
-TEST(ValueLists, SplitFrameSize)
-{
+TEST(ValueLists, SplitFrameSize) {
     struct Case {
         const char* text;
         std::optional<FrameSizeSplit> split;
@@ -227,8 +194,7 @@ TEST(ValueLists, SplitFrameSize)
     for (const Case& c : cases) EXPECT_EQ(SplitFrameSize(c.text), c.split) << '"' << c.text << '"';
 }
 
-TEST(PageLists, ShorterPageListsAreTheFirstMasterEntries)
-{
+TEST(PageLists, ShorterPageListsAreTheFirstMasterEntries) {
     EXPECT_EQ(strings(PageListItems("cbbflvbitrate")), split("128|256|512|768|1024|1150"));
     EXPECT_EQ(strings(PageListItems("cbbmp4audiobitrate")), split("64|96|112|128"));
     EXPECT_EQ(strings(PageListItems("cbbmovbitrate")), split("64|96|112|128"));
@@ -238,8 +204,7 @@ TEST(PageLists, ShorterPageListsAreTheFirstMasterEntries)
     EXPECT_TRUE(PageListItems("cbbframesize").empty()) << "names compare exactly";
 }
 
-TEST(PageLists, CaptionsAndPagesByFormat)
-{
+TEST(PageLists, CaptionsAndPagesByFormat) {
     const char* captions[] = {"Edit MPEG Profiles", "Edit MP4 Profiles", "Edit WMV Profiles",
                               "Edit FLV Profiles",  "Edit MOV Profiles", "Edit MP3 Profiles"};
     const char* pages[] = {"tsMPEG", "tsMP4", "tsWMV", "tsFLV", "tsMOV", "tsMP3"};
@@ -251,5 +216,5 @@ TEST(PageLists, CaptionsAndPagesByFormat)
     EXPECT_EQ(PageName(-1), "");
 }
 
-} // namespace
-} // namespace pellucor::editor
+}  // namespace
+}  // namespace pellucor::editor

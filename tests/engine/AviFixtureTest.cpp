@@ -23,12 +23,33 @@ TEST(AviFixture, WritesTheStreamsAsked) {
         const char* audio;
     } cases[] = {
         {"defaults", AviSpec{}, "mjpeg", "25/1", "pcm_s16le"},
-        {"mpeg4 and mp3 at 29.97", [] { AviSpec s; s.video = AviSpec::Video::MPEG4; s.audio = AviSpec::Audio::MP3;
-                                        s.fpsNum = 30000; s.fpsDen = 1001; s.width = 320; s.height = 240; return s; }(),
+        {"mpeg4 and mp3 at 29.97",
+         [] {
+             AviSpec s;
+             s.video = AviSpec::Video::MPEG4;
+             s.audio = AviSpec::Audio::MP3;
+             s.fpsNum = 30000;
+             s.fpsDen = 1001;
+             s.width = 320;
+             s.height = 240;
+             return s;
+         }(),
          "mpeg4", "30000/1001", "mp3"},
-        {"video only", [] { AviSpec s; s.audio = AviSpec::Audio::None; return s; }(), "mjpeg", "25/1", ""},
-        {"audio only, mono 22050", [] { AviSpec s; s.video = AviSpec::Video::None; s.channels = 1; s.sampleRate = 22050;
-                                        return s; }(),
+        {"video only",
+         [] {
+             AviSpec s;
+             s.audio = AviSpec::Audio::None;
+             return s;
+         }(),
+         "mjpeg", "25/1", ""},
+        {"audio only, mono 22050",
+         [] {
+             AviSpec s;
+             s.video = AviSpec::Video::None;
+             s.channels = 1;
+             s.sampleRate = 22050;
+             return s;
+         }(),
          "", "", "pcm_s16le"},
     };
     for (const auto& c : cases) {
@@ -68,12 +89,40 @@ TEST(AviFixture, ThePictureMoves) {
 
 TEST(AviFixture, RefusesImpossibleRequests) {
     fixtures::TempDir dir;
-    struct Case { const char* name; AviSpec spec; std::filesystem::path file; } cases[] = {
-        {"nothing asked", [] { AviSpec s; s.video = AviSpec::Video::None; s.audio = AviSpec::Audio::None; return s; }(),
+    struct Case {
+        const char* name;
+        AviSpec spec;
+        std::filesystem::path file;
+    } cases[] = {
+        {"nothing asked",
+         [] {
+             AviSpec s;
+             s.video = AviSpec::Video::None;
+             s.audio = AviSpec::Audio::None;
+             return s;
+         }(),
          dir / "a.avi"},
-        {"odd width", [] { AviSpec s; s.width = 161; return s; }(), dir / "b.avi"},
-        {"no duration", [] { AviSpec s; s.seconds = 0; return s; }(), dir / "c.avi"},
-        {"zero frame rate", [] { AviSpec s; s.fpsNum = 0; return s; }(), dir / "d.avi"},
+        {"odd width",
+         [] {
+             AviSpec s;
+             s.width = 161;
+             return s;
+         }(),
+         dir / "b.avi"},
+        {"no duration",
+         [] {
+             AviSpec s;
+             s.seconds = 0;
+             return s;
+         }(),
+         dir / "c.avi"},
+        {"zero frame rate",
+         [] {
+             AviSpec s;
+             s.fpsNum = 0;
+             return s;
+         }(),
+         dir / "d.avi"},
         {"unwritable place", AviSpec{}, dir / "missing" / "e.avi"},
     };
     for (const auto& c : cases) {
@@ -86,5 +135,5 @@ TEST(AviFixture, RefusesImpossibleRequests) {
     }
 }
 
-} // namespace
-} // namespace pellucor::test
+}  // namespace
+}  // namespace pellucor::test

@@ -104,7 +104,10 @@ TEST(EngineStop, StoppingEndsWithStopAndKeepsTheEarlierFile) {
     fixtures::TempDir dir;
     const std::string src = fixtures::writeAvi(dir / "long.avi", seconds(30));
     const fs::path dest = dir / "long.mpeg";
-    struct Case { const char* name; bool stopAtFirstProgress; } cases[] = {
+    struct Case {
+        const char* name;
+        bool stopAtFirstProgress;
+    } cases[] = {
         {"stop right after start", false},
         {"stop at the first progress", true},
     };
@@ -140,7 +143,10 @@ TEST(EngineDestination, AFolderThatCannotTakeTheFileGivesErrorWithoutStart) {
     const std::string src = fixtures::writeAvi(dir / "clip.avi", AviSpec{});
     writeFile(dir / "plain.txt", "not a folder");
     fs::create_directory(dir / "afolder");
-    struct Case { const char* name; fs::path dest; } cases[] = {
+    struct Case {
+        const char* name;
+        fs::path dest;
+    } cases[] = {
         {"missing folder", dir / "missing" / "deeper" / "clip.mp4"},
         {"a file where the folder should be", dir / "plain.txt" / "clip.mp4"},
         {"the destination is a folder", dir / "afolder"},
@@ -178,7 +184,12 @@ TEST(EngineInput, BadSourcesGiveAClearErrorOrWhatCouldBeRead) {
     std::string middle = good;
     const std::string noise = randomBytes(good.size() / 3, 7);
     middle.replace(good.size() / 3, noise.size(), noise);
-    struct Case { const char* name; std::string bytes; bool exists; bool mustFail; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool exists;
+        bool mustFail;
+    } cases[] = {
         {"empty file", "", true, true},
         {"random bytes", randomBytes(65536, 1), true, true},
         {"a text file", "hello, this is not a video\n", true, true},
@@ -250,7 +261,11 @@ TEST(EngineInput, Mp3FromASourceWithoutAudioIsAnError) {
 TEST(EngineInput, OnlyTheStreamsAddedAsInputsAreConverted) {
     fixtures::TempDir dir;
     const std::string src = fixtures::writeAvi(dir / "clip.avi", AviSpec{});
-    struct Case { const char* name; bool addVideo, addAudio; bool video, audio; } cases[] = {
+    struct Case {
+        const char* name;
+        bool addVideo, addAudio;
+        bool video, audio;
+    } cases[] = {
         {"video input only", true, false, true, false},
         {"audio input only", false, true, false, true},
     };
@@ -274,9 +289,13 @@ TEST(EngineInput, InputsTheEngineCannotHonourAreRefusedBeforeStart) {
     fixtures::TempDir dir;
     const std::string a = fixtures::writeAvi(dir / "a.avi", AviSpec{});
     const std::string b = fixtures::writeAvi(dir / "b.avi", AviSpec{});
-    struct Case { const char* name; std::function<void(engine::VideoEdit&)> inputs; } cases[] = {
+    struct Case {
+        const char* name;
+        std::function<void(engine::VideoEdit&)> inputs;
+    } cases[] = {
         {"no input", [](engine::VideoEdit&) {}},
-        {"two different files", [&](engine::VideoEdit& e) {
+        {"two different files",
+         [&](engine::VideoEdit& e) {
              e.Input_AddAudioFile(a, -1, -1, -1, true, 1.0);
              e.Input_AddVideoFile(b, -1, -1, -1, b, 0, 0, 1.0);
          }},
@@ -301,7 +320,8 @@ TEST(EngineInput, InputsTheEngineCannotHonourAreRefusedBeforeStart) {
 std::string commaLocale(const fs::path& scratch) {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
         if (std::setlocale(LC_NUMERIC, name)) return name;
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + (scratch / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (scratch / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     ::setenv("LOCPATH", scratch.c_str(), 1);
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return "de_DE.UTF-8";
@@ -326,7 +346,11 @@ TEST(EngineLocale, ACommaDecimalLocaleChangesNothing) {
     EXPECT_EQ(engine::parseFrameRate("29,97"), (engine::Fraction{30000, 1001}));
 
     const std::string src = fixtures::writeAvi(dir / "clip.avi", AviSpec{});
-    struct Case { const char* name; int page, preset; const char* extension; } cases[] = {
+    struct Case {
+        const char* name;
+        int page, preset;
+        const char* extension;
+    } cases[] = {
         {"MPEG at 29.97", presets::Mpeg, 0, ".mpeg"},
         {"WMV at 29.97", presets::Wmv, 0, ".wmv"},
     };
@@ -357,12 +381,12 @@ TEST(EngineLifetime, DestroyingTheComponentDuringAJobStopsItQuietly) {
         edit.OnError = [&](int, const std::string&) { events.push_back("error"); };
         edit.OnProgress = [&](int) { events.push_back("progress"); };
         edit.Start();
-    }  // the destructor stops and joins the worker
+    }                       // the destructor stops and joins the worker
     scheduler.runPosted();  // what the worker had queued must not reach the gone component
     EXPECT_TRUE(events.empty()) << events.size() << " events after the component was destroyed";
     EXPECT_FALSE(fs::exists(dir / "long.mpeg"));
     EXPECT_TRUE(othersIn(dir.path(), {"long.avi"}).empty()) << "a temporary file was left behind";
 }
 
-} // namespace
-} // namespace pellucor::test
+}  // namespace
+}  // namespace pellucor::test

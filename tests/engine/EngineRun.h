@@ -68,4 +68,4 @@ struct EngineRun {
     }
 };
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

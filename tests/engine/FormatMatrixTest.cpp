@@ -81,19 +81,29 @@ std::function<void(engine::VideoEdit&)> wmv(std::function<void(engine::VideoEdit
 }
 
 const Case kCases[] = {
-    {"mpeg1_pcm_becomes_mp2", Source::Mjpeg25Pcm, ".mpeg", standard({{"OUTPUT_FORMAT", "MPEG1"}, {"AUDIO_FORMAT", "PCM"}}),
-     "mpeg1video", 160, 120, "30000/1001", "mp2", 44100, 2},
+    {"mpeg1_pcm_becomes_mp2", Source::Mjpeg25Pcm, ".mpeg",
+     standard({{"OUTPUT_FORMAT", "MPEG1"}, {"AUDIO_FORMAT", "PCM"}}), "mpeg1video", 160, 120, "30000/1001", "mp2",
+     44100, 2},
     {"mpeg2_ac3", Source::Mjpeg25Pcm, ".mpeg",
-     standard({{"OUTPUT_FORMAT", "MPEG2"}, {"AUDIO_FORMAT", "AC3"}, {"AUDIO_SAMPLE_RATE", "48000"}, {"AUDIO_BITRATE", "192"}}),
+     standard({{"OUTPUT_FORMAT", "MPEG2"},
+               {"AUDIO_FORMAT", "AC3"},
+               {"AUDIO_SAMPLE_RATE", "48000"},
+               {"AUDIO_BITRATE", "192"}}),
      "mpeg2video", 160, 120, "30000/1001", "ac3", 48000, 2},
     {"mpeg2_pcm_is_lpcm", Source::Mjpeg25Pcm, ".mpg",
-     standard({{"OUTPUT_FORMAT", "MPEG2"}, {"AUDIO_FORMAT", "WAV"}, {"AUDIO_SAMPLE_RATE", "48000"}}), "mpeg2video", 160, 120,
-     "30000/1001", "pcm_dvd", 48000, 2},
+     standard({{"OUTPUT_FORMAT", "MPEG2"}, {"AUDIO_FORMAT", "WAV"}, {"AUDIO_SAMPLE_RATE", "48000"}}), "mpeg2video", 160,
+     120, "30000/1001", "pcm_dvd", 48000, 2},
     {"mpeg_film_ntsc_rate", Source::Mpeg4NtscMp3, ".mpeg", standard({{"FRAMERATE", "23.979"}, {"AUDIO_CHANNELS", "1"}}),
      "mpeg1video", 160, 120, "24000/1001", "mp2", 44100, 1},
     {"mp4_empty_texts_are_defaults", Source::Mjpeg25Pcm, ".mp4",
-     standard({{"OUTPUT_FORMAT", ""}, {"WIDTH", ""}, {"HEIGHT", ""}, {"FRAMERATE", ""}, {"AUDIO_FORMAT", ""},
-               {"AUDIO_SAMPLE_RATE", ""}, {"VIDEO_BITRATE", ""}, {"CONSTRAINT", ""}}),
+     standard({{"OUTPUT_FORMAT", ""},
+               {"WIDTH", ""},
+               {"HEIGHT", ""},
+               {"FRAMERATE", ""},
+               {"AUDIO_FORMAT", ""},
+               {"AUDIO_SAMPLE_RATE", ""},
+               {"VIDEO_BITRATE", ""},
+               {"CONSTRAINT", ""}}),
      "mpeg4", 640, 480, "30/1", "mp3", 48000, 2},
     {"mp4_ac3", Source::Mpeg4NtscMp3, ".mp4", standard({{"AUDIO_FORMAT", "AC3"}, {"FRAMERATE", "29.97"}}), "mpeg4", 640,
      480, "30000/1001", "ac3", 48000, 2},
@@ -101,15 +111,16 @@ const Case kCases[] = {
      "mpeg4", 640, 480, "30/1", "aac", 48000, 2},
     {"mp4_no_audio_asked", Source::Mjpeg25Pcm, ".m4v", standard({{"AUDIO_FORMAT", "None"}}), "mpeg4", 640, 480, "30/1",
      "", 0, 0},
-    {"mov_pcm_big_endian", Source::Mjpeg25Pcm, ".mov", standard({{"AUDIO_FORMAT", "PCM"}, {"AUDIO_SAMPLE_RATE", "44100"}}),
-     "mpeg4", 640, 480, "25/1", "pcm_s16be", 44100, 2},
+    {"mov_pcm_big_endian", Source::Mjpeg25Pcm, ".mov",
+     standard({{"AUDIO_FORMAT", "PCM"}, {"AUDIO_SAMPLE_RATE", "44100"}}), "mpeg4", 640, 480, "25/1", "pcm_s16be", 44100,
+     2},
     {"mov_mp2", Source::Mpeg4NtscMp3, ".mov", standard({{"AUDIO_FORMAT", "MP2"}, {"WIDTH", "0"}, {"HEIGHT", "0"}}),
      "mpeg4", 160, 120, "25/1", "mp2", 48000, 2},
     {"flv_aac_48k", Source::Mjpeg25Pcm, ".flv", standard({{"AUDIO_FORMAT", "AAC"}, {"AUDIO_SAMPLE_RATE", "48000"}}),
      "flv1", 160, 120, "25/1", "aac", 48000, 2},
     {"flv_pcm_mono_22k", Source::Mjpeg25Pcm, ".flv",
-     standard({{"AUDIO_FORMAT", "PCM"}, {"AUDIO_SAMPLE_RATE", "22050"}, {"AUDIO_CHANNELS", "1"}}), "flv1", 160, 120, "25/1",
-     "pcm_s16le", 22050, 1},
+     standard({{"AUDIO_FORMAT", "PCM"}, {"AUDIO_SAMPLE_RATE", "22050"}, {"AUDIO_CHANNELS", "1"}}), "flv1", 160, 120,
+     "25/1", "pcm_s16le", 22050, 1},
     {"flv_mp3_48k_becomes_44k", Source::Mjpeg25Pcm, ".flv",
      standard({{"AUDIO_FORMAT", "MP3"}, {"AUDIO_SAMPLE_RATE", "48000"}, {"FRAMERATE", "29.97"}}), "flv1", 160, 120,
      "30000/1001", "mp3", 44100, 2},
@@ -148,12 +159,12 @@ const Case kCases[] = {
     {"audio_only_source_to_mp4", Source::AudioOnly, ".mp4", standard({}), "", 0, 0, "", "mp3", 48000, 2},
     {"audio_only_source_to_mpeg", Source::AudioOnly, ".mpeg", standard({{"AUDIO_CHANNELS", "1"}}), "", 0, 0, "", "mp2",
      44100, 1},
-    {"audio_only_source_to_wmv", Source::AudioOnly, ".wmv", wmv([](engine::VideoEdit&) {}), "", 0, 0, "", "wmav2", 44100,
-     2},
+    {"audio_only_source_to_wmv", Source::AudioOnly, ".wmv", wmv([](engine::VideoEdit&) {}), "", 0, 0, "", "wmav2",
+     44100, 2},
     {"video_only_source_to_flv", Source::VideoOnly, ".flv", standard({}), "flv1", 160, 120, "25/1", "", 0, 0},
     {"video_only_source_to_dvd", Source::VideoOnly, ".mpeg",
-     standard({{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "PAL"}, {"WIDTH", "720"}, {"HEIGHT", "576"}}), "mpeg2video", 720,
-     576, "25/1", "", 0, 0},
+     standard({{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "PAL"}, {"WIDTH", "720"}, {"HEIGHT", "576"}}), "mpeg2video",
+     720, 576, "25/1", "", 0, 0},
 };
 
 class FormatMatrix : public ::testing::TestWithParam<Case> {
@@ -227,10 +238,25 @@ TEST(PictureShape, BarsInsteadOfStretching) {
         bool sideBars;
         int bar;  // pixels of bar expected on each side
     } shapes[] = {
-        {"4:3 source in a 16:9 frame", AviSpec{}, {{"WIDTH", "640"}, {"HEIGHT", "480"}, {"ASPECT_RATIO", "16:9"}}, 640, 480,
-         true, 80},
-        {"16:9 source in a 4:3 frame", [] { AviSpec s; s.width = 320; s.height = 180; return s; }(),
-         {{"WIDTH", "640"}, {"HEIGHT", "480"}, {"ASPECT_RATIO", "4:3"}}, 640, 480, false, 60},
+        {"4:3 source in a 16:9 frame",
+         AviSpec{},
+         {{"WIDTH", "640"}, {"HEIGHT", "480"}, {"ASPECT_RATIO", "16:9"}},
+         640,
+         480,
+         true,
+         80},
+        {"16:9 source in a 4:3 frame",
+         [] {
+             AviSpec s;
+             s.width = 320;
+             s.height = 180;
+             return s;
+         }(),
+         {{"WIDTH", "640"}, {"HEIGHT", "480"}, {"ASPECT_RATIO", "4:3"}},
+         640,
+         480,
+         false,
+         60},
     };
     for (const auto& s : shapes) {
         const std::string input = fixtures::writeAvi(folder / (std::string(s.name) + ".avi"), s.spec);
@@ -273,7 +299,9 @@ TEST(PictureShape, ThePictureIsTheSourcesAtEverySize) {
     big.width = 640;
     big.height = 480;
     const std::string input = fixtures::writeAvi(folder / "big.avi", big);
-    struct Size { int width, height; } sizes[] = {{640, 480}, {320, 240}, {176, 132}, {160, 120}};
+    struct Size {
+        int width, height;
+    } sizes[] = {{640, 480}, {320, 240}, {176, 132}, {160, 120}};
     for (const auto& s : sizes) {
         const std::string name = std::to_string(s.width) + "x" + std::to_string(s.height);
         const std::string dest = (folder / (name + ".mp4")).string();
@@ -281,8 +309,10 @@ TEST(PictureShape, ThePictureIsTheSourcesAtEverySize) {
         run.edit.Input_AddVideoFile(input, -1, -1, -1, input, 0, 0, 1.0);
         run.edit.Output_File_Name = dest;
         run.edit.Output_Format = engine::Format_IndStr_Standard_MPEG;
-        for (const auto& [n, v] : Params{{"WIDTH", std::to_string(s.width)}, {"HEIGHT", std::to_string(s.height)},
-                                         {"FRAMERATE", "25"}, {"VIDEO_BITRATE", "2000"}})
+        for (const auto& [n, v] : Params{{"WIDTH", std::to_string(s.width)},
+                                         {"HEIGHT", std::to_string(s.height)},
+                                         {"FRAMERATE", "25"},
+                                         {"VIDEO_BITRATE", "2000"}})
             run.edit.Encoder_Param_Add(n, v);
         run.edit.Start();
         ASSERT_TRUE(run.waitForEnd()) << name;
@@ -302,5 +332,5 @@ TEST(PictureShape, ThePictureIsTheSourcesAtEverySize) {
     }
 }
 
-} // namespace
-} // namespace pellucor::test
+}  // namespace
+}  // namespace pellucor::test

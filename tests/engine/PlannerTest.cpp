@@ -17,10 +17,23 @@ namespace pellucor::engine {
 namespace {
 
 TEST(NumberText, DecimalsReadWithEitherSeparator) {
-    struct Case { const char* text; std::optional<double> value; } cases[] = {
-        {"29.97", 29.97}, {"29,97", 29.97}, {" 25 ", 25.0}, {"0.5", 0.5}, {".5", 0.5}, {"-2.5", -2.5},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"1,2.3", std::nullopt},
-        {"12a", std::nullopt}, {".", std::nullopt}, {"1e3", std::nullopt},
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"29.97", 29.97},
+        {"29,97", 29.97},
+        {" 25 ", 25.0},
+        {"0.5", 0.5},
+        {".5", 0.5},
+        {"-2.5", -2.5},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1,2.3", std::nullopt},
+        {"12a", std::nullopt},
+        {".", std::nullopt},
+        {"1e3", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto got = parseDecimal(c.text);
@@ -32,35 +45,63 @@ TEST(NumberText, DecimalsReadWithEitherSeparator) {
 }
 
 TEST(NumberText, IntegersAreDigitsOnly) {
-    struct Case { const char* text; std::optional<std::int64_t> value; } cases[] = {
-        {"1150", 1150}, {" 720 ", 720}, {"+5", 5}, {"-1", -1}, {"4.0", std::nullopt}, {"", std::nullopt},
-        {"12 34", std::nullopt}, {"0x10", std::nullopt}, {"99999999999", 99999999999LL},
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> value;
+    } cases[] = {
+        {"1150", 1150},
+        {" 720 ", 720},
+        {"+5", 5},
+        {"-1", -1},
+        {"4.0", std::nullopt},
+        {"", std::nullopt},
+        {"12 34", std::nullopt},
+        {"0x10", std::nullopt},
+        {"99999999999", 99999999999LL},
     };
     for (const auto& c : cases) EXPECT_EQ(parseInteger(c.text), c.value) << "'" << c.text << "'";
 }
 
 TEST(NumberText, FrameRateTextsBecomeExactFractions) {
-    struct Case { const char* text; std::optional<Fraction> rate; } cases[] = {
-        {"29.97", Fraction{30000, 1001}}, {"29,97", Fraction{30000, 1001}}, {"23.979", Fraction{24000, 1001}},
-        {"23.976", Fraction{24000, 1001}}, {"59.94", Fraction{60000, 1001}}, {"25", Fraction{25, 1}},
-        {"30", Fraction{30, 1}},           {"12.5", Fraction{25, 2}},        {"0", std::nullopt},
-        {"", std::nullopt},                {"fast", std::nullopt},           {"-25", std::nullopt},
+    struct Case {
+        const char* text;
+        std::optional<Fraction> rate;
+    } cases[] = {
+        {"29.97", Fraction{30000, 1001}},
+        {"29,97", Fraction{30000, 1001}},
+        {"23.979", Fraction{24000, 1001}},
+        {"23.976", Fraction{24000, 1001}},
+        {"59.94", Fraction{60000, 1001}},
+        {"25", Fraction{25, 1}},
+        {"30", Fraction{30, 1}},
+        {"12.5", Fraction{25, 2}},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {"fast", std::nullopt},
+        {"-25", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseFrameRate(c.text), c.rate) << "'" << c.text << "'";
 }
 
 TEST(NumberText, RatiosReduce) {
-    struct Case { const char* text; std::optional<Fraction> ratio; } cases[] = {
-        {"4:3", Fraction{4, 3}},       {"16:9", Fraction{16, 9}}, {"2.21:1", Fraction{221, 100}},
-        {"1:1", Fraction{1, 1}},       {"8:6", Fraction{4, 3}},   {"16/9", Fraction{16, 9}},
-        {"1.85", Fraction{37, 20}},    {"", std::nullopt},        {"4:0", std::nullopt},
-        {"wide", std::nullopt},
+    struct Case {
+        const char* text;
+        std::optional<Fraction> ratio;
+    } cases[] = {
+        {"4:3", Fraction{4, 3}}, {"16:9", Fraction{16, 9}}, {"2.21:1", Fraction{221, 100}}, {"1:1", Fraction{1, 1}},
+        {"8:6", Fraction{4, 3}}, {"16/9", Fraction{16, 9}}, {"1.85", Fraction{37, 20}},     {"", std::nullopt},
+        {"4:0", std::nullopt},   {"wide", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseRatio(c.text), c.ratio) << "'" << c.text << "'";
 }
 
 TEST(WmaFormatText, NamesRateChannelsAndBitRate) {
-    struct Case { const char* text; std::int64_t bitRate; int rate, channels; bool parsed; } cases[] = {
+    struct Case {
+        const char* text;
+        std::int64_t bitRate;
+        int rate, channels;
+        bool parsed;
+    } cases[] = {
         {"128 kbps, 44 kHz, stereo CBR", 128000, 44100, 2, true},
         {"  64 kbps, 22.05 kHz, mono CBR", 64000, 22050, 1, true},
         {"32 kbps, 22 kHz, mono CBR", 32000, 22050, 1, true},
@@ -123,8 +164,7 @@ TEST(PictureFit, KeepsTheSourceShapeWithBars) {
         {"4:3 into a 16:9 frame of 4:3 pixels", 160, 120, {1, 1}, 640, 480, {4, 3}, {80, 0, 480, 480}},
         {"anamorphic DV keeps its display shape", 720, 480, {10, 11}, 640, 480, {1, 1}, {0, 6, 640, 468}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(fitPicture(c.srcW, c.srcH, c.srcSar, c.w, c.h, c.sar), c.expect) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(fitPicture(c.srcW, c.srcH, c.srcSar, c.w, c.h, c.sar), c.expect) << c.name;
 }
 
 TEST(AudioChoice, RefusedValuesBecomeTheNearestAccepted) {
@@ -137,21 +177,112 @@ TEST(AudioChoice, RefusedValuesBecomeTheNearestAccepted) {
         std::int64_t bitRate;
         bool noted;
     } cases[] = {
-        {"MP3 in FLV at 48 kHz", Muxer::Flv, {AudioCodec::Mp3, 48000, 2, 128000}, AudioCodec::Mp3, 44100, 2, 128000, true},
-        {"MP3 in FLV at 16 kHz", Muxer::Flv, {AudioCodec::Mp3, 16000, 2, 64000}, AudioCodec::Mp3, 11025, 2, 64000, true},
-        {"MP2 at 22.05 kHz keeps to 160 kbit/s", Muxer::Mpeg, {AudioCodec::Mp2, 22050, 2, 224000}, AudioCodec::Mp2, 22050, 2, 160000, true},
+        {"MP3 in FLV at 48 kHz",
+         Muxer::Flv,
+         {AudioCodec::Mp3, 48000, 2, 128000},
+         AudioCodec::Mp3,
+         44100,
+         2,
+         128000,
+         true},
+        {"MP3 in FLV at 16 kHz",
+         Muxer::Flv,
+         {AudioCodec::Mp3, 16000, 2, 64000},
+         AudioCodec::Mp3,
+         11025,
+         2,
+         64000,
+         true},
+        {"MP2 at 22.05 kHz keeps to 160 kbit/s",
+         Muxer::Mpeg,
+         {AudioCodec::Mp2, 22050, 2, 224000},
+         AudioCodec::Mp2,
+         22050,
+         2,
+         160000,
+         true},
         {"MP2 odd bit rate", Muxer::Mpeg, {AudioCodec::Mp2, 44100, 2, 200000}, AudioCodec::Mp2, 44100, 2, 192000, true},
-        {"MP2 in FLV becomes MP3", Muxer::Flv, {AudioCodec::Mp2, 44100, 2, 128000}, AudioCodec::Mp3, 44100, 2, 128000, true},
-        {"PCM in MP4 becomes AAC", Muxer::Mp4, {AudioCodec::PcmS16le, 48000, 2, 128000}, AudioCodec::Aac, 48000, 2, 128000, true},
-        {"MP2 in MP4 becomes MP3", Muxer::Mp4, {AudioCodec::Mp2, 44100, 2, 224000}, AudioCodec::Mp3, 44100, 2, 224000, true},
-        {"PCM in MOV is big-endian, no note", Muxer::Mov, {AudioCodec::PcmS16le, 44100, 2, 0}, AudioCodec::PcmS16be, 44100, 2, 0, false},
-        {"PCM in an MPEG-1 system stream becomes MP2", Muxer::Mpeg, {AudioCodec::PcmS16le, 44100, 2, 224000}, AudioCodec::Mp2, 44100, 2, 224000, true},
-        {"WMA above 48 kHz", Muxer::Asf, {AudioCodec::Wmav2, 96000, 2, 128000}, AudioCodec::Wmav2, 48000, 2, 128000, true},
-        {"WMA below 24 kbit/s", Muxer::Asf, {AudioCodec::Wmav2, 22050, 1, 5000}, AudioCodec::Wmav2, 22050, 1, 24000, true},
-        {"six channels become two", Muxer::Asf, {AudioCodec::Wmav2, 48000, 6, 192000}, AudioCodec::Wmav2, 48000, 2, 192000, true},
+        {"MP2 in FLV becomes MP3",
+         Muxer::Flv,
+         {AudioCodec::Mp2, 44100, 2, 128000},
+         AudioCodec::Mp3,
+         44100,
+         2,
+         128000,
+         true},
+        {"PCM in MP4 becomes AAC",
+         Muxer::Mp4,
+         {AudioCodec::PcmS16le, 48000, 2, 128000},
+         AudioCodec::Aac,
+         48000,
+         2,
+         128000,
+         true},
+        {"MP2 in MP4 becomes MP3",
+         Muxer::Mp4,
+         {AudioCodec::Mp2, 44100, 2, 224000},
+         AudioCodec::Mp3,
+         44100,
+         2,
+         224000,
+         true},
+        {"PCM in MOV is big-endian, no note",
+         Muxer::Mov,
+         {AudioCodec::PcmS16le, 44100, 2, 0},
+         AudioCodec::PcmS16be,
+         44100,
+         2,
+         0,
+         false},
+        {"PCM in an MPEG-1 system stream becomes MP2",
+         Muxer::Mpeg,
+         {AudioCodec::PcmS16le, 44100, 2, 224000},
+         AudioCodec::Mp2,
+         44100,
+         2,
+         224000,
+         true},
+        {"WMA above 48 kHz",
+         Muxer::Asf,
+         {AudioCodec::Wmav2, 96000, 2, 128000},
+         AudioCodec::Wmav2,
+         48000,
+         2,
+         128000,
+         true},
+        {"WMA below 24 kbit/s",
+         Muxer::Asf,
+         {AudioCodec::Wmav2, 22050, 1, 5000},
+         AudioCodec::Wmav2,
+         22050,
+         1,
+         24000,
+         true},
+        {"six channels become two",
+         Muxer::Asf,
+         {AudioCodec::Wmav2, 48000, 6, 192000},
+         AudioCodec::Wmav2,
+         48000,
+         2,
+         192000,
+         true},
         {"AC3 at 22.05 kHz", Muxer::Mp4, {AudioCodec::Ac3, 22050, 2, 192000}, AudioCodec::Ac3, 32000, 2, 192000, true},
-        {"AAC bit rate capped by the frame size", Muxer::Mp4, {AudioCodec::Aac, 8000, 1, 320000}, AudioCodec::Aac, 8000, 1, 48000, true},
-        {"accepted values stay", Muxer::Mp4, {AudioCodec::Aac, 48000, 2, 128000}, AudioCodec::Aac, 48000, 2, 128000, false},
+        {"AAC bit rate capped by the frame size",
+         Muxer::Mp4,
+         {AudioCodec::Aac, 8000, 1, 320000},
+         AudioCodec::Aac,
+         8000,
+         1,
+         48000,
+         true},
+        {"accepted values stay",
+         Muxer::Mp4,
+         {AudioCodec::Aac, 48000, 2, 128000},
+         AudioCodec::Aac,
+         48000,
+         2,
+         128000,
+         false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> notes;
@@ -191,8 +322,8 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
         SourceFacts source;
         std::function<void(const JobPlan&)> check;
     } cases[] = {
-        {"empty texts give the MP4 defaults", standard("a.mp4", {{"WIDTH", ""}, {"FRAMERATE", ""}, {"AUDIO_FORMAT", ""}}),
-         clip(),
+        {"empty texts give the MP4 defaults",
+         standard("a.mp4", {{"WIDTH", ""}, {"FRAMERATE", ""}, {"AUDIO_FORMAT", ""}}), clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.container.muxer, Muxer::Mp4);
              EXPECT_EQ(p.video.codec, VideoCodec::Mpeg4);
@@ -203,17 +334,22 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.audio.sampleRate, 48000);
              EXPECT_EQ(p.video.rate.bitRate, 1150000);
          }},
-        {"MPEG1 in .mpeg is an MPEG-1 system stream", standard("a.mpeg", {{"OUTPUT_FORMAT", "MPEG1"}, {"VIDEO_FORMAT", "MPEG2"}}),
-         clip(),
+        {"MPEG1 in .mpeg is an MPEG-1 system stream",
+         standard("a.mpeg", {{"OUTPUT_FORMAT", "MPEG1"}, {"VIDEO_FORMAT", "MPEG2"}}), clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.container.muxer, Muxer::Mpeg);
              EXPECT_EQ(p.video.codec, VideoCodec::Mpeg1);
              EXPECT_EQ(p.video.width, 160);
              EXPECT_EQ(p.video.frameRate, (Fraction{30000, 1001}));
          }},
-        {"MPEG2 at DVD PAL size is a DVD", standard("a.MPEG", {{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "PAL"},
-                                                               {"WIDTH", "720"}, {"HEIGHT", "576"}, {"FRAMERATE", "25"},
-                                                               {"VIDEO_BITRATE", "4000"}, {"AUDIO_SAMPLE_RATE", "44100"}}),
+        {"MPEG2 at DVD PAL size is a DVD",
+         standard("a.MPEG", {{"OUTPUT_FORMAT", "MPEG2"},
+                             {"CONSTRAINT", "PAL"},
+                             {"WIDTH", "720"},
+                             {"HEIGHT", "576"},
+                             {"FRAMERATE", "25"},
+                             {"VIDEO_BITRATE", "4000"},
+                             {"AUDIO_SAMPLE_RATE", "44100"}}),
          clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.container.muxer, Muxer::Dvd);
@@ -224,9 +360,14 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.video.rate.bufferSize, 1835008);
              EXPECT_EQ(p.audio.sampleRate, 48000);  // a DVD has no 44.1 kHz
          }},
-        {"VCD NTSC holds its constant rate and 29.97", standard("v.mpg", {{"OUTPUT_FORMAT", "MPEG1"}, {"CONSTRAINT", "NTSC"},
-                                                                        {"WIDTH", "352"}, {"HEIGHT", "240"}, {"FRAMERATE", "30"},
-                                                                        {"VIDEO_BITRATE", "2000"}, {"AUDIO_BITRATE", "128"}}),
+        {"VCD NTSC holds its constant rate and 29.97",
+         standard("v.mpg", {{"OUTPUT_FORMAT", "MPEG1"},
+                            {"CONSTRAINT", "NTSC"},
+                            {"WIDTH", "352"},
+                            {"HEIGHT", "240"},
+                            {"FRAMERATE", "30"},
+                            {"VIDEO_BITRATE", "2000"},
+                            {"AUDIO_BITRATE", "128"}}),
          clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.container.muxer, Muxer::Vcd);
@@ -238,11 +379,11 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.container.packetSize, 2324);
              EXPECT_FALSE(p.notes.empty());
          }},
-        {"MPEG2 at VCD size is no disc", standard("v.mpeg", {{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "NTSC"},
-                                                            {"WIDTH", "352"}, {"HEIGHT", "240"}}),
+        {"MPEG2 at VCD size is no disc",
+         standard("v.mpeg", {{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "NTSC"}, {"WIDTH", "352"}, {"HEIGHT", "240"}}),
          clip(), [](const JobPlan& p) { EXPECT_EQ(p.container.muxer, Muxer::Vob); }},
-        {"SVCD PAL sets the scan offset", standard("s.mpeg", {{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "PAL"},
-                                                             {"WIDTH", "480"}, {"HEIGHT", "576"}}),
+        {"SVCD PAL sets the scan offset",
+         standard("s.mpeg", {{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "PAL"}, {"WIDTH", "480"}, {"HEIGHT", "576"}}),
          clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.container.muxer, Muxer::Svcd);
@@ -250,11 +391,17 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.video.rate.maxRate, 2516000);
          }},
         {"MPEG rates snap to the standard ones", standard("a.mpeg", {{"FRAMERATE", "15"}}), clip(),
-         [](const JobPlan& p) { EXPECT_EQ(p.video.frameRate, (Fraction{24000, 1001})); }},
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.frameRate, (Fraction{24000, 1001}));
+         }},
         {"framerate 0 keeps the source's", standard("a.mp4", {{"FRAMERATE", "0"}}), clip(),
-         [](const JobPlan& p) { EXPECT_EQ(p.video.frameRate, (Fraction{25, 1})); }},
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.frameRate, (Fraction{25, 1}));
+         }},
         {"23.979 is film NTSC", standard("a.mov", {{"FRAMERATE", "23.979"}}), clip(),
-         [](const JobPlan& p) { EXPECT_EQ(p.video.frameRate, (Fraction{24000, 1001})); }},
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.frameRate, (Fraction{24000, 1001}));
+         }},
         {"odd sizes become even", standard("a.mp4", {{"WIDTH", "321"}, {"HEIGHT", "239"}}), clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.video.width, 320);
@@ -265,8 +412,8 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.video.sampleAspect, (Fraction{4, 3}));
              EXPECT_EQ(p.video.picture, (PictureRect{80, 0, 480, 480}));
          }},
-        {"MVBR: peak and buffer around the target", standard("a.mp4", {{"VIDEO_BITRATE_MODE", "MVBR"}, {"VIDEO_BITRATE", "1000"}}),
-         clip(),
+        {"MVBR: peak and buffer around the target",
+         standard("a.mp4", {{"VIDEO_BITRATE_MODE", "MVBR"}, {"VIDEO_BITRATE", "1000"}}), clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.video.rate.bitRate, 1000000);
              EXPECT_EQ(p.video.rate.maxRate, 1500000);
@@ -279,9 +426,12 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.video.rate.minRate, 800000);
              EXPECT_EQ(p.video.rate.maxRate, 800000);
          }},
-        {"iPod keeps Simple Profile within its limits", standard("i.mp4", {{"CONSTRAINT", "iPod"}, {"WIDTH", "640"},
-                                                                          {"HEIGHT", "480"}, {"VIDEO_BITRATE", "4000"},
-                                                                          {"FRAMERATE", "60"}}),
+        {"iPod keeps Simple Profile within its limits",
+         standard("i.mp4", {{"CONSTRAINT", "iPod"},
+                            {"WIDTH", "640"},
+                            {"HEIGHT", "480"},
+                            {"VIDEO_BITRATE", "4000"},
+                            {"FRAMERATE", "60"}}),
          clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.video.profile, 0);
@@ -301,14 +451,15 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
          }},
         {"AUDIO_FORMAT None leaves audio out", standard("a.mp4", {{"AUDIO_FORMAT", "None"}}), clip(),
          [](const JobPlan& p) { EXPECT_EQ(p.audio.codec, AudioCodec::None); }},
-        {"nonsense numbers fall back to the default", standard("a.mp4", {{"VIDEO_BITRATE", "lots"}, {"WIDTH", "wide"}}), clip(),
+        {"nonsense numbers fall back to the default", standard("a.mp4", {{"VIDEO_BITRATE", "lots"}, {"WIDTH", "wide"}}),
+         clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.video.rate.bitRate, 1150000);
              EXPECT_EQ(p.video.width, 640);
              EXPECT_EQ(p.notes.size(), 2u);
          }},
-        {"parameter names in any case, the last one wins", standard("a.mp4", {{"width", "320"}, {"WIDTH", "480"}}), clip(),
-         [](const JobPlan& p) { EXPECT_EQ(p.video.width, 480); }},
+        {"parameter names in any case, the last one wins", standard("a.mp4", {{"width", "320"}, {"WIDTH", "480"}}),
+         clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.width, 480); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,12 +535,22 @@ TEST(Planner, RefusesWhatCannotBeWritten) {
     JobRequest mp3;
     mp3.Output_Format = Format_MP3;
     mp3.Output_File_Name = "s.mp3";
-    struct Case { const char* name; JobRequest request; SourceFacts source; int code; } cases[] = {
+    struct Case {
+        const char* name;
+        JobRequest request;
+        SourceFacts source;
+        int code;
+    } cases[] = {
         {"MP3 from a source without audio", mp3, silent, Error_Nothing},
         {"a source without streams", standard("a.mp4", {}), nothing, Error_Nothing},
         {"an extension no format writes", standard("a.xyz", {}), clip(), Error_Settings},
         {"no audio asked from an audio-only source", standard("a.mp4", {{"AUDIO_FORMAT", "None"}}),
-         [] { SourceFacts s = clip(); s.hasVideo = false; return s; }(), Error_Nothing},
+         [] {
+             SourceFacts s = clip();
+             s.hasVideo = false;
+             return s;
+         }(),
+         Error_Nothing},
     };
     for (const auto& c : cases) {
         try {
@@ -412,5 +573,5 @@ TEST(Planner, AudioOnlySourceGivesAnAudioOnlyPlan) {
     }
 }
 
-} // namespace
-} // namespace pellucor::engine
+}  // namespace
+}  // namespace pellucor::engine

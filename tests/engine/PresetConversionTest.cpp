@@ -27,9 +27,7 @@ struct Expected {
     int packetSize;  // disc multiplex: the file is made of packs of this size; 0 otherwise
 };
 
-std::string nameOf(const Expected& e) {
-    return std::string(presets::pageName(e.page)) + "_" + std::to_string(e.index);
-}
+std::string nameOf(const Expected& e) { return std::string(presets::pageName(e.page)) + "_" + std::to_string(e.index); }
 
 // The source is 160x120 at 25 frames/s with 44.1 kHz stereo, so "Original" sizes are 160x120.
 const Expected kPresets[] = {
@@ -118,5 +116,5 @@ TEST_P(PresetConversion, WritesWhatThePresetAsksFor) {
 INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetConversion, ::testing::ValuesIn(kPresets),
                          [](const auto& info) { return nameOf(info.param); });
 
-} // namespace
-} // namespace pellucor::test
+}  // namespace
+}  // namespace pellucor::test

@@ -29,8 +29,8 @@ inline int presetCount(int page) {
 
 // The 13 texts of a standard-MPEG preset, in the job's order (channels already "1"/"2").
 struct MpegRow {
-    const char *outputFormat, *videoFormat, *aspect, *mode, *audio, *constraint, *width, *height,
-        *frameRate, *videoBitrate, *channels, *sampleRate, *audioBitrate;
+    const char *outputFormat, *videoFormat, *aspect, *mode, *audio, *constraint, *width, *height, *frameRate,
+        *videoBitrate, *channels, *sampleRate, *audioBitrate;
 };
 
 inline MpegRow mpegRow(int page, int i) {
@@ -142,14 +142,21 @@ inline void configure(VideoEdit& edit, int page, int index, const std::string& s
         const MpegRow r = mpegRow(page, index);
         edit.Output_Format = Format_IndStr_Standard_MPEG;
         edit.Encoder_Params_Clear();
-        const std::vector<std::pair<const char*, const char*>> params{
-            {"OUTPUT_FORMAT", r.outputFormat}, {"VIDEO_FORMAT", r.videoFormat},   {"ASPECT_RATIO", r.aspect},
-            {"VIDEO_BITRATE_MODE", r.mode},    {"AUDIO_FORMAT", r.audio},         {"CONSTRAINT", r.constraint},
-            {"WIDTH", r.width},                {"HEIGHT", r.height},              {"FRAMERATE", r.frameRate},
-            {"VIDEO_BITRATE", r.videoBitrate}, {"AUDIO_CHANNELS", r.channels},    {"AUDIO_SAMPLE_RATE", r.sampleRate},
-            {"AUDIO_BITRATE", r.audioBitrate}};
+        const std::vector<std::pair<const char*, const char*>> params{{"OUTPUT_FORMAT", r.outputFormat},
+                                                                      {"VIDEO_FORMAT", r.videoFormat},
+                                                                      {"ASPECT_RATIO", r.aspect},
+                                                                      {"VIDEO_BITRATE_MODE", r.mode},
+                                                                      {"AUDIO_FORMAT", r.audio},
+                                                                      {"CONSTRAINT", r.constraint},
+                                                                      {"WIDTH", r.width},
+                                                                      {"HEIGHT", r.height},
+                                                                      {"FRAMERATE", r.frameRate},
+                                                                      {"VIDEO_BITRATE", r.videoBitrate},
+                                                                      {"AUDIO_CHANNELS", r.channels},
+                                                                      {"AUDIO_SAMPLE_RATE", r.sampleRate},
+                                                                      {"AUDIO_BITRATE", r.audioBitrate}};
         for (const auto& [name, value] : params) edit.Encoder_Param_Add(name, value);
     }
 }
 
-} // namespace pellucor::engine::presets
+}  // namespace pellucor::engine::presets

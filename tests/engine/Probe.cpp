@@ -10,8 +10,10 @@ namespace {
 std::string quoted(const std::string& path) {
     std::string out = "'";
     for (char c : path) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -34,7 +36,7 @@ std::vector<unsigned char> lumaOf(const std::string& raw, int width, int height)
     return std::vector<unsigned char>(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(luma));
 }
 
-} // namespace
+}  // namespace
 
 int ProbedStream::integer(const std::string& key) const { return std::atoi(get(key).c_str()); }
 
@@ -46,10 +48,12 @@ const ProbedStream* Probed::first(const std::string& codecType) const {
 
 Probed probe(const std::string& path) {
     // compact output: one line per section, "stream|key=value|key=value".
-    const std::string out = run("ffprobe -v error -show_entries "
-                                "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,"
-                                "sample_aspect_ratio,display_aspect_ratio,profile,has_b_frames:format=format_name,duration "
-                                "-of compact " + quoted(path) + " 2>/dev/null");
+    const std::string out =
+        run("ffprobe -v error -show_entries "
+            "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,"
+            "sample_aspect_ratio,display_aspect_ratio,profile,has_b_frames:format=format_name,duration "
+            "-of compact " +
+            quoted(path) + " 2>/dev/null");
     Probed result;
     std::istringstream lines(out);
     std::string line;
@@ -86,4 +90,4 @@ std::vector<unsigned char> greyFrameScaled(const std::string& path, double secon
     return lumaOf(out, width, height);
 }
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

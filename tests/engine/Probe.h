@@ -33,4 +33,4 @@ std::vector<unsigned char> greyFrame(const std::string& path, double seconds, in
 // The same, scaled by the ffmpeg tool to width x height (to compare a picture with its source).
 std::vector<unsigned char> greyFrameScaled(const std::string& path, double seconds, int width, int height);
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

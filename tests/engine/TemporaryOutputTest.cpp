@@ -36,21 +36,26 @@ TEST(TemporaryOutput, IsCreatedBesideTheDestinationUnderItsHiddenName) {
 
 TEST(TemporaryOutput, LeftoversOfKilledJobsGoAndNothingElseIsTouched) {
     fixtures::TempDir dir;
-    touch(dir / ".clip.mp4.part-abc123");    // a killed job's file: nobody holds it
-    touch(dir / ".clip.mp4.part-ZZ9zz9");    // another one
-    touch(dir / ".clip.flv.part-abc123");    // another destination's
-    touch(dir / ".clip.mp4.part-abc");       // not the engine's name: too short
-    touch(dir / ".clip.mp4.part-abc12!");    // not the engine's name: not a letter or digit
-    touch(dir / "clip.mp4.part-abc123");     // not hidden
+    touch(dir / ".clip.mp4.part-abc123");  // a killed job's file: nobody holds it
+    touch(dir / ".clip.mp4.part-ZZ9zz9");  // another one
+    touch(dir / ".clip.flv.part-abc123");  // another destination's
+    touch(dir / ".clip.mp4.part-abc");     // not the engine's name: too short
+    touch(dir / ".clip.mp4.part-abc12!");  // not the engine's name: not a letter or digit
+    touch(dir / "clip.mp4.part-abc123");   // not hidden
     touch(dir / "clip.mp4", "the earlier output");
     fs::create_directories(dir / "elsewhere");
     touch(dir / "elsewhere" / "precious");
     fs::create_symlink(dir / "elsewhere" / "precious", dir / ".clip.mp4.part-link00");
 
     const TemporaryFile t = createTemporaryBeside((dir / "clip.mp4").string());
-    std::set<std::string> expected{".clip.flv.part-abc123", ".clip.mp4.part-abc",     ".clip.mp4.part-abc12!",
-                                   "clip.mp4.part-abc123",  "clip.mp4",               "elsewhere",
-                                   ".clip.mp4.part-link00", fs::path(t.path).filename().string()};
+    std::set<std::string> expected{".clip.flv.part-abc123",
+                                   ".clip.mp4.part-abc",
+                                   ".clip.mp4.part-abc12!",
+                                   "clip.mp4.part-abc123",
+                                   "clip.mp4",
+                                   "elsewhere",
+                                   ".clip.mp4.part-link00",
+                                   fs::path(t.path).filename().string()};
     EXPECT_EQ(namesIn(dir.path()), expected);
     EXPECT_TRUE(fs::exists(dir / "elsewhere" / "precious"));
     std::ifstream earlier(dir / "clip.mp4");
@@ -86,5 +91,5 @@ TEST(TemporaryOutput, AFolderThatCannotTakeAFileIsNamed) {
     }
 }
 
-} // namespace
-} // namespace pellucor::engine
+}  // namespace
+}  // namespace pellucor::engine

@@ -140,4 +140,4 @@ private:
     std::map<std::string, File> files_;
 };
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

@@ -74,4 +74,4 @@ private:
     std::deque<std::function<void()>> posted_;
 };
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

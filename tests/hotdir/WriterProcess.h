@@ -16,11 +16,11 @@ namespace pellucor::test {
 class WriterProcess {
 public:
     enum class Hold {
-        WriteOnly,       // open(O_WRONLY)
-        ReadWrite,       // open(O_RDWR)
-        Append,          // open(O_WRONLY | O_APPEND)
-        SharedMapping,   // mmap(PROT_WRITE, MAP_SHARED), then the descriptor closed
-        ReadOnly,        // open(O_RDONLY): a reader, not a writer
+        WriteOnly,      // open(O_WRONLY)
+        ReadWrite,      // open(O_RDWR)
+        Append,         // open(O_WRONLY | O_APPEND)
+        SharedMapping,  // mmap(PROT_WRITE, MAP_SHARED), then the descriptor closed
+        ReadOnly,       // open(O_RDONLY): a reader, not a writer
     };
 
     // Returns once the child holds the file.
@@ -82,4 +82,4 @@ private:
     int exitCode_ = -1;
 };
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

@@ -24,8 +24,10 @@ struct Record {
 std::ostream& operator<<(std::ostream& out, const Record& r) {
     out << "{" << r.action << ", \"";
     for (unsigned char c : r.name) {
-        if (c >= 32 && c < 127) out << c;
-        else out << "\\x" << std::hex << int(c) << std::dec;
+        if (c >= 32 && c < 127)
+            out << c;
+        else
+            out << "\\x" << std::hex << int(c) << std::dec;
     }
     return out << "\"}";
 }
@@ -78,7 +80,8 @@ TEST(ChangeRecords, RoundTripKeepsActionsAndNameBytes) {
 TEST(ChangeRecords, WriterStopsAtTheEndOfTheBufferAndTheRestGoesToTheNext) {
     // 300 names of 30 bytes: 44 bytes a record, so about 93 fit in one 4097-byte buffer.
     std::vector<std::string> names;
-    for (int i = 0; i < 300; ++i) names.push_back("dir/file-" + std::string(20 - std::to_string(i).size(), '0') + std::to_string(i));
+    for (int i = 0; i < 300; ++i)
+        names.push_back("dir/file-" + std::string(20 - std::to_string(i).size(), '0') + std::to_string(i));
     std::vector<std::string> decoded;
     std::size_t next = 0;
     int reads = 0;
@@ -126,23 +129,18 @@ TEST(ChangeDecoder, WalkIsBoundedByBytesReturnedAndBuffer) {
     // "third.avi" at 48 (21 bytes), 69 bytes in all.
     const Case cases[] = {
         {"intact", [](auto&, auto&) {}, 3, true},
-        {"next offset past the bytes returned",
-         [](auto& b, auto&) { storeU32(b.data() + 24, 100); }, 2, false},
-        {"next offset far past the buffer",
-         [](auto& b, auto&) { storeU32(b.data(), 0xFFFFFFF0u); }, 1, false},
-        {"next offset into its own name",
-         [](auto& b, auto&) { storeU32(b.data(), 16); }, 0, false},
-        {"name length beyond the bytes returned",
-         [](auto& b, auto&) { storeU32(b.data() + 24 + 8, 60); }, 1, false},
-        {"name length that would wrap a 32-bit sum",
-         [](auto& b, auto&) { storeU32(b.data() + 8, 0xFFFFFFFFu); }, 0, false},
-        {"bytes returned cut inside the second name",
-         [](auto&, auto& bytes) { bytes = 40; }, 1, false},
-        {"bytes returned cut inside the third header",
-         [](auto&, auto& bytes) { bytes = 52; }, 2, false},
+        {"next offset past the bytes returned", [](auto& b, auto&) { storeU32(b.data() + 24, 100); }, 2, false},
+        {"next offset far past the buffer", [](auto& b, auto&) { storeU32(b.data(), 0xFFFFFFF0u); }, 1, false},
+        {"next offset into its own name", [](auto& b, auto&) { storeU32(b.data(), 16); }, 0, false},
+        {"name length beyond the bytes returned", [](auto& b, auto&) { storeU32(b.data() + 24 + 8, 60); }, 1, false},
+        {"name length that would wrap a 32-bit sum", [](auto& b, auto&) { storeU32(b.data() + 8, 0xFFFFFFFFu); }, 0,
+         false},
+        {"bytes returned cut inside the second name", [](auto&, auto& bytes) { bytes = 40; }, 1, false},
+        {"bytes returned cut inside the third header", [](auto&, auto& bytes) { bytes = 52; }, 2, false},
         {"bytes returned larger than the buffer",
          [](auto& b, auto& bytes) {
-             storeU32(b.data() + 48, static_cast<std::uint32_t>(b.size()) - 48 - 4);  // a fourth record 4 bytes before the end
+             storeU32(b.data() + 48,
+                      static_cast<std::uint32_t>(b.size()) - 48 - 4);  // a fourth record 4 bytes before the end
              bytes = 100000;
          },
          3, false},
@@ -193,4 +191,4 @@ TEST(ChangeDecoder, SmallerBufferBoundsTheWalkToo) {
     EXPECT_FALSE(result.complete);
 }
 
-} // namespace
+}  // namespace

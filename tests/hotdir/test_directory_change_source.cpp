@@ -103,8 +103,8 @@ private:
     DirectoryChangeSource& source_;
 };
 
-constexpr std::uint32_t Filter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                                 FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
+constexpr std::uint32_t Filter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                                 FILE_NOTIFY_CHANGE_LAST_WRITE;
 
 TEST(DirectoryChangeSource, FileEventsBecomeTheirActions) {
     TempDir dir;
@@ -342,4 +342,4 @@ TEST(DirectoryChangeSource, OpenFailsWithTheSystemsMessage) {
     EXPECT_EQ(source.watchedDirectories(), 1u);
 }
 
-} // namespace
+}  // namespace

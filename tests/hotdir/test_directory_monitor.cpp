@@ -131,9 +131,14 @@ TEST_F(MonitorTest, CompletenessRule) {
 
 TEST_F(MonitorTest, OnlyAddedModifiedAndNewNameMakeAFileWait) {
     const std::pair<std::uint32_t, bool> cases[] = {
-        {0, false}, {FILE_ACTION_ADDED, true}, {FILE_ACTION_REMOVED, false},
-        {FILE_ACTION_MODIFIED, true}, {FILE_ACTION_RENAMED_OLD_NAME, false},
-        {FILE_ACTION_RENAMED_NEW_NAME, true}, {6, false}, {0xFFFFFFFFu, false},
+        {0, false},
+        {FILE_ACTION_ADDED, true},
+        {FILE_ACTION_REMOVED, false},
+        {FILE_ACTION_MODIFIED, true},
+        {FILE_ACTION_RENAMED_OLD_NAME, false},
+        {FILE_ACTION_RENAMED_NEW_NAME, true},
+        {6, false},
+        {0xFFFFFFFFu, false},
     };
     start();
     for (const auto& [action, waits] : cases) {
@@ -151,8 +156,12 @@ TEST_F(MonitorTest, ExtensionFilterDecidesWhichNamesWait) {
     for (const char* name : {"a.AVI", "b.av", "c.avi.tmp", "d", "e.mpg", "sub.avi/f"})
         files_.put(std::string("/in/") + name, 5);
     start();
-    change({{FILE_ACTION_ADDED, "a.AVI"}, {FILE_ACTION_ADDED, "b.av"}, {FILE_ACTION_ADDED, "c.avi.tmp"},
-            {FILE_ACTION_ADDED, "d"}, {FILE_ACTION_ADDED, "e.mpg"}, {FILE_ACTION_ADDED, "sub.avi/f"}});
+    change({{FILE_ACTION_ADDED, "a.AVI"},
+            {FILE_ACTION_ADDED, "b.av"},
+            {FILE_ACTION_ADDED, "c.avi.tmp"},
+            {FILE_ACTION_ADDED, "d"},
+            {FILE_ACTION_ADDED, "e.mpg"},
+            {FILE_ACTION_ADDED, "sub.avi/f"}});
     EXPECT_EQ(monitor_->WaitingCount(), 2u);
     clock_.advance(ms(2600));
     EXPECT_EQ(delivered_, (std::vector<std::string>{"/in/b.av", "/in/a.AVI"}));
@@ -183,7 +192,8 @@ TEST_F(MonitorTest, PathsAreTheTrimmedDirectoryThenTheNameAsReported) {
         std::string watched;
     };
     const Case cases[] = {
-        {"case kept, blanks trimmed", "  /Data/Mixed Case \t", false, "Clip.AVI", "/Data/Mixed Case/Clip.AVI", "/Data/Mixed Case"},
+        {"case kept, blanks trimmed", "  /Data/Mixed Case \t", false, "Clip.AVI", "/Data/Mixed Case/Clip.AVI",
+         "/Data/Mixed Case"},
         {"trailing slash not doubled", "/in/", false, "clip.avi", "/in/clip.avi", "/in/"},
         {"sub-directory parts kept", "/in", true, "Day1/Morning/Clip One.avi", "/in/Day1/Morning/Clip One.avi", "/in"},
         {"names are bytes", "/in", false, "\xFF\xC3\xA4.avi", "/in/\xFF\xC3\xA4.avi", "/in"},
@@ -253,8 +263,7 @@ TEST_F(MonitorTest, NestedDeliveriesStopAtDepthTen) {
     clock_.advance(ms(100));
     ASSERT_EQ(delivered_.size(), 30u);
     EXPECT_EQ(*std::max_element(depths.begin(), depths.end()), 10);
-    EXPECT_EQ(std::vector<int>(depths.begin(), depths.begin() + 10),
-              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(std::vector<int>(depths.begin(), depths.begin() + 10), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(hub_.DeliveryDepth(), 0);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(delivered_[i], "/in/f" + std::to_string(29 - i) + ".avi") << i;
 }
@@ -355,4 +364,4 @@ TEST_F(MonitorTest, ReadyFilesOfAMonitorThatIsGoneAreDroppedNotDelivered) {
     EXPECT_TRUE(delivered_.empty());
 }
 
-} // namespace
+}  // namespace

@@ -203,4 +203,4 @@ TEST(FileProbeDeathTest, LeaseBreakSignalDoesNotEndTheProcess) {
         ::testing::ExitedWithCode(0), "");
 }
 
-} // namespace
+}  // namespace

@@ -24,16 +24,17 @@ namespace {
 // Copies like a slow network copy: the file is created, filled in pieces with pauses, closed.
 class SlowCopier {
 public:
-    SlowCopier(fs::path target, int pieces) : thread_([this, target, pieces] {
-        fs::create_directories(target.parent_path());
-        std::ofstream out(target, std::ios::binary);
-        for (int i = 0; i < pieces; ++i) {
-            out << std::string(64 * 1024, static_cast<char>('a' + i % 26)) << std::flush;
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-        out.close();
-        closed = true;
-    }) {}
+    SlowCopier(fs::path target, int pieces)
+        : thread_([this, target, pieces] {
+              fs::create_directories(target.parent_path());
+              std::ofstream out(target, std::ios::binary);
+              for (int i = 0; i < pieces; ++i) {
+                  out << std::string(64 * 1024, static_cast<char>('a' + i % 26)) << std::flush;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+              }
+              out.close();
+              closed = true;
+          }) {}
     ~SlowCopier() { thread_.join(); }
     std::atomic<bool> closed{false};
 
@@ -90,4 +91,4 @@ TEST(HotDirEndToEnd, SlowCopyIntoNewSubDirectoriesIsDeliveredOnceAfterItIsClosed
     EXPECT_EQ(hub.ReadyCount(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -32,8 +32,7 @@ struct HotDirModeTest : ::testing::Test {
     std::vector<std::string> problems;
     HotDirFolders folders;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         settings.RegistryKey.clear();  // nothing of these tests reaches the user's hive
         for (auto d : {"in", "out", "log"}) fs::create_directories(dir / d);
         folders = {(dir / "in").string(), (dir / "out").string(), (dir / "log").string(), true};
@@ -44,8 +43,7 @@ struct HotDirModeTest : ::testing::Test {
 
     std::string in(const std::string& rel) { return (dir / "in" / rel).string(); }
     std::string out(const std::string& rel) { return (dir / "out" / rel).string(); }
-    std::vector<std::string> logLines()
-    {
+    std::vector<std::string> logLines() {
         std::vector<std::string> lines;
         for (auto& e : fs::directory_iterator(dir / "log")) {
             std::ifstream f(e.path());
@@ -62,17 +60,15 @@ struct HotDirModeTest : ::testing::Test {
         }
         return lines;
     }
-    void finish(bool completed = true)
-    {
+    void finish(bool completed = true) {
         edit.completed = completed;
         mode.VideoEditStop();
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST(HotDirFolderRules, OutputInsideInputIsComparedByCanonicalPaths)
-{
+TEST(HotDirFolderRules, OutputInsideInputIsComparedByCanonicalPaths) {
     fixtures::TempDir dir;
     for (auto d : {"in", "in/converted", "data/in/out", "out"}) fs::create_directories(dir / d);
     fs::create_directory_symlink(dir / "in", dir / "link-to-in");
@@ -95,16 +91,14 @@ TEST(HotDirFolderRules, OutputInsideInputIsComparedByCanonicalPaths)
         EXPECT_EQ(IsSameOrInside((dir / c.inner).string(), (dir / c.outer).string()), c.inside) << c.name;
 }
 
-TEST(HotDirFolderRules, RelativeFileNameKeepsCaseAndFallsBackToTheName)
-{
+TEST(HotDirFolderRules, RelativeFileNameKeepsCaseAndFallsBackToTheName) {
     EXPECT_EQ(RelativeFileName("/In/Day1/Clip.avi", "/In"), "Day1/Clip.avi");
     EXPECT_EQ(RelativeFileName("/In/Day1/Clip.avi", "/In/"), "Day1/Clip.avi");
     EXPECT_EQ(RelativeFileName("/in/Day1/Clip.avi", "/In"), "Clip.avi");
     EXPECT_EQ(RelativeFileName("/other/clip.avi", "/In"), "clip.avi");
 }
 
-TEST_F(HotDirModeTest, RunRefusesMissingFoldersAndAnOutputInsideTheInput)
-{
+TEST_F(HotDirModeTest, RunRefusesMissingFoldersAndAnOutputInsideTheInput) {
     struct Case {
         const char* name;
         HotDirFolders f;
@@ -123,12 +117,10 @@ TEST_F(HotDirModeTest, RunRefusesMissingFoldersAndAnOutputInsideTheInput)
         EXPECT_EQ(settings.Indir, "unchanged") << c.name << ": nothing stored";
     }
     fs::create_directories(dir / "out/in2");
-    EXPECT_EQ(HotDirMode::CheckFolders({(dir / "out/in2").string(), folders.outDir, folders.logDir}),
-              RunRefusal::None);
+    EXPECT_EQ(HotDirMode::CheckFolders({(dir / "out/in2").string(), folders.outDir, folders.logDir}), RunRefusal::None);
 }
 
-TEST_F(HotDirModeTest, RunStartsTheMonitorAndStoresTheFolders)
-{
+TEST_F(HotDirModeTest, RunStartsTheMonitorAndStoresTheFolders) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
     EXPECT_TRUE(mode.Running());
     EXPECT_TRUE(monitor.Running());
@@ -142,8 +134,7 @@ TEST_F(HotDirModeTest, RunStartsTheMonitorAndStoresTheFolders)
     EXPECT_FALSE(monitor.Running());
 }
 
-TEST_F(HotDirModeTest, FilesConvertOneAtATimeInReportOrderIntoTheMirroredTree)
-{
+TEST_F(HotDirModeTest, FilesConvertOneAtATimeInReportOrderIntoTheMirroredTree) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
     mode.HotDirFileReady(in("A/B/one.avi"));
     mode.HotDirFileReady(in("two.avi"));
@@ -159,18 +150,20 @@ TEST_F(HotDirModeTest, FilesConvertOneAtATimeInReportOrderIntoTheMirroredTree)
     scheduler.advance(500ms);
     EXPECT_EQ(edit.starts, 2);
 
-    const std::vector<std::string> expected = {
-        "Start: [t]", "Load: " + in("A/B/one.avi") + " [Success]",
-        "Save to: " + out("A/B/one.mpeg") + " [Success]", "Finish: [t]",
-        "Start: [t]", "Load: " + in("two.avi") + " [Success]",
-        "Save to: " + out("two.mpeg") + " [Success]", "Finish: [t]"};
+    const std::vector<std::string> expected = {"Start: [t]",
+                                               "Load: " + in("A/B/one.avi") + " [Success]",
+                                               "Save to: " + out("A/B/one.mpeg") + " [Success]",
+                                               "Finish: [t]",
+                                               "Start: [t]",
+                                               "Load: " + in("two.avi") + " [Success]",
+                                               "Save to: " + out("two.mpeg") + " [Success]",
+                                               "Finish: [t]"};
     EXPECT_EQ(logLines(), expected);
     EXPECT_EQ(mode.ProcessedFiles().ValueAt(0), "1");
     EXPECT_EQ(mode.ProcessedFiles().ValueAt(1), "1");
 }
 
-TEST_F(HotDirModeTest, AReportArrivingDuringItsOwnConversionIsConvertedAgainAfterwards)
-{
+TEST_F(HotDirModeTest, AReportArrivingDuringItsOwnConversionIsConvertedAgainAfterwards) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
     mode.HotDirFileReady(in("clip.avi"));
     scheduler.advance(500ms);
@@ -188,8 +181,7 @@ TEST_F(HotDirModeTest, AReportArrivingDuringItsOwnConversionIsConvertedAgainAfte
     EXPECT_EQ(saves, 3);
 }
 
-TEST_F(HotDirModeTest, FailuresMarkTheFileAndTheModeGoesOn)
-{
+TEST_F(HotDirModeTest, FailuresMarkTheFileAndTheModeGoesOn) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
     mode.HotDirFileReady(in("bad.avi"));
     mode.HotDirFileReady(in("good.avi"));
@@ -204,8 +196,7 @@ TEST_F(HotDirModeTest, FailuresMarkTheFileAndTheModeGoesOn)
     EXPECT_EQ(lines[2], "[Error message]: Cannot read bad.avi");
 }
 
-TEST_F(HotDirModeTest, AJobThatCannotBeBuiltFailsItsFileInsteadOfStallingTheMode)
-{
+TEST_F(HotDirModeTest, AJobThatCannotBeBuiltFailsItsFileInsteadOfStallingTheMode) {
     settings.PageIndex = 2;
     settings.WMVWidth = "wide";
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
@@ -220,8 +211,7 @@ TEST_F(HotDirModeTest, AJobThatCannotBeBuiltFailsItsFileInsteadOfStallingTheMode
     EXPECT_EQ(logLines()[2], "[Error message]: 'wide' is not a valid integer value");
 }
 
-TEST_F(HotDirModeTest, EndEmptiesTheTableAndTheAbortedJobWritesNoClosingLines)
-{
+TEST_F(HotDirModeTest, EndEmptiesTheTableAndTheAbortedJobWritesNoClosingLines) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
     mode.HotDirFileReady(in("a.avi"));
     mode.HotDirFileReady(in("b.avi"));
@@ -236,8 +226,7 @@ TEST_F(HotDirModeTest, EndEmptiesTheTableAndTheAbortedJobWritesNoClosingLines)
     EXPECT_EQ(edit.starts, 1);
 }
 
-TEST_F(HotDirModeTest, AVanishedLogFolderIsReportedAndConversionsGoOn)
-{
+TEST_F(HotDirModeTest, AVanishedLogFolderIsReportedAndConversionsGoOn) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
     fs::remove_all(dir / "log");
     mode.HotDirFileReady(in("a.avi"));
@@ -247,8 +236,7 @@ TEST_F(HotDirModeTest, AVanishedLogFolderIsReportedAndConversionsGoOn)
     EXPECT_NE(problems[0].find("log"), std::string::npos) << problems[0];
 }
 
-TEST(TStringValuesTable, PairsAndBounds)
-{
+TEST(TStringValuesTable, PairsAndBounds) {
     TStringValues t;
     EXPECT_EQ(t.Count(), 0);
     EXPECT_EQ(t.NameAt(0), "");

@@ -36,7 +36,11 @@ TEST(PathText, LowerTrim) {
         {"inner blanks kept", " My Clips ", "my clips"},
         {"ASCII letters lowered", "ABCXYZ abcxyz 019", "abcxyz abcxyz 019"},
         {"non-ASCII left alone", " \xC3\x84pfel.AVI ", "\xC3\x84pfel.avi"},
-        {"byte 0x7F is not a control by this rule", "\x7F" "A", "\x7F" "a"},
+        {"byte 0x7F is not a control by this rule",
+         "\x7F"
+         "A",
+         "\x7F"
+         "a"},
         {"high bytes not trimmed", "\xA0x\xA0", "\xA0x\xA0"},
     };
     for (const auto& c : cases) EXPECT_EQ(LowerTrim(c.input), c.expected) << c.name;
@@ -88,4 +92,4 @@ TEST(PathText, ExtFilter) {
     for (const auto& c : cases) EXPECT_EQ(PassesExtFilter(c.path, c.filter), c.passes) << c.name;
 }
 
-} // namespace
+}  // namespace

@@ -52,11 +52,21 @@ struct Form {
         window.setObjectName("frmPellucor");
         window.setWindowTitle("Window");
         const std::pair<QObject*, const char*> names[] = {
-            {lbl6, "lbl6"},         {lbl2, "lbl2"},           {btnAdd, "btnAdd"},
-            {chkSub, "chkSub"},     {grpOut, "grpOut"},       {cbbmpeg, "cbbmpeg"},
-            {lstFiles, "lstFiles"}, {memLog, "memLog"},       {edtIn, "edtIn"},
-            {spnCount, "spnCount"}, {pgcFormats, "pgcFormats"}, {tabMpeg, "tabMpeg"},
-            {actConvert, "actConvert"}, {pnlInner, "pnlInner"}, {lblNested, "lblNested"},
+            {lbl6, "lbl6"},
+            {lbl2, "lbl2"},
+            {btnAdd, "btnAdd"},
+            {chkSub, "chkSub"},
+            {grpOut, "grpOut"},
+            {cbbmpeg, "cbbmpeg"},
+            {lstFiles, "lstFiles"},
+            {memLog, "memLog"},
+            {edtIn, "edtIn"},
+            {spnCount, "spnCount"},
+            {pgcFormats, "pgcFormats"},
+            {tabMpeg, "tabMpeg"},
+            {actConvert, "actConvert"},
+            {pnlInner, "pnlInner"},
+            {lblNested, "lblNested"},
         };
         for (const auto& [object, name] : names) object->setObjectName(name);
         cbbmpeg->addItems({"A", "B", "C"});
@@ -103,10 +113,8 @@ TEST_F(ApplyLanguageTest, FormSectionLines) {
     const auto lbl2 = [](Form& f) { return f.lbl2->text(); };
     const auto title = [](Form& f) { return f.window.windowTitle(); };
     const LineCase cases[] = {
-        {"two-line caption", "lbl6.Caption=First||Second", [](Form& f) { return f.lbl6->text(); },
-         "First\nSecond"},
-        {"hint is the tool tip", "btnAdd.Hint=Adds files", [](Form& f) { return f.btnAdd->toolTip(); },
-         "Adds files"},
+        {"two-line caption", "lbl6.Caption=First||Second", [](Form& f) { return f.lbl6->text(); }, "First\nSecond"},
+        {"hint is the tool tip", "btnAdd.Hint=Adds files", [](Form& f) { return f.btnAdd->toolTip(); }, "Adds files"},
         {"items replace the combo box's list", "cbbmpeg.Items=One||Two||Three",
          [](Form& f) { return ItemsOf(f.cbbmpeg); }, "One|Two|Three"},
         {"items keep the chosen entry", "cbbmpeg.Items=One||Two||Three",
@@ -114,33 +122,30 @@ TEST_F(ApplyLanguageTest, FormSectionLines) {
         {"items of a list", "lstFiles.Items=a||b", [](Form& f) { return ItemsOf(f.lstFiles); }, "a|b"},
         {"escapes and quotes count again inside items", "cbbmpeg.Items=\\\"x||y\\\"||z",
          [](Form& f) { return ItemsOf(f.cbbmpeg); }, "x||y|z"},
-        {"lines of a text box", "memLog.Lines=l1||l2", [](Form& f) { return f.memLog->toPlainText(); },
-         "l1\nl2"},
+        {"lines of a text box", "memLog.Lines=l1||l2", [](Form& f) { return f.memLog->toPlainText(); }, "l1\nl2"},
         {".Caption is the form", ".Caption=Converter", title, "Converter"},
         {"form name .Caption is the form", "frmPellucor.Caption=Converter", title, "Converter"},
         {"form name in any case", "FRMPELLUCOR.caption=Converter", title, "Converter"},
         {"component and property in any case", "LBL2.CAPTION=x", lbl2, "x"},
-        {"check box caption", "chkSub.Caption=Include sub-folders",
-         [](Form& f) { return f.chkSub->text(); }, "Include sub-folders"},
-        {"group box caption is its title", "grpOut.Caption=Output",
-         [](Form& f) { return f.grpOut->title(); }, "Output"},
-        {"tab page caption is its tab's text", "tabMpeg.Caption=MPEG",
-         [](Form& f) { return f.pgcFormats->tabText(0); }, "MPEG"},
+        {"check box caption", "chkSub.Caption=Include sub-folders", [](Form& f) { return f.chkSub->text(); },
+         "Include sub-folders"},
+        {"group box caption is its title", "grpOut.Caption=Output", [](Form& f) { return f.grpOut->title(); },
+         "Output"},
+        {"tab page caption is its tab's text", "tabMpeg.Caption=MPEG", [](Form& f) { return f.pgcFormats->tabText(0); },
+         "MPEG"},
         {"action caption and hint", "actConvert.Caption=Go\nactConvert.Hint=Start",
          [](Form& f) { return f.actConvert->text() + "/" + f.actConvert->toolTip(); }, "Go/Start"},
-        {"component deep inside the form", "lblNested.Caption=deep",
-         [](Form& f) { return f.lblNested->text(); }, "deep"},
+        {"component deep inside the form", "lblNested.Caption=deep", [](Form& f) { return f.lblNested->text(); },
+         "deep"},
         {"line edit text", "edtIn.Text=abc", [](Form& f) { return f.edtIn->text(); }, "abc"},
-        {"combo box text chooses the entry", "cbbmpeg.Text=C",
-         [](Form& f) { return Num(f.cbbmpeg->currentIndex()); }, "2"},
+        {"combo box text chooses the entry", "cbbmpeg.Text=C", [](Form& f) { return Num(f.cbbmpeg->currentIndex()); },
+         "2"},
         {"any Qt text property by name", "edtIn.placeholderText=Folder||here",
          [](Form& f) { return f.edtIn->placeholderText(); }, "Folder\nhere"},
-        {"any Qt integer property by name", "spnCount.Maximum=500",
-         [](Form& f) { return Num(f.spnCount->maximum()); }, "500"},
-        {"hexadecimal integer", "spnCount.maximum=0x20",
-         [](Form& f) { return Num(f.spnCount->maximum()); }, "32"},
-        {"position and size",
-         "btnAdd.Left=10\nbtnAdd.Top=20\nbtnAdd.Width=90\nbtnAdd.Height=0x1E",
+        {"any Qt integer property by name", "spnCount.Maximum=500", [](Form& f) { return Num(f.spnCount->maximum()); },
+         "500"},
+        {"hexadecimal integer", "spnCount.maximum=0x20", [](Form& f) { return Num(f.spnCount->maximum()); }, "32"},
+        {"position and size", "btnAdd.Left=10\nbtnAdd.Top=20\nbtnAdd.Width=90\nbtnAdd.Height=0x1E",
          [](Form& f) {
              const QRect r = f.btnAdd->geometry();
              return QString("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -154,8 +159,7 @@ TEST_F(ApplyLanguageTest, FormSectionLines) {
         {"first of a duplicate key counts", "lbl2.Caption=first\nLBL2.caption=second", lbl2, "first"},
         {"UTF-8 text", "lbl2.Caption=\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", lbl2,
          QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82")},
-        {"5000 characters are cut to 2047", "lbl2.Caption=" + std::string(5000, 'w'), lbl2,
-         QString(2047, 'w')},
+        {"5000 characters are cut to 2047", "lbl2.Caption=" + std::string(5000, 'w'), lbl2, QString(2047, 'w')},
         // Lines that are skipped.
         {"unescaped equals sign: three pieces", "lbl2.Caption=a=b", lbl2, "orig"},
         {"whole value quoted: the quotes go first", "lbl2.Caption=\"a=b\"", lbl2, "orig"},
@@ -165,14 +169,14 @@ TEST_F(ApplyLanguageTest, FormSectionLines) {
         {"component the form does not own", "lblMissing.Caption=x\nlbl2.Caption=after", lbl2, "after"},
         {"property the component does not have", "lbl2.Colour=x", lbl2, "orig"},
         {"label has no items", "lbl2.Items=x||y", lbl2, "orig"},
-        {"non-integer for an integer property", "btnAdd.Width=wide",
-         [](Form& f) { return Num(f.btnAdd->width()); }, "30"},
+        {"non-integer for an integer property", "btnAdd.Width=wide", [](Form& f) { return Num(f.btnAdd->width()); },
+         "30"},
         {"non-integer for a Qt integer property", "spnCount.Maximum=5x",
          [](Form& f) { return Num(f.spnCount->maximum()); }, "99"},
         {"booleans are left alone", "lbl2.Visible=false\nbtnAdd.Enabled=0",
          [](Form& f) { return Num(f.lbl2->isVisibleTo(&f.window)) + Num(f.btnAdd->isEnabled()); }, "11"},
-        {"enumerations are left alone", "lbl2.Alignment=1",
-         [](Form& f) { return Num(int(f.lbl2->alignment())); }, Num(int(QLabel().alignment()))},
+        {"enumerations are left alone", "lbl2.Alignment=1", [](Form& f) { return Num(int(f.lbl2->alignment())); },
+         Num(int(QLabel().alignment()))},
         {"line edit has no caption", "edtIn.Caption=x", [](Form& f) { return f.edtIn->text(); }, ""},
         {"unbalanced quote", "lbl2.Caption=\"abc", lbl2, "abc"},
         {"backslash at the end", "lbl2.Caption=abc\\", lbl2, "abc"},
@@ -203,7 +207,7 @@ TEST_F(ApplyLanguageTest, FontSizeAndNameFromTheFontSection) {
     struct {
         const char* name;
         std::string font;
-        int expectedSize;  // 0: unchanged
+        int expectedSize;        // 0: unchanged
         QString expectedFamily;  // empty: unchanged
     } cases[] = {
         {"size applied", "Size=14", 14, {}},
@@ -293,7 +297,7 @@ TEST_F(ApplyLanguageTest, HostileFileAppliesItsGoodLinesOnly) {
     Form form;
     ApplyLanguage(&form.window, writeFile(text));
     EXPECT_EQ(form.lbl2->text(), "survivor");
-    EXPECT_EQ(form.lbl6->text(), "");  // 5000 quotes: every one dropped by SplitText
+    EXPECT_EQ(form.lbl6->text(), "");     // 5000 quotes: every one dropped by SplitText
     EXPECT_EQ(form.cbbmpeg->count(), 1);  // an empty list value is one empty line
 }
 
@@ -310,5 +314,5 @@ TEST_F(ApplyLanguageTest, SetPropertyTextReportsWhetherItSetAnything) {
     EXPECT_EQ(FindComponent(&form.window, "frmPellucor"), nullptr);  // the form is no descendant
 }
 
-} // namespace
-} // namespace pellucor::lang
+}  // namespace
+}  // namespace pellucor::lang

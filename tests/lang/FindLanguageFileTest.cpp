@@ -53,10 +53,16 @@ TEST(FindLanguageFile, Cases) {
         std::string expected;  // below <temp>/prefix/
     } cases[] = {
         {"German selects German.lng",
-         [](const Places& p) { p.file("prefix/bin/German.lng"); p.value([](Key& k) { k.writeString("Language", "German"); }); },
+         [](const Places& p) {
+             p.file("prefix/bin/German.lng");
+             p.value([](Key& k) { k.writeString("Language", "German"); });
+         },
          "bin/German.lng"},
         {"German.LNG is used unchanged",
-         [](const Places& p) { p.file("prefix/bin/German.LNG"); p.value([](Key& k) { k.writeString("Language", "German.LNG"); }); },
+         [](const Places& p) {
+             p.file("prefix/bin/German.LNG");
+             p.value([](Key& k) { k.writeString("Language", "German.LNG"); });
+         },
          "bin/German.LNG"},
         {"German.txt becomes German.txt.lng",
          [](const Places& p) {
@@ -66,16 +72,24 @@ TEST(FindLanguageFile, Cases) {
          },
          "bin/German.txt.lng"},
         {"German.txt without German.txt.lng falls back",
-         [](const Places& p) { p.file("prefix/bin/German.txt"); p.value([](Key& k) { k.writeString("Language", "German.txt"); }); },
+         [](const Places& p) {
+             p.file("prefix/bin/German.txt");
+             p.value([](Key& k) { k.writeString("Language", "German.txt"); });
+         },
          "bin/English.lng"},
         {"a file that does not exist falls back to English.lng",
-         [](const Places& p) { p.value([](Key& k) { k.writeString("Language", "French"); }); },
-         "bin/English.lng"},
+         [](const Places& p) { p.value([](Key& k) { k.writeString("Language", "French"); }); }, "bin/English.lng"},
         {"a value of another type is swallowed",
-         [](const Places& p) { p.file("prefix/bin/German.lng"); p.value([](Key& k) { k.writeInteger("Language", 7); }); },
+         [](const Places& p) {
+             p.file("prefix/bin/German.lng");
+             p.value([](Key& k) { k.writeInteger("Language", 7); });
+         },
          "bin/English.lng"},
         {"an expandable string is a string",
-         [](const Places& p) { p.file("prefix/bin/German.lng"); p.value([](Key& k) { k.writeExpandString("Language", "German"); }); },
+         [](const Places& p) {
+             p.file("prefix/bin/German.lng");
+             p.value([](Key& k) { k.writeExpandString("Language", "German"); });
+         },
          "bin/German.lng"},
         {"missing value", [](const Places& p) { p.value([](Key& k) { k.writeString("Other", "German"); }); },
          "bin/English.lng"},
@@ -83,7 +97,10 @@ TEST(FindLanguageFile, Cases) {
          "bin/English.lng"},
         {"no hive at all", [](const Places&) {}, "bin/English.lng"},
         {"a name is relative to the program's folder",
-         [](const Places& p) { p.file("prefix/bin/lang/German.lng"); p.value([](Key& k) { k.writeString("Language", "lang/German"); }); },
+         [](const Places& p) {
+             p.file("prefix/bin/lang/German.lng");
+             p.value([](Key& k) { k.writeString("Language", "lang/German"); });
+         },
          "bin/lang/German.lng"},
         {"an absolute path is still taken below the program's folder",
          [](const Places& p) {
@@ -98,7 +115,10 @@ TEST(FindLanguageFile, Cases) {
          },
          "bin/English.lng"},
         {"installed data folder holds the chosen file",
-         [](const Places& p) { p.file("prefix/share/pellucor/German.lng"); p.value([](Key& k) { k.writeString("Language", "German"); }); },
+         [](const Places& p) {
+             p.file("prefix/share/pellucor/German.lng");
+             p.value([](Key& k) { k.writeString("Language", "German"); });
+         },
          "share/pellucor/German.lng"},
         {"the program's folder comes first",
          [](const Places& p) {
@@ -108,8 +128,7 @@ TEST(FindLanguageFile, Cases) {
          },
          "bin/German.lng"},
         {"English.lng from the installed data folder",
-         [](const Places& p) { p.file("prefix/share/pellucor/English.lng"); },
-         "share/pellucor/English.lng"},
+         [](const Places& p) { p.file("prefix/share/pellucor/English.lng"); }, "share/pellucor/English.lng"},
         {"a hive that is not .reg text",
          [](const Places& p) { p.folder.write("config/user.reg", std::string("\x00\xFF garbage [", 12)); },
          "bin/English.lng"},
@@ -152,5 +171,5 @@ TEST(FindLanguageFile, ProgramFilePathOfTheRunningProgram) {
     EXPECT_EQ(ProgramFilePath("x", "/opt/p/bin"), "/opt/p/bin/x");  // a '/' is added when missing
 }
 
-} // namespace
-} // namespace pellucor::lang
+}  // namespace
+}  // namespace pellucor::lang

@@ -22,8 +22,8 @@ TEST(IniFile, ReadStringFollowsTheProfileRules) {
     const StringCase cases[] = {
         {"section name ignores case", "[Font]\nSize=9\n", "FONT", "Size", "9"},
         {"key name ignores case", "[s]\nKeyName=v\n", "s", "KEYNAME", "v"},
-        {"blanks around key and value dropped", "[s]\n  \t key \t=  value  with  inner \t\n", "s",
-         "key", "value  with  inner"},
+        {"blanks around key and value dropped", "[s]\n  \t key \t=  value  with  inner \t\n", "s", "key",
+         "value  with  inner"},
         {"blanks around the section name dropped", "[  Strings  ]\n12=x\n", "strings", "12", "x"},
         {"double quotes stripped, inner blanks kept", "[s]\nk=\"  quoted  \"\n", "s", "k", "  quoted  "},
         {"single quotes stripped", "[s]\nk='x'\n", "s", "k", "x"},
@@ -69,8 +69,17 @@ TEST(IniFile, ValueIsSeenUpToItsFirst2047Characters) {
     } cases[] = {
         {"5000 ASCII characters", std::string(5000, 'x'), std::string(2047, 'x')},
         {"exactly 2047 kept whole", std::string(2047, 'y'), std::string(2047, 'y')},
-        {"counted in characters, not bytes", [] { std::string s; for (int i = 0; i < 3000; ++i) s += "\xC3\xA9"; return s; }(),
-         [] { std::string s; for (int i = 0; i < 2047; ++i) s += "\xC3\xA9"; return s; }()},
+        {"counted in characters, not bytes",
+         [] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i) s += "\xC3\xA9";
+             return s;
+         }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 2047; ++i) s += "\xC3\xA9";
+             return s;
+         }()},
         {"quotes stripped before cutting", "\"" + std::string(2047, 'q') + "\"", std::string(2047, 'q')},
         {"long quoted value loses its closing quote to the cut", "\"" + std::string(2100, 'q') + "\"",
          std::string(2047, 'q')},
@@ -87,13 +96,29 @@ TEST(IniFile, ReadIntegerTakesDecimalAndHexOrTheDefault) {
         const char* value;
         std::int32_t expected;
     } cases[] = {
-        {"10", 10},          {"-1", -1},          {"+7", 7},            {"0x1F", 31},
-        {"0X1f", 31},        {"0xFFFFFFFF", -1},  {"0x7FFFFFFF", 2147483647},
-        {"'42'", 42},        {"  42  ", 42},      {"-2147483648", -2147483647 - 1},
+        {"10", 10},
+        {"-1", -1},
+        {"+7", 7},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"0xFFFFFFFF", -1},
+        {"0x7FFFFFFF", 2147483647},
+        {"'42'", 42},
+        {"  42  ", 42},
+        {"-2147483648", -2147483647 - 1},
         // Unreadable integers count as missing.
-        {"12abc", -99},      {"", -99},           {"0x", -99},          {"0x100000000", -99},
-        {"2147483648", -99}, {"1.5", -99},        {"ten", -99},         {"$1F", -99},
-        {"- 5", -99},        {"+-5", -99},        {"-0x5", -99},        {"0xG", -99},
+        {"12abc", -99},
+        {"", -99},
+        {"0x", -99},
+        {"0x100000000", -99},
+        {"2147483648", -99},
+        {"1.5", -99},
+        {"ten", -99},
+        {"$1F", -99},
+        {"- 5", -99},
+        {"+-5", -99},
+        {"-0x5", -99},
+        {"0xG", -99},
     };
     for (const auto& c : cases) {
         const IniFile ini = IniFile::FromText(std::string("[Font]\nSize=") + c.value + "\n");
@@ -103,11 +128,10 @@ TEST(IniFile, ReadIntegerTakesDecimalAndHexOrTheDefault) {
 }
 
 TEST(IniFile, KeyListIsInFileOrderWithoutRepeats) {
-    const IniFile ini = IniFile::FromText(
-        "[frmPellucor]\nlbl6.Caption=a\n btnAdd.Hint = b \n;comment=x\nLBL6.caption=c\n"
-        "nothing\n.Caption=d\n[other]\nz=1\n");
-    EXPECT_EQ(ini.readSection("FRMPELLUCOR"),
-              (std::vector<std::string>{"lbl6.Caption", "btnAdd.Hint", ".Caption"}));
+    const IniFile ini =
+        IniFile::FromText("[frmPellucor]\nlbl6.Caption=a\n btnAdd.Hint = b \n;comment=x\nLBL6.caption=c\n"
+                          "nothing\n.Caption=d\n[other]\nz=1\n");
+    EXPECT_EQ(ini.readSection("FRMPELLUCOR"), (std::vector<std::string>{"lbl6.Caption", "btnAdd.Hint", ".Caption"}));
     EXPECT_EQ(ini.readSectionValues("frmpellucor"),
               (std::vector<std::string>{"lbl6.Caption=a", "btnAdd.Hint=b", ".Caption=d"}));
     EXPECT_TRUE(ini.readSection("missing").empty());
@@ -117,8 +141,7 @@ TEST(IniFile, KeyListIsInFileOrderWithoutRepeats) {
 
 TEST(IniFile, SectionValuesCarryTheValueAsReadStringGivesIt) {
     const IniFile ini = IniFile::FromText("[f]\nlbl2.Caption = \"a=b\" \nlbl3.Caption=\"a=b\" c\n");
-    EXPECT_EQ(ini.readSectionValues("f"),
-              (std::vector<std::string>{"lbl2.Caption=a=b", "lbl3.Caption=\"a=b\" c"}));
+    EXPECT_EQ(ini.readSectionValues("f"), (std::vector<std::string>{"lbl2.Caption=a=b", "lbl3.Caption=\"a=b\" c"}));
 }
 
 TEST(IniFile, KeyListStopsAtTheFirstKeyThatDoesNotFit16384Bytes) {
@@ -171,5 +194,5 @@ TEST(IniFile, ReadsFilesWithByteOrderMarkAndCrLf) {
     EXPECT_EQ(ini.readString("Strings", "12", ""), "Ordner w\xC3\xA4hlen");
 }
 
-} // namespace
-} // namespace pellucor::lang
+}  // namespace
+}  // namespace pellucor::lang

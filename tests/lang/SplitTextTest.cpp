@@ -43,8 +43,7 @@ TEST(SplitText, Cases) {
         {"UTF-8 text passes unchanged", "k=\xD0\x9F\xD1\x80\xD0\xB8", "=", {"k", "\xD0\x9F\xD1\x80\xD0\xB8"}},
         {"escaped UTF-8 character stays whole", "k=\\\xC3\xA9t\xC3\xA9", "=", {"k", "\xC3\xA9t\xC3\xA9"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SplitText(c.text, c.separator, '\\', "\""), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(SplitText(c.text, c.separator, '\\', "\""), c.expected) << c.name;
 }
 
 TEST(SplitText, QuoteSetAndEscapeAreTheCallersChoice) {
@@ -53,5 +52,5 @@ TEST(SplitText, QuoteSetAndEscapeAreTheCallersChoice) {
     EXPECT_EQ(SplitText("a^=b\"=\"", "=", '^', ""), (Pieces{"a=b\"", "\""}));
 }
 
-} // namespace
-} // namespace pellucor::lang
+}  // namespace
+}  // namespace pellucor::lang

@@ -20,29 +20,32 @@ TEST(StringTable, ReplaceLineBreaks) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"", ""},           {"a||b", "a\r\nb"},    {"||", "\r\n"},        {"a|b", "a|b"},
-        {"|||", "\r\n|"},   {"||||", "\r\n\r\n"},  {"x||", "x\r\n"},      {"|", "|"},
+        {"", ""},         {"a||b", "a\r\nb"},   {"||", "\r\n"},   {"a|b", "a|b"},
+        {"|||", "\r\n|"}, {"||||", "\r\n\r\n"}, {"x||", "x\r\n"}, {"|", "|"},
     };
     for (const auto& c : cases) EXPECT_EQ(ReplaceLineBreaks(c.text, "\r\n"), c.expected) << c.text;
 }
 
 TEST(StringTable, LoadFillsEntriesByDecimalKey) {
     fixtures::TempDir folder;
-    const std::string file = folder.write("German.lng",
-        "[Strings]\n"
-        "0=zero\n"
-        "12=\n"                                    // empty: entry 12 keeps what it had
-        "13=Remove||the selected\n"
-        "014=leading zero is another key\n"
-        "15=C:\\Temp \\\"x\\\" \"quoted\" a=b\n"   // backslashes, quotes and '=' stay as written
-        "16=\"  whole value quoted  \"\n"          // the INI rule strips one pair of quotes
-        " 17 = blanks around the key \n"
-        "+18=signed\n"
-        "0x13=hex\n"
-        "450=last\n"
-        "451=past the end\n"
-        "[Other]\n"
-        "20=other section\n").string();
+    const std::string file =
+        folder
+            .write("German.lng",
+                   "[Strings]\n"
+                   "0=zero\n"
+                   "12=\n"  // empty: entry 12 keeps what it had
+                   "13=Remove||the selected\n"
+                   "014=leading zero is another key\n"
+                   "15=C:\\Temp \\\"x\\\" \"quoted\" a=b\n"  // backslashes, quotes and '=' stay as written
+                   "16=\"  whole value quoted  \"\n"         // the INI rule strips one pair of quotes
+                   " 17 = blanks around the key \n"
+                   "+18=signed\n"
+                   "0x13=hex\n"
+                   "450=last\n"
+                   "451=past the end\n"
+                   "[Other]\n"
+                   "20=other section\n")
+            .string();
 
     std::vector<std::string> table(452, "old");
     LoadStringTable(std::span(table).first(451), 450, file, "strings");
@@ -122,5 +125,5 @@ TEST(StringTable, ShippedEnglishFileFillsTheShownEntries) {
     EXPECT_NE(table[13].back(), '?');
 }
 
-} // namespace
-} // namespace pellucor::lang
+}  // namespace
+}  // namespace pellucor::lang

@@ -27,7 +27,10 @@ TEST(TextDecoding, IsValidUtf8) {
         {"overlong four-byte", "\xF0\x80\x80\x80", false},
         {"surrogate", "\xED\xA0\x80", false},
         {"past U+10FFFF", "\xF4\x90\x80\x80", false},
-        {"lone continuation byte", "a\x80" "b", false},
+        {"lone continuation byte",
+         "a\x80"
+         "b",
+         false},
         {"cut-off sequence at the end", "a\xE2\x82", false},
         {"lead byte F5", "\xF5\x80\x80\x80", false},
         {"CP1251 text", "\xCF\xF0\xE8\xE2\xE5\xF2", false},
@@ -73,16 +76,32 @@ TEST(TextDecoding, WhatCannotBeDecodedBecomesAReplacementCharacter) {
         std::string bytes;
         std::string expected;
     } cases[] = {
-        {"byte undefined in CP1252", "[Strings]\n1=a\x81" "b\n2=\xE9\n",
-         "[Strings]\n1=a\xEF\xBF\xBD" "b\n2=\xC3\xA9\n"},
+        {"byte undefined in CP1252",
+         "[Strings]\n1=a\x81"
+         "b\n2=\xE9\n",
+         "[Strings]\n1=a\xEF\xBF\xBD"
+         "b\n2=\xC3\xA9\n"},
         {"double-byte character cut off by the end of the file", "[Font]\nCharSet=SHIFTJIS\n1=\x82\xA0\x82",
          "[Font]\nCharSet=SHIFTJIS\n1=\xE3\x81\x82\xEF\xBF\xBD"},
-        {"UTF-8 with a byte-order mark and a stray byte", "\xEF\xBB\xBF" "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"UTF-8 with a byte-order mark and a stray byte",
+         "\xEF\xBB\xBF"
+         "a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"valid UTF-8 stays UTF-8 whatever CharSet says", "[Font]\nCharSet=RUSSIAN\n1=\xC3\xA9",
          "[Font]\nCharSet=RUSSIAN\n1=\xC3\xA9"},
-        {"UTF-16LE with byte-order mark", std::string("\xFF\xFE" "a\0\xE9\0", 6), "a\xC3\xA9"},
+        {"UTF-16LE with byte-order mark",
+         std::string("\xFF\xFE"
+                     "a\0\xE9\0",
+                     6),
+         "a\xC3\xA9"},
         {"UTF-16BE with byte-order mark", std::string("\xFE\xFF\0a\0\xE9", 6), "a\xC3\xA9"},
-        {"odd byte at the end of UTF-16", std::string("\xFF\xFE" "a\0b", 5), "a\xEF\xBF\xBD"},
+        {"odd byte at the end of UTF-16",
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         "a\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
         const std::string decoded = DecodeLanguageText(c.bytes);
@@ -106,5 +125,5 @@ TEST(TextDecoding, UnknownEncodingFallsBackToRepairedText) {
     EXPECT_EQ(ConvertToUtf8("a\xFF", "NO-SUCH-ENCODING"), "a\xEF\xBF\xBD");
 }
 
-} // namespace
-} // namespace pellucor::lang
+}  // namespace
+}  // namespace pellucor::lang

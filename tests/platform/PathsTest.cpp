@@ -14,21 +14,18 @@ namespace {
 // Removes a file (and the folders made for it) at the end of a test, whatever happens.
 struct RemoveLater {
     std::vector<std::filesystem::path> paths;
-    ~RemoveLater()
-    {
+    ~RemoveLater() {
         std::error_code ec;
         for (auto it = paths.rbegin(); it != paths.rend(); ++it) std::filesystem::remove(*it, ec);
     }
 };
 
-TEST(Paths, TheProgramIsTheRunningFile)
-{
+TEST(Paths, TheProgramIsTheRunningFile) {
     EXPECT_EQ(programFile(), std::filesystem::read_symlink("/proc/self/exe"));
     EXPECT_EQ(programDirectory(), programFile().parent_path().string() + "/");
 }
 
-TEST(Paths, DataFilesBesideTheProgramComeBeforeTheSharedFolder)
-{
+TEST(Paths, DataFilesBesideTheProgramComeBeforeTheSharedFolder) {
     const std::string name = "pellucor-paths-test-" + std::to_string(::getpid()) + ".lng";
     const std::filesystem::path beside = std::filesystem::path(programDirectory()) / name;
     const std::filesystem::path shareDir = programFile().parent_path().parent_path() / "share" / "pellucor";
@@ -46,8 +43,7 @@ TEST(Paths, DataFilesBesideTheProgramComeBeforeTheSharedFolder)
     EXPECT_EQ(dataFilePath(name), beside);
 }
 
-TEST(Paths, DocumentsFollowTheXdgUserDirs)
-{
+TEST(Paths, DocumentsFollowTheXdgUserDirs) {
     pellucor::fixtures::TempDir home;
     const char* oldHome = std::getenv("HOME");
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
@@ -59,9 +55,11 @@ TEST(Paths, DocumentsFollowTheXdgUserDirs)
     std::filesystem::create_directories(home / "Papiere");
     const std::string documents = documentsFolder();
     ::setenv("HOME", savedHome.c_str(), 1);
-    if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (savedConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(documents, (home / "Papiere").string()) << "no trailing slash";
 }
 
-} // namespace
+}  // namespace

@@ -8,27 +8,25 @@
 #include <algorithm>
 #include <cctype>
 
-using pellucor::platform::RegistryKey;
-using pellucor::platform::RegType;
-using pellucor::platform::takeHiveMessages;
 using pellucor::fixtures::readFile;
 using pellucor::fixtures::TempDir;
 using pellucor::fixtures::writeFile;
+using pellucor::platform::RegistryKey;
+using pellucor::platform::RegType;
+using pellucor::platform::takeHiveMessages;
 
 namespace {
 
 const std::string kKey = "Software\\Tamrix\\Pellucor\\Setting";
 const std::string kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 
-std::vector<std::uint8_t> bytes(std::initializer_list<int> list)
-{
+std::vector<std::uint8_t> bytes(std::initializer_list<int> list) {
     std::vector<std::uint8_t> out;
     for (int b : list) out.push_back(static_cast<std::uint8_t>(b));
     return out;
 }
 
-std::vector<std::filesystem::path> badFiles(const std::filesystem::path& folder)
-{
+std::vector<std::filesystem::path> badFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> out;
     for (const auto& e : std::filesystem::directory_iterator(folder))
         if (e.path().filename().string().rfind("user.reg.bad-", 0) == 0) out.push_back(e.path());
@@ -36,8 +34,7 @@ std::vector<std::filesystem::path> badFiles(const std::filesystem::path& folder)
 }
 
 // "user.reg.bad-YYYYmmdd-HHMMSS"
-bool isBadName(const std::string& name)
-{
+bool isBadName(const std::string& name) {
     const std::string prefix = "user.reg.bad-";
     if (name.size() != prefix.size() + 15 || name.rfind(prefix, 0) != 0) return false;
     for (std::size_t i = prefix.size(); i < name.size(); ++i) {
@@ -50,32 +47,31 @@ bool isBadName(const std::string& name)
 // The kind of file regedit exports, with CRLF lines, wrapped hex data and values of types that
 // this program never writes itself.
 const std::string kForeign = kHeader +
-    "; exported by hand\r\n"
-    "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor\\Setting]\r\n"
-    "@=\"default\"\r\n"
-    "\"Quoted\"=\"a \\\"b\\\" c:\\\\d\\\\\"\r\n"
-    "\"Word\"=dword:0000002A\r\n"
-    "\"Short\"=dword:7\r\n"
-    "\"Expand\"=hex(2):25,00,55,00,53,00,45,00,52,00,25,00,00,00\r\n"
-    "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
-    "\"Quad\"=hex(b):01,02,03,04,05,06,07,08\r\n"
-    "\"Blob\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\r\n"
-    "  16,17,  18,\\\r\n"
-    "\t19\r\n"
-    "\"Empty\"=hex(1):\r\n"
-    "\"Gone\"=-\r\n"
-    "\"Odd\"=qword:1234\r\n"
-    "this line means nothing to us\r\n"
-    "\"Twice\"=\"first\"\r\n"
-    "\"Twice\"=\"second\"\r\n"
-    "\r\r\n"
-    "\"Crs\"=\"x\"\r\r\n"
-    "\r\n"
-    "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
-    "\"Word\"=dword:00000001\r\n";
+                             "; exported by hand\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor\\Setting]\r\n"
+                             "@=\"default\"\r\n"
+                             "\"Quoted\"=\"a \\\"b\\\" c:\\\\d\\\\\"\r\n"
+                             "\"Word\"=dword:0000002A\r\n"
+                             "\"Short\"=dword:7\r\n"
+                             "\"Expand\"=hex(2):25,00,55,00,53,00,45,00,52,00,25,00,00,00\r\n"
+                             "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+                             "\"Quad\"=hex(b):01,02,03,04,05,06,07,08\r\n"
+                             "\"Blob\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\r\n"
+                             "  16,17,  18,\\\r\n"
+                             "\t19\r\n"
+                             "\"Empty\"=hex(1):\r\n"
+                             "\"Gone\"=-\r\n"
+                             "\"Odd\"=qword:1234\r\n"
+                             "this line means nothing to us\r\n"
+                             "\"Twice\"=\"first\"\r\n"
+                             "\"Twice\"=\"second\"\r\n"
+                             "\r\r\n"
+                             "\"Crs\"=\"x\"\r\r\n"
+                             "\r\n"
+                             "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+                             "\"Word\"=dword:00000001\r\n";
 
-TEST(RegistryFile, ReadsEveryFormOfAForeignFile)
-{
+TEST(RegistryFile, ReadsEveryFormOfAForeignFile) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     writeFile(hive, kForeign);
@@ -103,8 +99,7 @@ TEST(RegistryFile, ReadsEveryFormOfAForeignFile)
     EXPECT_TRUE(takeHiveMessages().empty());
 }
 
-TEST(RegistryFile, ASaveKeepsEveryLineItDidNotReplace)
-{
+TEST(RegistryFile, ASaveKeepsEveryLineItDidNotReplace) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     writeFile(hive, kForeign);
@@ -117,12 +112,12 @@ TEST(RegistryFile, ASaveKeepsEveryLineItDidNotReplace)
     const std::string text = readFile(hive);
     // Each line the save did not replace is still there, byte for byte, in its old order.
     std::size_t at = 0;
-    for (const char* line : {"; exported by hand", "@=\"default\"", "\"Quoted\"=\"a \\\"b\\\" c:\\\\d\\\\\"",
-                             "\"Word\"=dword:00000001", "\"Short\"=dword:7",
-                             "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00", "\"Quad\"=hex(b):01,02,03,04,05,06,07,08",
-                             "  16,17,  18,\\", "\t19", "\"Empty\"=hex(1):", "\"Gone\"=-", "\"Odd\"=qword:1234",
-                             "this line means nothing to us", "\"Twice\"=\"second\"", "\"New\"=\"value\"",
-                             "[HKEY_LOCAL_MACHINE\\Software\\Other]"}) {
+    for (const char* line :
+         {"; exported by hand", "@=\"default\"", "\"Quoted\"=\"a \\\"b\\\" c:\\\\d\\\\\"", "\"Word\"=dword:00000001",
+          "\"Short\"=dword:7", "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00",
+          "\"Quad\"=hex(b):01,02,03,04,05,06,07,08", "  16,17,  18,\\", "\t19", "\"Empty\"=hex(1):", "\"Gone\"=-",
+          "\"Odd\"=qword:1234", "this line means nothing to us", "\"Twice\"=\"second\"", "\"New\"=\"value\"",
+          "[HKEY_LOCAL_MACHINE\\Software\\Other]"}) {
         const std::size_t found = text.find(std::string(line) + "\n", at);
         ASSERT_NE(found, std::string::npos) << "lost or moved: " << line << "\n" << text;
         at = found;
@@ -134,9 +129,9 @@ TEST(RegistryFile, ASaveKeepsEveryLineItDidNotReplace)
     EXPECT_EQ(key.readRaw("Quad"), bytes({1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST(RegistryFile, ReadsRegeditsUtf16Export)
-{
-    const std::string utf8 = kHeader + "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor]\r\n\"Language\"=\"Deutsch.lng\"\r\n";
+TEST(RegistryFile, ReadsRegeditsUtf16Export) {
+    const std::string utf8 =
+        kHeader + "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor]\r\n\"Language\"=\"Deutsch.lng\"\r\n";
     std::string utf16 = "\xff\xfe";
     for (char c : utf8) {
         utf16 += c;
@@ -154,8 +149,7 @@ struct BadCase {
     std::string content;
 };
 
-TEST(RegistryFile, AFileThatIsNotRegTextIsMovedAsideNeverOverwritten)
-{
+TEST(RegistryFile, AFileThatIsNotRegTextIsMovedAsideNeverOverwritten) {
     std::string garbage;
     for (int i = 0; i < 512; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
     const std::string key = "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor\\Setting]\n";
@@ -200,8 +194,7 @@ TEST(RegistryFile, AFileThatIsNotRegTextIsMovedAsideNeverOverwritten)
     }
 }
 
-TEST(RegistryFile, TwoBadFilesInOneSecondKeepBothCopies)
-{
+TEST(RegistryFile, TwoBadFilesInOneSecondKeepBothCopies) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     for (const char* content : {"first broken", "second broken"}) {
@@ -216,4 +209,4 @@ TEST(RegistryFile, TwoBadFilesInOneSecondKeepBothCopies)
     EXPECT_EQ(takeHiveMessages().size(), 2u);
 }
 
-} // namespace
+}  // namespace

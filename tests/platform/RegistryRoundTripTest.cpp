@@ -7,25 +7,23 @@
 
 #include <functional>
 
+using pellucor::fixtures::readFile;
+using pellucor::fixtures::TempDir;
 using pellucor::platform::RegistryError;
 using pellucor::platform::RegistryKey;
 using pellucor::platform::RegType;
-using pellucor::fixtures::readFile;
-using pellucor::fixtures::TempDir;
 
 namespace {
 
 const std::string kKey = "Software\\Tamrix\\Pellucor\\Setting";
 
-std::vector<std::uint8_t> bytes(std::initializer_list<int> list)
-{
+std::vector<std::uint8_t> bytes(std::initializer_list<int> list) {
     std::vector<std::uint8_t> out;
     for (int b : list) out.push_back(static_cast<std::uint8_t>(b));
     return out;
 }
 
-std::vector<std::uint8_t> sequence(std::size_t n)
-{
+std::vector<std::uint8_t> sequence(std::size_t n) {
     std::vector<std::uint8_t> out(n);
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(i * 7 + 3);
     return out;
@@ -37,8 +35,7 @@ struct TypedCase {
     std::vector<std::uint8_t> data;
 };
 
-TEST(RegistryRoundTrip, EveryTypeKeepsItsTypeAndBytes)
-{
+TEST(RegistryRoundTrip, EveryTypeKeepsItsTypeAndBytes) {
     const std::vector<TypedCase> cases = {
         {"binary", RegType::Binary, bytes({0x00, 0xff, 0x10})},
         {"empty binary", RegType::Binary, {}},
@@ -73,15 +70,15 @@ struct TextCase {
     std::string text;
 };
 
-TEST(RegistryRoundTrip, TextsComeBackUnchanged)
-{
+TEST(RegistryRoundTrip, TextsComeBackUnchanged) {
     const std::vector<TextCase> cases = {
         {"empty", ""},
         {"plain", "C:/Users/me/Videos"},
         {"quotes and backslashes", "he said \"a\\b\" \\\\server\\ \""},
         {"ends with backslash", "folder\\"},
         {"line breaks", "one\r\ntwo\nthree"},
-        {"control characters", std::string("a\x01" "b\x1f")},
+        {"control characters", std::string("a\x01"
+                                           "b\x1f")},
         {"tab", "a\tb"},
         {"non-latin", "Видео 動画 🎬"},
         {"bytes that are not UTF-8", std::string("caf\xe9 \xff\xfe")},
@@ -112,8 +109,7 @@ TEST(RegistryRoundTrip, TextsComeBackUnchanged)
     EXPECT_NE(readFile(hive).find("\n@=\"the default value\"\n"), std::string::npos);
 }
 
-TEST(RegistryRoundTrip, IntegersKeepTheirSign)
-{
+TEST(RegistryRoundTrip, IntegersKeepTheirSign) {
     const std::vector<std::int32_t> values = {0, 1, -1, 42, INT32_MIN, INT32_MAX};
     TempDir dir;
     const auto hive = dir / "user.reg";
@@ -128,8 +124,7 @@ TEST(RegistryRoundTrip, IntegersKeepTheirSign)
     EXPECT_NE(readFile(hive).find("\"v-1\"=dword:ffffffff\n"), std::string::npos);
 }
 
-TEST(RegistryRoundTrip, ValueNamesIgnoreCaseAndKeepTheirSpelling)
-{
+TEST(RegistryRoundTrip, ValueNamesIgnoreCaseAndKeepTheirSpelling) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     {
@@ -150,8 +145,7 @@ TEST(RegistryRoundTrip, ValueNamesIgnoreCaseAndKeepTheirSpelling)
     EXPECT_EQ(text.find("PAGEINDEX"), std::string::npos) << text;
 }
 
-TEST(RegistryRoundTrip, KeysExistWithTheirParentsAndOnlyWhenAskedToCreate)
-{
+TEST(RegistryRoundTrip, KeysExistWithTheirParentsAndOnlyWhenAskedToCreate) {
     TempDir dir;
     const auto hive = dir / "sub" / "user.reg";
     RegistryKey key(hive);
@@ -173,27 +167,32 @@ struct ErrorCase {
     std::string message;
 };
 
-TEST(RegistryErrors, CarryTheRegistryLayersTexts)
-{
+TEST(RegistryErrors, CarryTheRegistryLayersTexts) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     {
         RegistryKey key(hive);
         ASSERT_TRUE(key.openKey(kKey, true));
-        key.writeString("One", "1");        // two bytes with its NUL: fits a DWORD's size
-        key.writeString("Long", "12345");   // six bytes: does not
+        key.writeString("One", "1");       // two bytes with its NUL: fits a DWORD's size
+        key.writeString("Long", "12345");  // six bytes: does not
         key.writeInteger("Number", 5);
         key.writeBinary("Blob", {1, 2});
     }
     const std::vector<ErrorCase> cases = {
         {"text where a DWORD is read", [](RegistryKey& k) { k.readInteger("One"); }, "Invalid data type for 'One'"},
-        {"long text where a DWORD is read", [](RegistryKey& k) { k.readInteger("Long"); }, "Failed to get data for 'Long'"},
+        {"long text where a DWORD is read", [](RegistryKey& k) { k.readInteger("Long"); },
+         "Failed to get data for 'Long'"},
         {"missing DWORD", [](RegistryKey& k) { k.readInteger("Nothing"); }, "Failed to get data for 'Nothing'"},
         {"DWORD where text is read", [](RegistryKey& k) { k.readString("Number"); }, "Invalid data type for 'Number'"},
         {"binary where text is read", [](RegistryKey& k) { k.readString("Blob"); }, "Invalid data type for 'Blob'"},
         {"text where binary is read", [](RegistryKey& k) { k.readBinary("One"); }, "Invalid data type for 'One'"},
         {"missing binary", [](RegistryKey& k) { k.readBinary("Nothing"); }, "Failed to get data for 'Nothing'"},
-        {"write with no key open", [](RegistryKey& k) { k.closeKey(); k.writeString("X", "y"); }, "Failed to set data for 'X'"},
+        {"write with no key open",
+         [](RegistryKey& k) {
+             k.closeKey();
+             k.writeString("X", "y");
+         },
+         "Failed to set data for 'X'"},
     };
     for (const ErrorCase& c : cases) {
         RegistryKey key(hive);
@@ -210,8 +209,7 @@ TEST(RegistryErrors, CarryTheRegistryLayersTexts)
     EXPECT_EQ(key.readString("Nothing"), "") << "a missing text reads as empty, as the registry layer does";
 }
 
-TEST(RegistryErrors, AnUnwritableHiveFailsTheCloseNamingTheFirstValue)
-{
+TEST(RegistryErrors, AnUnwritableHiveFailsTheCloseNamingTheFirstValue) {
     TempDir dir;
     pellucor::fixtures::writeFile(dir / "file", "not a folder");
     const auto hive = dir / "file" / "user.reg";  // its folder can never be created
@@ -228,4 +226,4 @@ TEST(RegistryErrors, AnUnwritableHiveFailsTheCloseNamingTheFirstValue)
     EXPECT_FALSE(key.valueExists("LogDir")) << "the key is closed after a failed close";
 }
 
-} // namespace
+}  // namespace

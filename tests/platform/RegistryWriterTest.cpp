@@ -13,9 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using pellucor::platform::RegistryKey;
 using pellucor::fixtures::readFile;
 using pellucor::fixtures::TempDir;
+using pellucor::platform::RegistryKey;
 namespace regfile = pellucor::platform::regfile;
 
 namespace {
@@ -24,8 +24,7 @@ const std::string kKey = "Software\\Tamrix\\Pellucor\\Setting";
 const std::string kFullKey = "HKEY_CURRENT_USER\\" + kKey;
 
 // Runs body in a child process; the child never returns into the test framework.
-pid_t forkChild(const std::function<void()>& body)
-{
+pid_t forkChild(const std::function<void()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         try {
@@ -42,8 +41,7 @@ pid_t forkChild(const std::function<void()>& body)
 // Kills and reaps a child that would otherwise outlive a failed assertion.
 struct KillOnExit {
     pid_t pid;
-    ~KillOnExit()
-    {
+    ~KillOnExit() {
         if (pid > 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
@@ -51,15 +49,13 @@ struct KillOnExit {
     }
 };
 
-int exitStatus(pid_t pid)
-{
+int exitStatus(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(RegistryWriters, TwoOpenKeysInOneProcessKeepEachOthersValues)
-{
+TEST(RegistryWriters, TwoOpenKeysInOneProcessKeepEachOthersValues) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     {
@@ -82,8 +78,7 @@ TEST(RegistryWriters, TwoOpenKeysInOneProcessKeepEachOthersValues)
     EXPECT_EQ(check.readString("Unrelated"), "kept");
 }
 
-TEST(RegistryWriters, TwoProcessesSavingAtOnceLoseNothing)
-{
+TEST(RegistryWriters, TwoProcessesSavingAtOnceLoseNothing) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     constexpr int kSaves = 40;
@@ -128,15 +123,13 @@ struct Snapshot {
     std::string error;
 };
 
-std::vector<std::uint8_t> blobFor(int i)
-{
+std::vector<std::uint8_t> blobFor(int i) {
     std::vector<std::uint8_t> blob(3000);
     for (std::size_t k = 0; k < blob.size(); ++k) blob[k] = static_cast<std::uint8_t>(i + k);
     return blob;
 }
 
-Snapshot inspect(const std::string& bytes)
-{
+Snapshot inspect(const std::string& bytes) {
     Snapshot s;
     const regfile::ParseResult parsed = regfile::parse(bytes);
     if (!parsed.hive) {
@@ -157,8 +150,7 @@ Snapshot inspect(const std::string& bytes)
     return s;
 }
 
-TEST(RegistryWriters, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
-{
+TEST(RegistryWriters, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     std::mt19937 random(20240611);
@@ -222,4 +214,4 @@ TEST(RegistryWriters, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     EXPECT_EQ(key.readString("Done"), "yes");
 }
 
-} // namespace
+}  // namespace

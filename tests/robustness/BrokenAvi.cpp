@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 std::uint32_t get32(const std::string& b, std::size_t at) {
     if (at + 4 > b.size()) throw std::out_of_range("read past the end of the AVI");
     return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-           static_cast<std::uint8_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
+           static_cast<std::uint8_t>(b[at + 2]) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
 }
 
 void put32(std::string& b, std::size_t at, std::uint32_t v) {
@@ -70,7 +71,7 @@ std::string randomBytes(std::size_t n, std::uint32_t seed) {
     return s;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<RiffChunk> riffChunks(const std::string& bytes) {
     std::vector<RiffChunk> chunks;
@@ -143,4 +144,4 @@ std::vector<BrokenAvi> brokenAviCorpus(const fs::path& scratch) {
     };
 }
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

@@ -21,7 +21,7 @@ enum class Outcome {
 };
 
 struct BrokenAvi {
-    std::string name;   // says what is wrong with the file; also its file name (plus ".avi")
+    std::string name;  // says what is wrong with the file; also its file name (plus ".avi")
     std::string bytes;
     Outcome video = Outcome::Either;  // converting to a format with video
     Outcome mp3 = Outcome::Either;    // converting to MP3
@@ -29,7 +29,7 @@ struct BrokenAvi {
 
 // One chunk of a RIFF file: its four-character code, where its data starts and how long it is.
 struct RiffChunk {
-    std::string id;        // "avih", "strh", "idx1"; for lists the list type ("hdrl", "movi")
+    std::string id;  // "avih", "strh", "idx1"; for lists the list type ("hdrl", "movi")
     bool list = false;
     std::size_t offset = 0;  // of the chunk's data (after the 8-byte header, and the list type)
     std::size_t size = 0;    // of the data
@@ -41,4 +41,4 @@ std::vector<RiffChunk> riffChunks(const std::string& bytes);
 // Builds the corpus into memory from fixtures written into scratch.
 std::vector<BrokenAvi> brokenAviCorpus(const std::filesystem::path& scratch);
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

@@ -78,4 +78,4 @@ private:
     std::string error_;
 };
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

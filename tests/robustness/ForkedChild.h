@@ -23,11 +23,11 @@
 namespace pellucor::test {
 
 struct ChildEnd {
-    bool exited = false;   // returned from body and _exit(0)
-    int signal = 0;        // the signal that ended it, 0 when it exited
-    bool hung = false;     // killed by the guard
-    long maxRssKb = 0;     // the child's peak resident memory
-    std::string reply;     // what body returned (or wrote before dying)
+    bool exited = false;  // returned from body and _exit(0)
+    int signal = 0;       // the signal that ended it, 0 when it exited
+    bool hung = false;    // killed by the guard
+    long maxRssKb = 0;    // the child's peak resident memory
+    std::string reply;    // what body returned (or wrote before dying)
 
     std::string describe() const {
         if (hung) return "hung and was killed by the guard";
@@ -112,7 +112,8 @@ public:
     const std::string& readAtLeast(std::size_t bytes, std::chrono::milliseconds limit) {
         const auto giveUp = std::chrono::steady_clock::now() + limit;
         while (reply_.size() < bytes && !eof_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd p{in_, POLLIN, 0};
             const int r = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -137,8 +138,7 @@ public:
         }
         int status = 0;
         rusage use{};
-        while (::wait4(pid_, &status, 0, &use) < 0 && errno == EINTR) {
-        }
+        while (::wait4(pid_, &status, 0, &use) < 0 && errno == EINTR) {}
         reaped_ = true;
         drain();
         end.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -172,4 +172,4 @@ private:
     std::string reply_;
 };
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

@@ -39,7 +39,6 @@ constexpr unsigned kSeed = 20240611;
 using fixtures::readFile;
 using fixtures::writeFile;
 
-
 using fixtures::namesIn;
 
 // Sleeps a random part of `span`: the moment of the kill.
@@ -120,8 +119,10 @@ TEST(CrashSafety, SettingsSavedInALoopAreAlwaysTheOldOrTheNewValues) {
         ASSERT_EQ(end.signal, SIGKILL) << what << ": the saving child " << end.describe() << ": " << end.reply;
 
         for (const std::string& name : namesIn(hive.parent_path())) {
-            if (name.rfind("user.reg.tmp-", 0) == 0) ++leftovers;
-            else EXPECT_TRUE(name == "user.reg" || name == "user.reg.lock") << what << ": unexpected file " << name;
+            if (name.rfind("user.reg.tmp-", 0) == 0)
+                ++leftovers;
+            else
+                EXPECT_TRUE(name == "user.reg" || name == "user.reg.lock") << what << ": unexpected file " << name;
         }
         auto loaded = settingsOn(hive);
         const std::vector<std::string> messages = loaded->LoadSettings();
@@ -130,8 +131,8 @@ TEST(CrashSafety, SettingsSavedInALoopAreAlwaysTheOldOrTheNewValues) {
         ASSERT_TRUE(got == a || got == b) << what << ": the hive holds a mix of the two sets";
         (got == a ? sawA : sawB)++;
     }
-    std::cout << "[   INFO   ] hive: " << sawA << " kills left the defaults, " << sawB
-              << " the other set; " << leftovers << " left a temporary file behind\n";
+    std::cout << "[   INFO   ] hive: " << sawA << " kills left the defaults, " << sawB << " the other set; "
+              << leftovers << " left a temporary file behind\n";
 
     // The next writer clears the temporary files a killed one left.
     first->SaveSettings();
@@ -186,7 +187,8 @@ TEST(CrashSafety, AConversionKilledMidwayLeavesTheEarlierFileOrTheWholeNewOne) {
         sleepRandomPart(rng, jobTime + jobTime / 4);
         child.kill();
         const ChildEnd end = child.wait(milliseconds(300000));
-        ASSERT_TRUE(end.signal == SIGKILL || end.reply == "completed") << what << ": " << end.describe() << " " << end.reply;
+        ASSERT_TRUE(end.signal == SIGKILL || end.reply == "completed")
+            << what << ": " << end.describe() << " " << end.reply;
 
         ASSERT_TRUE(fs::exists(dest)) << what << ": the earlier file is gone";
         const std::string now = readFile(dest);
@@ -278,7 +280,8 @@ TEST(CrashSafety, EveryLogLineWrittenBeforeAKillIsThereWhole) {
         if (!tail.empty()) {
             ++torn;
             EXPECT_EQ(count - 1, lastAcked) << what << ": a fragment after an unacknowledged line";
-            EXPECT_EQ((logLine(count) + "\r\n").rfind(tail, 0), 0u) << what << ": the end of the log is not the start of line " << count;
+            EXPECT_EQ((logLine(count) + "\r\n").rfind(tail, 0), 0u)
+                << what << ": the end of the log is not the start of line " << count;
         }
         next = count;
     }
@@ -317,5 +320,5 @@ TEST(CrashSafety, TheStartOfALineAKillLeftIsCutOffByTheNextAppend) {
     }
 }
 
-} // namespace
-} // namespace pellucor::test
+}  // namespace
+}  // namespace pellucor::test

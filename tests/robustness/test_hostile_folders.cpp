@@ -100,8 +100,10 @@ std::string runBatch(const Folders& f, const std::function<void()>& afterFirstSt
     const auto giveUp = std::chrono::steady_clock::now() + 300s;
     while (driver.Running() && std::chrono::steady_clock::now() < giveUp) {
         if (scheduler.runPosted() > 0) continue;
-        if (edit.IsRunning()) std::this_thread::sleep_for(2ms);
-        else scheduler.advance(500ms);
+        if (edit.IsRunning())
+            std::this_thread::sleep_for(2ms);
+        else
+            scheduler.advance(500ms);
     }
     std::ostringstream report;
     if (driver.Running()) report << "unfinished\n";
@@ -114,7 +116,10 @@ std::string runBatch(const Folders& f, const std::function<void()>& afterFirstSt
             const std::string bytes = readFile(e.path());
             const bool readable = bytes != kEarlier && e.path().extension() == ".mp4" && probe(e.path()).readable;
             report << "file " << folder.filename().string() << "/" << e.path().filename().string() << " "
-                   << (bytes == kEarlier ? "earlier" : readable ? "readable" : "other") << "\n";
+                   << (bytes == kEarlier ? "earlier"
+                       : readable        ? "readable"
+                                         : "other")
+                   << "\n";
         }
     }
     return report.str();
@@ -132,9 +137,12 @@ Seen parse(const std::string& reply) {
     Seen seen;
     std::istringstream lines(reply);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("row ", 0) == 0) seen.rows.push_back(line.back() - '0');
-        else if (line.rfind("error ", 0) == 0) seen.errors.push_back(line.substr(6));
-        else if (line.rfind("file ", 0) == 0) seen.files.push_back(line.substr(5));
+        if (line.rfind("row ", 0) == 0)
+            seen.rows.push_back(line.back() - '0');
+        else if (line.rfind("error ", 0) == 0)
+            seen.errors.push_back(line.substr(6));
+        else if (line.rfind("file ", 0) == 0)
+            seen.files.push_back(line.substr(5));
     }
     return seen;
 }
@@ -232,5 +240,5 @@ TEST_F(HostileFolders, AFullFileSystemFailsEveryRowAndKeepsTheEarlierFile) {
     EXPECT_EQ(files, (std::vector<std::string>{"out/filler other", "out/first.mp4 earlier"})) << end.reply;
 }
 
-} // namespace
-} // namespace pellucor::test
+}  // namespace
+}  // namespace pellucor::test

@@ -115,5 +115,5 @@ TEST(HostileMedia, EveryBrokenFileEndsOnceClearlyInEveryFormat) {
     EXPECT_GT(conversions, 0);
 }
 
-} // namespace
-} // namespace pellucor::test
+}  // namespace
+}  // namespace pellucor::test

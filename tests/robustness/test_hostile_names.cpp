@@ -154,5 +154,5 @@ TEST(HostileNames, TheJobBuilderConvertsEveryNameIntoItsOwnOutput) {
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"src", kHostileFolder}));
 }
 
-} // namespace
-} // namespace pellucor::test
+}  // namespace
+}  // namespace pellucor::test

@@ -15,10 +15,10 @@
 
 using pellucor::AppSettings;
 using pellucor::SettingsModule;
-using pellucor::testing::expectedSettings;
 using pellucor::fixtures::readFile;
 using pellucor::fixtures::TempDir;
 using pellucor::fixtures::writeFile;
+using pellucor::testing::expectedSettings;
 
 namespace {
 
@@ -28,8 +28,7 @@ struct Outcome {
     std::string err;
 };
 
-Outcome runInProcess(const std::vector<std::string>& args)
-{
+Outcome runInProcess(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     Outcome r;
@@ -39,8 +38,7 @@ Outcome runInProcess(const std::vector<std::string>& args)
     return r;
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
+std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
@@ -54,8 +52,7 @@ struct VerbCase {
     std::string errContains;  // "" : standard error must be empty
 };
 
-TEST(CliSettingsVerb, AnswersAndRefusesAsDocumented)
-{
+TEST(CliSettingsVerb, AnswersAndRefusesAsDocumented) {
     const std::vector<VerbCase> cases = {
         {{"settings", "get", "MPEGTragetBitrate"}, 0, "1150\n", ""},
         {{"settings", "get", "mp4CONSTRAINT"}, 0, "NTSC\n", ""},
@@ -96,8 +93,7 @@ TEST(CliSettingsVerb, AnswersAndRefusesAsDocumented)
     EXPECT_FALSE(AppSettings->SubDir);
 }
 
-TEST(CliSettingsVerb, SetStoresTypedValues)
-{
+TEST(CliSettingsVerb, SetStoresTypedValues) {
     TempDir dir;
     SettingsModule module(dir / "user.reg");
     EXPECT_EQ(runInProcess({"settings", "set", "PageIndex", "4"}).code, 0);
@@ -113,8 +109,7 @@ TEST(CliSettingsVerb, SetStoresTypedValues)
     EXPECT_EQ(runInProcess({"settings", "get", "MP3CbbIdx"}).out, "-1\n");
 }
 
-TEST(CliSettingsVerb, ListShowsEverySettingInOrder)
-{
+TEST(CliSettingsVerb, ListShowsEverySettingInOrder) {
     TempDir dir;
     SettingsModule module(dir / "user.reg");
     AppSettings->Indir = "two\nlines";
@@ -138,8 +133,7 @@ TEST(CliSettingsVerb, ListShowsEverySettingInOrder)
     EXPECT_NE(r.out.find("two\\nlines"), std::string::npos) << "a line break is shown, not printed";
 }
 
-TEST(CliSettingsVerb, HelpGoesToStandardOutput)
-{
+TEST(CliSettingsVerb, HelpGoesToStandardOutput) {
     const Outcome r = runInProcess({"--help"});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("pellucor-cli settings set NAME VALUE"), std::string::npos) << r.out;
@@ -151,8 +145,7 @@ protected:
     TempDir home;
     std::filesystem::path hive = home / ".config" / "Tamrix" / "Pellucor" / "user.reg";
 
-    Outcome run(const std::vector<std::string>& args)
-    {
+    Outcome run(const std::vector<std::string>& args) {
         const auto outFile = home / "out.txt";
         const auto errFile = home / "err.txt";
         const pid_t pid = ::fork();
@@ -179,8 +172,7 @@ protected:
     }
 };
 
-TEST_F(CliProgram, AValueSetInOneRunIsThereInTheNext)
-{
+TEST_F(CliProgram, AValueSetInOneRunIsThereInTheNext) {
     Outcome r = run({"settings", "set", "MPEGCbbIdx", "-1"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");
@@ -200,8 +192,7 @@ TEST_F(CliProgram, AValueSetInOneRunIsThereInTheNext)
     EXPECT_EQ(run({"settings", "get", "MPEGCbbIdx"}).out, "-1\n");
 }
 
-TEST_F(CliProgram, ABrokenHiveIsMovedAsideAndTheRunGoesOn)
-{
+TEST_F(CliProgram, ABrokenHiveIsMovedAsideAndTheRunGoesOn) {
     writeFile(hive, "this is not a registry file\n");
     const Outcome r = run({"settings", "get", "MOVAudioBitrate"});
     EXPECT_EQ(r.code, 0);
@@ -210,8 +201,7 @@ TEST_F(CliProgram, ABrokenHiveIsMovedAsideAndTheRunGoesOn)
     EXPECT_NE(readFile(hive).find("Windows Registry Editor Version 5.00"), std::string::npos);
 }
 
-TEST_F(CliProgram, AValueOfTheWrongTypeIsReportedAndTheOthersAreKept)
-{
+TEST_F(CliProgram, AValueOfTheWrongTypeIsReportedAndTheOthersAreKept) {
     writeFile(hive, "Windows Registry Editor Version 5.00\n\n"
                     "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor\\Setting]\n"
                     "\"SubDir\"=\"1\"\n\"OutDir\"=\"/videos/out\"\n");
@@ -222,4 +212,4 @@ TEST_F(CliProgram, AValueOfTheWrongTypeIsReportedAndTheOthersAreKept)
     EXPECT_NE(readFile(hive).find("\"OutDir\"=\"/videos/out\"\n"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

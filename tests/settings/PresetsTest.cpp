@@ -17,8 +17,7 @@ namespace {
 using Values = std::map<std::string, std::string>;
 
 // A settings object whose every property holds a value no preset writes, so any write shows.
-std::unique_ptr<TcdSettings> marked()
-{
+std::unique_ptr<TcdSettings> marked() {
     auto s = std::make_unique<TcdSettings>();
     for (int p = 4; p < s->PublishedPropertyCount(); ++p) {  // the base's own four stay as they are
         switch (s->PublishedProperty(p).kind) {
@@ -30,8 +29,7 @@ std::unique_ptr<TcdSettings> marked()
     return s;
 }
 
-Values changedProperties(const TcdSettings& s)
-{
+Values changedProperties(const TcdSettings& s) {
     Values out;
     for (int p = 4; p < s.PublishedPropertyCount(); ++p) {
         const std::string text = s.propertyText(p);
@@ -40,8 +38,7 @@ Values changedProperties(const TcdSettings& s)
     return out;
 }
 
-Values merge(Values common, const Values& row)
-{
+Values merge(Values common, const Values& row) {
     common.insert(row.begin(), row.end());
     return common;
 }
@@ -52,12 +49,12 @@ struct PresetCase {
     Values expected;
 };
 
-std::vector<PresetCase> expectedPresets()
-{
+std::vector<PresetCase> expectedPresets() {
     std::vector<PresetCase> cases;
     const Values mpeg = {{"MPEGAudioCodec", "MP2"}, {"MPEGAudioBitrate", "224"}, {"MPEGAudioChannels", "Stereo"}};
-    const char* mpegColumns[] = {"MPEGFrameSize", "MPEGAspectRatio", "MPEGTragetBitrate", "MPEGFrameRate",
-                                 "MPEGCompression", "MPEGAudioFrequency", "MPEGWidth", "MPEGHeight", "MPEGConstraint"};
+    const char* mpegColumns[] = {"MPEGFrameSize", "MPEGAspectRatio", "MPEGTragetBitrate",
+                                 "MPEGFrameRate", "MPEGCompression", "MPEGAudioFrequency",
+                                 "MPEGWidth",     "MPEGHeight",      "MPEGConstraint"};
     const std::vector<std::vector<const char*>> mpegRows = {
         {"Original", "1:1", "1150", "29.97", "MPEG1", "44100", "0", "0", "NTSC"},
         {"Original", "1:1", "2376", "29.97", "MPEG2", "44100", "0", "0", "NTSC"},  // MPEG2 as its name says
@@ -68,37 +65,50 @@ std::vector<PresetCase> expectedPresets()
         {"352*240", "4:3", "1150", "29.97", "MPEG1", "44100", "352", "240", "NTSC"},  // a VCD is MPEG-1
         {"352*288", "4:3", "1150", "25", "MPEG1", "44100", "352", "288", "PAL"},      // VCD PAL is PAL
     };
-    const Values mp4 = {{"MP4Compression", "MPEG4"}, {"MP4AudioCodec", "AAC"}, {"MP4AudioBitrate", "128"},
-                        {"MP4AudioChannels", "Stereo"}, {"MP4AudioFrequency", "48000"}};
+    const Values mp4 = {{"MP4Compression", "MPEG4"},
+                        {"MP4AudioCodec", "AAC"},
+                        {"MP4AudioBitrate", "128"},
+                        {"MP4AudioChannels", "Stereo"},
+                        {"MP4AudioFrequency", "48000"}};
     const char* mp4Columns[] = {"MP4FrameSize", "MP4AspectRatio", "MP4TragetBitrate", "MP4FrameRate",
-                                "MP4Width", "MP4Height", "MP4constraint"};
+                                "MP4Width",     "MP4Height",      "MP4constraint"};
     const std::vector<std::vector<const char*>> mp4Rows = {
         {"640*480", "1:1", "1150", "30", "640", "480", "NTSC"},
         {"320*240", "1:1", "1150", "24", "320", "240", "PAL"},
         {"320*240", "4:3", "768", "24", "320", "240", "iPod"},
         {"320*240", "4:3", "768", "24", "320", "240", "iPod Nano"},
     };
-    const Values wmv = {{"WMVAudioFormat1", "0"}, {"WMVAudioFormat2", "6"}, {"WMVAudioFormat3", "0"},
-                        {"WMVPeakBitrate", "6000"}, {"WMVAudioPeakBitrate", "384"},
+    const Values wmv = {{"WMVAudioFormat1", "0"},
+                        {"WMVAudioFormat2", "6"},
+                        {"WMVAudioFormat3", "0"},
+                        {"WMVPeakBitrate", "6000"},
+                        {"WMVAudioPeakBitrate", "384"},
                         {"G_WMVAudioCodec", "Windows Media Audio 9.2"},
                         {"G_WMVAudioFormat", "128 kbps, 44 kHz, stereo CBR"},
                         {"G_WMVVedioCodec", "Windows Media Video 9"}};
-    const char* wmvColumns[] = {"WMVFrameSize", "WMVTragetBitrate", "WMVFramerate", "WMVWidth", "WMVHeight", "WMVVedioMode"};
+    const char* wmvColumns[] = {"WMVFrameSize", "WMVTragetBitrate", "WMVFramerate",
+                                "WMVWidth",     "WMVHeight",        "WMVVedioMode"};
     const std::vector<std::vector<const char*>> wmvRows = {
         {"320*240", "512", "29.97", "320", "240", "0"},  {"640*480", "1150", "30", "640", "480", "0"},
         {"320*240", "1150", "29.97", "320", "240", "1"}, {"640*480", "1150", "29.97", "640", "480", "1"},
         {"640*480", "1150", "29.97", "640", "480", "2"}, {"320*240", "786", "29.97", "320", "240", "0"},
     };
-    const Values flv = {{"FLVFrameSize", "Original"}, {"FLVAspectRatio", "1:1"}, {"FLVFrameRate", "25"},
-                        {"FLVCompression", "Flash Vedio"}, {"FLVAudioCodec", "MP3"}, {"FLVAudioChannels", "Stereo"},
-                        {"FLVWidth", "0"}, {"FLVHeight", "0"}, {"FLVConstraint", "PAL"}};
+    const Values flv = {{"FLVFrameSize", "Original"},
+                        {"FLVAspectRatio", "1:1"},
+                        {"FLVFrameRate", "25"},
+                        {"FLVCompression", "Flash Vedio"},
+                        {"FLVAudioCodec", "MP3"},
+                        {"FLVAudioChannels", "Stereo"},
+                        {"FLVWidth", "0"},
+                        {"FLVHeight", "0"},
+                        {"FLVConstraint", "PAL"}};
     const char* flvColumns[] = {"FLVTragetBitrate", "FLVAudioBitrate", "FLVAudioFrequency"};
     const std::vector<std::vector<const char*>> flvRows = {
         {"768", "256", "44100"}, {"512", "128", "22050"}, {"256", "64", "22050"}, {"128", "64", "11025"}};
-    const Values mov = {{"MOVFrameRate", "25"}, {"MOVCompression", "MPEG4"}, {"MOVAudioChannels", "Stereo"},
-                        {"MOVconstraint", "PAL"}};
-    const char* movColumns[] = {"MOVFrameSize", "MOVAspectRatio", "MOVTragetBitrate", "MOVAudioCodec",
-                                "MOVAudioBitrate", "MOVAudioFrequency", "MOVWidth", "MOVHeight"};
+    const Values mov = {
+        {"MOVFrameRate", "25"}, {"MOVCompression", "MPEG4"}, {"MOVAudioChannels", "Stereo"}, {"MOVconstraint", "PAL"}};
+    const char* movColumns[] = {"MOVFrameSize",    "MOVAspectRatio",    "MOVTragetBitrate", "MOVAudioCodec",
+                                "MOVAudioBitrate", "MOVAudioFrequency", "MOVWidth",         "MOVHeight"};
     const std::vector<std::vector<const char*>> movRows = {
         {"640*480", "4:3", "1150", "AAC", "128", "48000", "640", "480"},
         {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288"},
@@ -108,7 +118,8 @@ std::vector<PresetCase> expectedPresets()
     };
     const Values mp3 = {{"MP3Channels", "Stereo"}};
     const char* mp3Columns[] = {"MP3Bitrate", "MP3Samplerate"};
-    const std::vector<std::vector<const char*>> mp3Rows = {{"8", "44100"}, {"8", "48000"}, {"16", "44100"}, {"16", "48000"}};
+    const std::vector<std::vector<const char*>> mp3Rows = {
+        {"8", "44100"}, {"8", "48000"}, {"16", "44100"}, {"16", "48000"}};
 
     auto add = [&](int format, const Values& common, const char* const* columns,
                    const std::vector<std::vector<const char*>>& rows) {
@@ -127,8 +138,7 @@ std::vector<PresetCase> expectedPresets()
     return cases;
 }
 
-TEST(Presets, EveryRowWritesExactlyItsValues)
-{
+TEST(Presets, EveryRowWritesExactlyItsValues) {
     const auto cases = expectedPresets();
     ASSERT_EQ(cases.size(), 8u + 4u + 6u + 4u + 5u + 4u);
     for (const PresetCase& c : cases) {
@@ -138,10 +148,10 @@ TEST(Presets, EveryRowWritesExactlyItsValues)
     }
 }
 
-TEST(Presets, ListsCountsAndCustomItems)
-{
+TEST(Presets, ListsCountsAndCustomItems) {
     const int counts[] = {8, 4, 6, 4, 5, 4};
-    const char* custom[] = {"[Custom MPEG]", "[Custom MP4]", "[Custom WMV]", "[Custom FLV]", "[Custom MOV]", "[Custom MP3]"};
+    const char* custom[] = {"[Custom MPEG]", "[Custom MP4]", "[Custom WMV]",
+                            "[Custom FLV]",  "[Custom MOV]", "[Custom MP3]"};
     for (int f = 0; f < 6; ++f) {
         EXPECT_EQ(PresetCount(f), counts[f]) << f;
         ASSERT_EQ(PresetItems(f).size(), static_cast<std::size_t>(counts[f] + 1)) << f;
@@ -155,10 +165,9 @@ TEST(Presets, ListsCountsAndCustomItems)
     EXPECT_TRUE(PresetItems(6).empty());
 }
 
-TEST(Presets, TheCustomItemNoSelectionAndNonsenseWriteNothing)
-{
-    const std::vector<std::pair<int, int>> cases = {{0, 8}, {1, 4}, {2, 6}, {3, 4}, {4, 5}, {5, 4},
-                                                    {0, -1}, {2, 99}, {6, 0}, {-1, 0}};
+TEST(Presets, TheCustomItemNoSelectionAndNonsenseWriteNothing) {
+    const std::vector<std::pair<int, int>> cases = {{0, 8}, {1, 4},  {2, 6},  {3, 4}, {4, 5},
+                                                    {5, 4}, {0, -1}, {2, 99}, {6, 0}, {-1, 0}};
     for (const auto& [format, item] : cases) {
         auto s = marked();
         ApplyPreset(*s, format, item);
@@ -166,22 +175,21 @@ TEST(Presets, TheCustomItemNoSelectionAndNonsenseWriteNothing)
     }
 }
 
-TEST(Presets, TheFirstPresetsOfMpegFlvAndMp3AreTheDefaults)
-{
+TEST(Presets, TheFirstPresetsOfMpegFlvAndMp3AreTheDefaults) {
     for (int format : {0, 3, 5}) {
         TcdSettings defaults;
         TcdSettings applied;
         ApplyPreset(applied, format, 0);
         for (int p = 0; p < defaults.PublishedPropertyCount(); ++p)
-            EXPECT_EQ(applied.propertyText(p), defaults.propertyText(p)) << format << " " << defaults.PublishedPropertyName(p);
+            EXPECT_EQ(applied.propertyText(p), defaults.propertyText(p))
+                << format << " " << defaults.PublishedPropertyName(p);
     }
     TcdSettings mp4;
     ApplyPreset(mp4, 1, 0);
     EXPECT_EQ(mp4.MP4AudioCodec, "AAC") << "MP4's defaults are not its first preset";
 }
 
-TEST(Presets, AWmvPresetKeepsTheEditorsListPositions)
-{
+TEST(Presets, AWmvPresetKeepsTheEditorsListPositions) {
     TcdSettings s;
     s.WMVAudioCodec = 2;
     s.G_WMVAudioCodec = "Windows Media Audio 10 Professional";
@@ -194,4 +202,4 @@ TEST(Presets, AWmvPresetKeepsTheEditorsListPositions)
     EXPECT_EQ(s.WMVVedioCodec, 0);
 }
 
-} // namespace
+}  // namespace

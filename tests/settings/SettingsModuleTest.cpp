@@ -19,8 +19,7 @@ namespace {
 const std::string kSection = "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor\\Setting]\n";
 const std::string kHeader = "Windows Registry Editor Version 5.00\n\n";
 
-TEST(SettingsModule, LoadsAtStartAndSavesAtTheEnd)
-{
+TEST(SettingsModule, LoadsAtStartAndSavesAtTheEnd) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     writeFile(hive, kHeader + kSection + "\"PageIndex\"=dword:00000004\n\"Indir\"=\"/in\"\n");
@@ -44,8 +43,7 @@ TEST(SettingsModule, LoadsAtStartAndSavesAtTheEnd)
     EXPECT_EQ(AppSettings->OutDir, "/out");
 }
 
-TEST(SettingsModule, CollectsLoadAndHiveMessagesAndGoesOn)
-{
+TEST(SettingsModule, CollectsLoadAndHiveMessagesAndGoesOn) {
     TempDir dir;
     const auto hive = dir / "user.reg";
     writeFile(hive, kHeader + kSection + "\"SubDir\"=\"1\"\n\"LogDir\"=\"/logs\"\n\"FLVCbbIdx\"=dword:00000002\n");
@@ -56,7 +54,9 @@ TEST(SettingsModule, CollectsLoadAndHiveMessagesAndGoesOn)
         EXPECT_EQ(AppSettings->FLVCbbIdx, 2);
         EXPECT_FALSE(AppSettings->SubDir);
     }
-    writeFile(hive, std::string("\x7f" "ELF garbage\0\0\0", 15));
+    writeFile(hive, std::string("\x7f"
+                                "ELF garbage\0\0\0",
+                                15));
     {
         SettingsModule module(hive);
         ASSERT_EQ(module.messages().size(), 1u);
@@ -67,8 +67,7 @@ TEST(SettingsModule, CollectsLoadAndHiveMessagesAndGoesOn)
     EXPECT_NE(readFile(hive).find("\"LogDir\"=\"\"\n"), std::string::npos) << "a new valid hive was saved";
 }
 
-TEST(SettingsModule, UsesTheUsersHiveUnderXdgConfigHome)
-{
+TEST(SettingsModule, UsesTheUsersHiveUnderXdgConfigHome) {
     TempDir dir;
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
@@ -77,10 +76,12 @@ TEST(SettingsModule, UsesTheUsersHiveUnderXdgConfigHome)
         SettingsModule module;
         AppSettings->MP3Samplerate = "22050";
     }
-    if (saved) ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_NE(readFile(dir / "Tamrix" / "Pellucor" / "user.reg").find("\"MP3Samplerate\"=\"22050\"\n"),
               std::string::npos);
 }
 
-} // namespace
+}  // namespace

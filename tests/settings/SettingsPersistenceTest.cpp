@@ -10,11 +10,11 @@
 
 using pellucor::PropertyKind;
 using pellucor::TcdSettings;
-using pellucor::platform::RegistryKey;
-using pellucor::testing::expectedSettings;
 using pellucor::fixtures::readFile;
 using pellucor::fixtures::TempDir;
 using pellucor::fixtures::writeFile;
+using pellucor::platform::RegistryKey;
+using pellucor::testing::expectedSettings;
 namespace regfile = pellucor::platform::regfile;
 
 namespace {
@@ -28,8 +28,7 @@ struct SettingsTest : ::testing::Test {
     std::filesystem::path hive = dir / "user.reg";
 
     // A settings object on the test's hive that does not save when destroyed.
-    std::unique_ptr<TcdSettings> make(bool withKey = true)
-    {
+    std::unique_ptr<TcdSettings> make(bool withKey = true) {
         auto s = std::make_unique<TcdSettings>();
         s->HivePath = hive;
         s->AutoLoad = false;
@@ -38,16 +37,14 @@ struct SettingsTest : ::testing::Test {
     }
 
     // Every property's text, in position order (the base's four left out).
-    static std::vector<std::string> texts(const TcdSettings& s)
-    {
+    static std::vector<std::string> texts(const TcdSettings& s) {
         std::vector<std::string> out;
         for (int p = 4; p < s.PublishedPropertyCount(); ++p) out.push_back(s.propertyText(p));
         return out;
     }
 
     // The value names of the settings key in file order.
-    std::vector<std::string> storedNames() const
-    {
+    std::vector<std::string> storedNames() const {
         const regfile::ParseResult parsed = regfile::parse(readFile(hive));
         std::vector<std::string> out;
         if (!parsed.hive) return out;
@@ -58,8 +55,7 @@ struct SettingsTest : ::testing::Test {
     }
 };
 
-TEST_F(SettingsTest, AFreshAccountGetsTheEmptyKeyThenAllValuesInOrder)
-{
+TEST_F(SettingsTest, AFreshAccountGetsTheEmptyKeyThenAllValuesInOrder) {
     auto s = make();
     EXPECT_TRUE(s->LoadSettings().empty());
     EXPECT_EQ(texts(*s), texts(*make())) << "nothing stored: every property keeps its default";
@@ -79,12 +75,13 @@ TEST_F(SettingsTest, AFreshAccountGetsTheEmptyKeyThenAllValuesInOrder)
     EXPECT_NE(text.find("\"FLVCompression\"=\"Flash Vedio\"\n"), std::string::npos);
 }
 
-TEST_F(SettingsTest, EveryPropertyRoundTrips)
-{
+TEST_F(SettingsTest, EveryPropertyRoundTrips) {
     auto s = make();
     for (int p = 4; p < s->PublishedPropertyCount(); ++p) {
         switch (s->PublishedProperty(p).kind) {
-        case PropertyKind::String: s->setPropertyText(p, p % 3 ? "text \"" + std::to_string(p) + "\" \\ é\nline" : ""); break;
+        case PropertyKind::String:
+            s->setPropertyText(p, p % 3 ? "text \"" + std::to_string(p) + "\" \\ é\nline" : "");
+            break;
         case PropertyKind::Integer: s->setPropertyText(p, std::to_string(p % 2 ? -p : p * 1000)); break;
         case PropertyKind::Boolean: s->setPropertyText(p, "true"); break;
         }
@@ -103,10 +100,12 @@ struct BooleanCase {
     bool expected;
 };
 
-TEST_F(SettingsTest, ABooleanIsTrueForAnyNumberButZero)
-{
-    for (const BooleanCase& c : {BooleanCase{"00000000", false}, {"00000001", true}, {"00000002", true},
-                                 {"ffffffff", true}, {"80000000", true}}) {
+TEST_F(SettingsTest, ABooleanIsTrueForAnyNumberButZero) {
+    for (const BooleanCase& c : {BooleanCase{"00000000", false},
+                                 {"00000001", true},
+                                 {"00000002", true},
+                                 {"ffffffff", true},
+                                 {"80000000", true}}) {
         writeFile(hive, kHeader + kSection + "\"SubDir\"=dword:" + c.stored + "\n");
         auto s = make();
         s->SubDir = !c.expected;
@@ -115,8 +114,7 @@ TEST_F(SettingsTest, ABooleanIsTrueForAnyNumberButZero)
     }
 }
 
-TEST_F(SettingsTest, AKeyWithOnlyPageIndexLoadsThatAlone)
-{
+TEST_F(SettingsTest, AKeyWithOnlyPageIndexLoadsThatAlone) {
     writeFile(hive, kHeader + kSection + "\"PageIndex\"=dword:00000003\n");
     auto s = make();
     EXPECT_TRUE(s->LoadSettings().empty());
@@ -125,8 +123,7 @@ TEST_F(SettingsTest, AKeyWithOnlyPageIndexLoadsThatAlone)
     EXPECT_EQ(texts(*s), texts(*defaults));
 }
 
-TEST_F(SettingsTest, TheBaseNamesAreNeverReadNorWritten)
-{
+TEST_F(SettingsTest, TheBaseNamesAreNeverReadNorWritten) {
     const std::string stored = "\"Name\"=\"Hacked\"\n\"tag\"=dword:00000009\n\"AutoLoad\"=dword:00000000\n"
                                "\"REGISTRYKEY\"=\"Software\\\\Else\"\n";
     writeFile(hive, kHeader + kSection + stored);
@@ -160,21 +157,21 @@ struct WrongTypeCase {
 
 // A value of the wrong type keeps its default and is reported; the load goes on, so the values
 // after it are loaded and the next save does not write defaults over them.
-TEST_F(SettingsTest, AWrongTypeIsReportedAndTheLoadGoesOn)
-{
+TEST_F(SettingsTest, AWrongTypeIsReportedAndTheLoadGoesOn) {
     const std::vector<WrongTypeCase> cases = {
         {"a Boolean stored as the text \"1\"", "\"SubDir\"=\"1\"", "Invalid data type for 'SubDir'"},
         {"an Integer stored as a long text", "\"PageIndex\"=\"12345\"", "Failed to get data for 'PageIndex'"},
         {"an Integer stored as binary", "\"MPEGCbbIdx\"=hex:01", "Invalid data type for 'MPEGCbbIdx'"},
-        {"an Integer stored as a qword", "\"MP4CbbIdx\"=hex(b):01,00,00,00,00,00,00,00", "Failed to get data for 'MP4CbbIdx'"},
+        {"an Integer stored as a qword", "\"MP4CbbIdx\"=hex(b):01,00,00,00,00,00,00,00",
+         "Failed to get data for 'MP4CbbIdx'"},
         {"a String stored as a DWORD", "\"OutDir\"=dword:00000001", "Invalid data type for 'OutDir'"},
         {"a String stored as binary", "\"WMVWidth\"=hex:31,00", "Invalid data type for 'WMVWidth'"},
     };
     for (const WrongTypeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(hive, kHeader + kSection + "\"LogDir\"=\"/before\"\n" + c.storedLine + "\n"
-                            + "\"G_WMVVedioCodec\"=\"after\"\n\"Applocation\"=\"/opt/old/pellucor\"\n"
-                            + "\"WMVTVFormat\"=dword:00000002\n");
+        writeFile(hive, kHeader + kSection + "\"LogDir\"=\"/before\"\n" + c.storedLine + "\n" +
+                            "\"G_WMVVedioCodec\"=\"after\"\n\"Applocation\"=\"/opt/old/pellucor\"\n" +
+                            "\"WMVTVFormat\"=dword:00000002\n");
         auto s = make();
         const auto messages = s->LoadSettings();
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
@@ -197,20 +194,18 @@ TEST_F(SettingsTest, AWrongTypeIsReportedAndTheLoadGoesOn)
     }
 }
 
-TEST_F(SettingsTest, SeveralBadValuesAreReportedInOrder)
-{
+TEST_F(SettingsTest, SeveralBadValuesAreReportedInOrder) {
     writeFile(hive, kHeader + kSection + "\"Applocation\"=dword:00000001\n\"SubDir\"=\"x\"\n\"PageIndex\"=hex:\n");
     auto s = make();
-    EXPECT_EQ(s->LoadSettings(), (std::vector<std::string>{"Invalid data type for 'SubDir'",
-                                                          "Invalid data type for 'PageIndex'",
-                                                          "Invalid data type for 'Applocation'"}));
+    EXPECT_EQ(s->LoadSettings(),
+              (std::vector<std::string>{"Invalid data type for 'SubDir'", "Invalid data type for 'PageIndex'",
+                                        "Invalid data type for 'Applocation'"}));
 }
 
-TEST_F(SettingsTest, AnUnrelatedValueSurvivesEverySave)
-{
+TEST_F(SettingsTest, AnUnrelatedValueSurvivesEverySave) {
     const std::string unrelated = "\"Somebody\"=\"else's\"\n\"Raw\"=hex(b):01,02,03,04,05,06,07,08\n";
-    writeFile(hive, kHeader + kSection + unrelated + "\n[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor]\n"
-                        + "\"Language\"=\"English.lng\"\n");
+    writeFile(hive, kHeader + kSection + unrelated + "\n[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor]\n" +
+                        "\"Language\"=\"English.lng\"\n");
     auto s = make();
     s->LoadSettings();
     for (int i = 0; i < 3; ++i) {
@@ -223,8 +218,7 @@ TEST_F(SettingsTest, AnUnrelatedValueSurvivesEverySave)
     EXPECT_NE(text.find("\"PageIndex\"=dword:00000002\n"), std::string::npos);
 }
 
-TEST_F(SettingsTest, NoKeyMeansNoLoadAndNoSave)
-{
+TEST_F(SettingsTest, NoKeyMeansNoLoadAndNoSave) {
     auto s = make(false);
     s->PageIndex = 4;
     EXPECT_TRUE(s->LoadSettings().empty());
@@ -233,8 +227,7 @@ TEST_F(SettingsTest, NoKeyMeansNoLoadAndNoSave)
     EXPECT_EQ(s->PageIndex, 4);
 }
 
-TEST_F(SettingsTest, DestroyingSavesOnlyWithAutoLoad)
-{
+TEST_F(SettingsTest, DestroyingSavesOnlyWithAutoLoad) {
     {
         auto s = make();
         s->AutoLoad = true;
@@ -252,8 +245,7 @@ TEST_F(SettingsTest, DestroyingSavesOnlyWithAutoLoad)
     EXPECT_TRUE(make()->Loaded().empty());
 }
 
-TEST_F(SettingsTest, AFailedSaveRaisesButNeverLeavesTheDestructor)
-{
+TEST_F(SettingsTest, AFailedSaveRaisesButNeverLeavesTheDestructor) {
     writeFile(dir / "file", "a file where the folder should be");
     auto s = make();
     s->HivePath = dir / "file" / "user.reg";
@@ -267,4 +259,4 @@ TEST_F(SettingsTest, AFailedSaveRaisesButNeverLeavesTheDestructor)
     EXPECT_NO_THROW(s.reset());
 }
 
-} // namespace
+}  // namespace

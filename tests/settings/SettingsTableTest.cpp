@@ -13,16 +13,15 @@ using pellucor::PropertyKind;
 using pellucor::PropertyValueError;
 using pellucor::TBaseSettings;
 using pellucor::TcdSettings;
-using pellucor::testing::expectedSettings;
 using pellucor::fixtures::TempDir;
+using pellucor::testing::expectedSettings;
 
 namespace {
 
 // Points HOME and XDG_CONFIG_HOME at a temporary folder for one test and restores them after.
 class ScopedHome {
 public:
-    explicit ScopedHome(const std::filesystem::path& home)
-    {
+    explicit ScopedHome(const std::filesystem::path& home) {
         for (const char* var : {"HOME", "XDG_CONFIG_HOME"}) {
             const char* old = std::getenv(var);
             saved_.emplace_back(var, old ? std::optional<std::string>(old) : std::nullopt);
@@ -30,11 +29,12 @@ public:
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     }
-    ~ScopedHome()
-    {
+    ~ScopedHome() {
         for (const auto& [var, value] : saved_) {
-            if (value) ::setenv(var.c_str(), value->c_str(), 1);
-            else ::unsetenv(var.c_str());
+            if (value)
+                ::setenv(var.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(var.c_str());
         }
     }
 
@@ -42,8 +42,7 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST(SettingsTable, NamesKindsDefaultsAndPositions)
-{
+TEST(SettingsTable, NamesKindsDefaultsAndPositions) {
     TcdSettings s;
     const auto& expected = expectedSettings();
     ASSERT_EQ(expected.size(), 81u);
@@ -64,8 +63,7 @@ TEST(SettingsTable, NamesKindsDefaultsAndPositions)
     EXPECT_THROW(s.PublishedPropertyName(-1), std::out_of_range);
 }
 
-TEST(SettingsTable, BaseInitialValues)
-{
+TEST(SettingsTable, BaseInitialValues) {
     TcdSettings s;
     EXPECT_TRUE(s.AutoLoad);
     EXPECT_EQ(s.RegistryKey, "");
@@ -78,8 +76,7 @@ TEST(SettingsTable, BaseInitialValues)
     EXPECT_EQ(bare.PublishedPropertyCount(), 4);
 }
 
-TEST(SettingsTable, SavePathIsTheDocumentsFolderAndApplocationTheProgram)
-{
+TEST(SettingsTable, SavePathIsTheDocumentsFolderAndApplocationTheProgram) {
     TempDir home;
     ScopedHome scoped(home.path());
     std::filesystem::create_directories(home / ".config");
@@ -97,8 +94,7 @@ struct TextCase {
     const char* expected;  // nullptr: refused
 };
 
-TEST(SettingsTable, PropertiesAsText)
-{
+TEST(SettingsTable, PropertiesAsText) {
     const std::vector<TextCase> cases = {
         {"LogDir", "/var/log/pellucor", "/var/log/pellucor"},
         {"LogDir", "", ""},
@@ -147,8 +143,7 @@ TEST(SettingsTable, PropertiesAsText)
     EXPECT_FALSE(s.FindPublishedProperty("MPEGTargetBitrate")) << "the stored spelling only";
 }
 
-TEST(SettingsAssign, CopiesEveryPropertyButName)
-{
+TEST(SettingsAssign, CopiesEveryPropertyButName) {
     TcdSettings source;
     source.Name = "source";
     source.Tag = 7;
@@ -180,4 +175,4 @@ TEST(SettingsAssign, CopiesEveryPropertyButName)
     EXPECT_EQ(bare.Tag, 7);
 }
 
-} // namespace
+}  // namespace

@@ -60,9 +60,8 @@ public:
         const ms target = now_ + d;
         runPosted();
         for (;;) {
-            auto due = std::min_element(timers_.begin(), timers_.end(), [](auto& a, auto& b) {
-                return a.second.next < b.second.next;
-            });
+            auto due = std::min_element(timers_.begin(), timers_.end(),
+                                        [](auto& a, auto& b) { return a.second.next < b.second.next; });
             if (due == timers_.end() || due->second.next > target) break;
             now_ = due->second.next;
             due->second.next += due->second.period;
@@ -92,4 +91,4 @@ private:
     std::deque<std::function<void()>> posted_;
 };
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

@@ -27,4 +27,4 @@ private:
     std::unique_ptr<App> app_;
 };
 
-} // namespace pellucor::test
+}  // namespace pellucor::test

@@ -17,23 +17,15 @@ const std::array kVerbs = {
          "settings get NAME          the value of one setting\n"
          "settings set NAME VALUE    change one setting (Integer: a whole number; Boolean: true, false, 1 or 0)",
          &runSettingsVerb},
-    Verb{"convert",
-         "convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--output DIR] FILE...",
-         &runConvertVerb},
-    Verb{"watch",
-         "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N]",
-         &runWatchVerb},
+    Verb{"convert", "convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--output DIR] FILE...", &runConvertVerb},
+    Verb{"watch", "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N]", &runWatchVerb},
 };
 
-} // namespace
+}  // namespace
 
-std::span<const Verb> verbs()
-{
-    return kVerbs;
-}
+std::span<const Verb> verbs() { return kVerbs; }
 
-std::string usageText()
-{
+std::string usageText() {
     std::ostringstream text;
     text << "Usage: pellucor-cli VERB [ARGUMENTS]\n\n";
     for (const Verb& verb : kVerbs) {
@@ -44,8 +36,7 @@ std::string usageText()
     return text.str();
 }
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << usageText();
         return kExitUsage;
@@ -60,4 +51,4 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return kExitUsage;
 }
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

@@ -31,4 +31,4 @@ std::string usageText();
 // args: the command line without the program name.
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

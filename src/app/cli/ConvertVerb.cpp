@@ -46,44 +46,38 @@ struct PrintView : conversion::BatchView {
     bool progressShown = false;
     PrintView(std::ostream& o, std::ostream& e) : out(o), err(e) {}
 
-    void clearProgressLine()
-    {
+    void clearProgressLine() {
         if (progressShown) err << "\r\033[K" << std::flush;
         progressShown = false;
     }
     void setRunning(bool) override {}
     void storePresetSelections() override {}
-    void appendMemo(const std::string& line) override
-    {
+    void appendMemo(const std::string& line) override {
         clearProgressLine();
         out << line << std::endl;
     }
-    void showProgress(int percent) override
-    {
+    void showProgress(int percent) override {
         if (!terminal) return;
         err << "\r" << percent << "%" << std::flush;
         progressShown = true;
     }
     void resetProgress() override {}
     void hideProgress() override { clearProgressLine(); }
-    void warnMissingFile(const std::string& path) override
-    {
+    void warnMissingFile(const std::string& path) override {
         err << "pellucor-cli: no such file: " << path << std::endl;
     }
     void runEnded(const std::string&) override { QCoreApplication::quit(); }
 };
 
-int usage(std::ostream& err)
-{
+int usage(std::ostream& err) {
     err << "usage: pellucor-cli convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] "
            "[--output DIR] FILE...\n";
     return kExitUsage;
 }
 
-} // namespace
+}  // namespace
 
-int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
+int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // This run's profile: a copy of the stored settings, changed by the options and never saved.
     TcdSettings run;
     run.Assign(*AppSettings);
@@ -123,7 +117,11 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     int failures = 0;
     bool interrupted = false;
     // The next file starts as soon as one ends, rather than on the window's 500 ms beat.
-    auto next = [&] { scheduler.postToMain([&] { if (driver.Running()) driver.Tick(); }); };
+    auto next = [&] {
+        scheduler.postToMain([&] {
+            if (driver.Running()) driver.Tick();
+        });
+    };
     edit.OnStart = [&] { driver.VideoEditStart(); };
     edit.OnProgress = [&](int p) { driver.VideoEditProgress(p); };
     edit.OnError = [&](int code, const std::string& text) {
@@ -135,8 +133,10 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     edit.OnStop = [&] {
         edit.Input_Clear_List();
         driver.VideoEditStop();
-        if (interrupted) QCoreApplication::quit();
-        else next();
+        if (interrupted)
+            QCoreApplication::quit();
+        else
+            next();
     };
     platform::TerminationSignals termination([&](int) {
         interrupted = true;
@@ -156,4 +156,4 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     return (failures == 0 && !interrupted && converted == rows.rowCount()) ? kExitOk : kExitFailed;
 }
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

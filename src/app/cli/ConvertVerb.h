@@ -10,4 +10,4 @@ namespace pellucor::cli {
 // usage errors. args are the words after "convert".
 int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

@@ -11,8 +11,7 @@ namespace {
 const std::array<const char*, 6> kFormatNames = {"mpeg", "mp4", "wmv", "flv", "mov", "mp3"};
 }
 
-bool FormatOptions::parse(const std::vector<std::string>& args, std::size_t& i, std::ostream& err)
-{
+bool FormatOptions::parse(const std::vector<std::string>& args, std::size_t& i, std::ostream& err) {
     const std::string& option = args[i];
     if ((option != "--format" && option != "--preset") || i + 1 >= args.size()) return false;
     const std::string& value = args[i + 1];
@@ -25,8 +24,8 @@ bool FormatOptions::parse(const std::vector<std::string>& args, std::size_t& i, 
             return false;
         }
     } else {
-        const bool digits = !value.empty() && value.size() < 4 &&
-                            value.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            !value.empty() && value.size() < 4 && value.find_first_not_of("0123456789") == std::string::npos;
         if (!digits) {
             err << "pellucor-cli: '" << value << "' is not a preset number\n";
             failed = true;
@@ -38,8 +37,7 @@ bool FormatOptions::parse(const std::vector<std::string>& args, std::size_t& i, 
     return true;
 }
 
-bool FormatOptions::applyTo(TcdSettings& settings, std::ostream& err) const
-{
+bool FormatOptions::applyTo(TcdSettings& settings, std::ostream& err) const {
     const int f = format >= 0 ? format : settings.PageIndex;
     if (f < 0 || f >= static_cast<int>(kFormatNames.size())) {
         err << "pellucor-cli: the stored format " << f << " is not one of 0 to 5; use --format\n";
@@ -55,4 +53,4 @@ bool FormatOptions::applyTo(TcdSettings& settings, std::ostream& err) const
     return true;
 }
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

@@ -23,4 +23,4 @@ struct FormatOptions {
     bool applyTo(TcdSettings& settings, std::ostream& err) const;
 };
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

@@ -27,4 +27,4 @@ public:
     engine::VideoEdit edit;
 };
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

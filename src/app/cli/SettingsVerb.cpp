@@ -13,13 +13,15 @@ namespace {
 
 // A listing shows one setting per line, so control characters in a value are shown escaped;
 // `get` prints the value exactly.
-std::string forListing(const std::string& value)
-{
+std::string forListing(const std::string& value) {
     std::string out;
     for (unsigned char c : value) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (c < 0x20 || c == 0x7f) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);
@@ -31,8 +33,7 @@ std::string forListing(const std::string& value)
     return out;
 }
 
-std::optional<int> findSetting(const std::string& name, std::ostream& err)
-{
+std::optional<int> findSetting(const std::string& name, std::ostream& err) {
     const std::optional<int> position = AppSettings->FindPublishedProperty(name);
     if (!position || AppSettings->IsExcluded(name)) {
         err << "pellucor-cli settings: there is no setting named '" << name
@@ -42,16 +43,14 @@ std::optional<int> findSetting(const std::string& name, std::ostream& err)
     return position;
 }
 
-int usageError(std::ostream& err, const std::string& what)
-{
+int usageError(std::ostream& err, const std::string& what) {
     err << "pellucor-cli settings: " << what << "\n\n" << usageText();
     return kExitUsage;
 }
 
-} // namespace
+}  // namespace
 
-int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
+int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!AppSettings) {
         err << "pellucor-cli settings: the settings are not loaded\n";
         return kExitFailed;
@@ -64,8 +63,8 @@ int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std
             const std::string_view name = AppSettings->PublishedPropertyName(p);
             if (AppSettings->IsExcluded(name)) continue;
             out << std::left << std::setw(20) << name << ' ' << std::setw(7)
-                << kindName(AppSettings->PublishedProperty(p).kind) << ' '
-                << forListing(AppSettings->propertyText(p)) << '\n';
+                << kindName(AppSettings->PublishedProperty(p).kind) << ' ' << forListing(AppSettings->propertyText(p))
+                << '\n';
         }
         return kExitOk;
     }
@@ -92,4 +91,4 @@ int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std
     return usageError(err, "unknown action '" + action + "'");
 }
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

@@ -13,4 +13,4 @@ namespace pellucor::cli {
 
 int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

@@ -23,28 +23,32 @@ namespace pellucor::cli {
 
 namespace {
 
-int usage(std::ostream& err)
-{
+int usage(std::ostream& err) {
     err << "usage: pellucor-cli watch --in DIR --out DIR --log DIR [--subdir] "
            "[--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N]\n";
     return kExitUsage;
 }
 
-} // namespace
+}  // namespace
 
-int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
+int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     hotdir::HotDirFolders folders;
     FormatOptions format;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == "--in" && hasValue) folders.inDir = args[++i];
-        else if (a == "--out" && hasValue) folders.outDir = args[++i];
-        else if (a == "--log" && hasValue) folders.logDir = args[++i];
-        else if (a == "--subdir") folders.subDir = true;
-        else if (format.parse(args, i, err)) continue;
-        else if (format.failed) return usage(err);
+        if (a == "--in" && hasValue)
+            folders.inDir = args[++i];
+        else if (a == "--out" && hasValue)
+            folders.outDir = args[++i];
+        else if (a == "--log" && hasValue)
+            folders.logDir = args[++i];
+        else if (a == "--subdir")
+            folders.subDir = true;
+        else if (format.parse(args, i, err))
+            continue;
+        else if (format.failed)
+            return usage(err);
         else {
             err << "pellucor-cli: unknown argument '" << a << "'\n";
             return usage(err);
@@ -103,4 +107,4 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     return kExitOk;
 }
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

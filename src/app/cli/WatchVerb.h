@@ -11,4 +11,4 @@ namespace pellucor::cli {
 // in the settings as Run stores them. Runs until SIGINT or SIGTERM, then ends like End.
 int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-} // namespace pellucor::cli
+}  // namespace pellucor::cli

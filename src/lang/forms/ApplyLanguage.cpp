@@ -61,15 +61,13 @@ void ApplyLine(QWidget* form, const std::string& formName, const std::string& li
     const std::string_view componentName = TrimBlanks(names[0]);
     const std::string_view propertyName = TrimBlanks(names[1]);
 
-    QObject* target = (componentName.empty() || EqualsNoCase(componentName, formName))
-                          ? form
-                          : FindComponent(form, componentName);
+    QObject* target =
+        (componentName.empty() || EqualsNoCase(componentName, formName)) ? form : FindComponent(form, componentName);
     if (target == nullptr || propertyName.empty()) return;
-    SetPropertyText(target, QString::fromStdString(std::string(propertyName)),
-                    QString::fromStdString(keyAndValue[1]));
+    SetPropertyText(target, QString::fromStdString(std::string(propertyName)), QString::fromStdString(keyAndValue[1]));
 }
 
-} // namespace
+}  // namespace
 
 QObject* FindComponent(QWidget* form, std::string_view name) {
     for (QObject* child : form->findChildren<QObject*>())
@@ -85,4 +83,4 @@ void ApplyLanguage(QWidget* form, const std::string& filePath) {
     for (const std::string& line : ini.readSectionValues(formName)) ApplyLine(form, formName, line);
 }
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

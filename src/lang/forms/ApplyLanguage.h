@@ -32,4 +32,4 @@ void ApplyLanguage(QWidget* form, const std::string& filePath);
 // The descendant of form whose objectName equals name, ASCII case ignored; nullptr when none.
 QObject* FindComponent(QWidget* form, std::string_view name);
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -27,9 +27,7 @@ namespace {
 // line break. Labels happen to lay out "\r\n" the same way, but the '\r' would stay in the text
 // that the form's code reads back from the widget (an edit's text, a list item compared with a
 // stored setting) and in single-line places such as a window title, where it is junk.
-QString TextValue(const QString& value) {
-    return QString::fromStdString(ReplaceLineBreaks(value.toStdString(), "\n"));
-}
+QString TextValue(const QString& value) { return QString::fromStdString(ReplaceLineBreaks(value.toStdString(), "\n")); }
 
 QStringList LinesValue(const QString& value) {
     QStringList lines;
@@ -158,10 +156,8 @@ bool IsIntegerType(int typeId) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+    case QMetaType::UShort: return true;
+    default: return false;
     }
 }
 
@@ -186,7 +182,7 @@ bool SetQtProperty(QObject* component, const std::string& name, const QString& v
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool SetPropertyText(QObject* component, const QString& propertyName, const QString& value) {
     if (component == nullptr) return false;
@@ -203,4 +199,4 @@ bool SetPropertyText(QObject* component, const QString& propertyName, const QStr
     return SetQtProperty(component, name, value);
 }
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

@@ -34,4 +34,4 @@ namespace pellucor::lang {
 // value did not fit it.
 bool SetPropertyText(QObject* component, const QString& propertyName, const QString& value);
 
-} // namespace pellucor::lang
+}  // namespace pellucor::lang

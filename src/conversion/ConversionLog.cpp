@@ -37,7 +37,7 @@ std::string LogFilePath(const std::string& logDir, std::time_t when) {
 
 void AppendLogLine(const std::string& line, const std::string& file) {
     // Appending in place gives the same content as rewriting the whole file without copying
-    // the day's log for every line; a line torn by a crash is cut off by the next append.
+    // the day's log for every line; a line torn by a crash stays, and this one starts below it.
     try {
         platform::appendRecordDurably(file, line + "\r\n");
     } catch (const std::system_error& e) {

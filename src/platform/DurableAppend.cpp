@@ -15,21 +15,18 @@ namespace {
     throw std::system_error(err, std::generic_category(), path);
 }
 
-// The length of the file up to and including its last line feed (0 when it has none). Reads
-// backwards from the end in blocks; a file that ends with a line feed costs one byte.
-off_t wholeRecordsLength(int fd, off_t size, const std::string& path) {
-    char block[4096];
-    for (off_t end = size; end > 0;) {
-        const off_t start = end > static_cast<off_t>(sizeof block) ? end - static_cast<off_t>(sizeof block) : 0;
-        const ssize_t n = ::pread(fd, block, static_cast<std::size_t>(end - start), start);
+// What must go before the next record so that it starts on a line of its own.
+std::string lineBreakBefore(int fd, off_t size, const std::string& path) {
+    if (size == 0) return {};
+    char last = '\n';
+    for (;;) {
+        const ssize_t n = ::pread(fd, &last, 1, size - 1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) fail(errno, path);
-        if (n == 0) break;  // shortened meanwhile by someone who does not lock: keep what is there
-        for (ssize_t i = n; i > 0; --i)
-            if (block[i - 1] == '\n') return start + i;
-        end = start;
+        break;  // n == 0: shortened meanwhile by someone who does not lock; nothing to repair
     }
-    return 0;
+    if (last == '\n') return {};
+    return last == '\r' ? "\n" : "\r\n";
 }
 
 }  // namespace
@@ -46,18 +43,17 @@ void appendRecordDurably(const std::string& path, const std::string& record) {
 
     struct stat st {};
     if (::fstat(fd, &st) != 0) closeAndFail(errno);
-    off_t whole = 0;
+    std::string text;
     try {
-        whole = wholeRecordsLength(fd, st.st_size, path);
+        text = lineBreakBefore(fd, st.st_size, path) + record;
     } catch (const std::system_error&) {
         ::close(fd);
         throw;
     }
-    if (whole < st.st_size && ::ftruncate(fd, whole) != 0) closeAndFail(errno);
 
     std::size_t done = 0;
-    while (done < record.size()) {
-        const ssize_t n = ::write(fd, record.data() + done, record.size() - done);
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) closeAndFail(errno);
         done += static_cast<std::size_t>(n);

@@ -8,12 +8,12 @@ namespace pellucor::platform {
 // mode 0644 less the umask), then flushes it to disk. Raises std::system_error with the path in
 // its text on any failure.
 //
-// The kernel copies a write into the file page by page and a killed process stops between two
-// pages, so a crash in the middle of an append can leave the start of a record at the end of
-// the file. The next append cuts such a torn record off (everything after the last line feed)
-// before it writes, so a fragment never runs into the next record; records that were whole stay
-// as they are. Appenders hold an flock on the file meanwhile, so a record another process is
-// still writing is never taken for a torn one.
+// Nothing the file holds is ever taken away. When it does not end with a line feed (the start
+// of a record a killed process left, or a last line written by hand or by another tool without
+// its line break), the new record starts on a fresh line: "\r\n" goes first, or "\n" alone when
+// the file ends with a carriage return. A torn record thus stays as an incomplete line of its
+// own, followed by whole ones. Appenders hold an flock on the file meanwhile, so a record another
+// process is still writing is never taken for a torn one.
 void appendRecordDurably(const std::string& path, const std::string& record);
 
 }  // namespace pellucor::platform

@@ -247,7 +247,7 @@ TEST(CrashSafety, EveryLogLineWrittenBeforeAKillIsThereWhole) {
     const auto appendTime = std::chrono::duration_cast<microseconds>(Clock::now() - t0);
 
     std::mt19937 rng(kSeed);
-    int next = 1;  // whole lines in the file
+    int next = 1;  // the next line number to write
     int torn = 0;
     for (int round = 0; round < 25; ++round) {
         const std::string what = "round " + std::to_string(round);
@@ -268,36 +268,39 @@ TEST(CrashSafety, EveryLogLineWrittenBeforeAKillIsThereWhole) {
         std::istringstream acked(end.reply);
         for (int i; acked >> i;) lastAcked = i;
 
-        // Every line before, whole and in order: a fragment a kill left in an earlier round was
-        // cut off by this round's first append instead of running into its line.
+        // What the file holds is every line written so far, in order, each whole or (for one a
+        // kill interrupted) the start of it on a line of its own; nothing written is ever gone.
         const auto [lines, tail] = splitLog(readFile(file));
-        const int count = static_cast<int>(lines.size());
-        ASSERT_GE(count - 1, lastAcked) << what << ": an acknowledged line is missing";
-        ASSERT_LE(count - 1, lastAcked + 1) << what << ": more lines than were written";
-        for (int i = 0; i < count; ++i) ASSERT_EQ(lines[i], logLine(i)) << what << ": line " << i << " is not whole";
-        // The kernel writes page by page, so a kill inside an append may leave the start of that
-        // line, never acknowledged, and nothing else.
-        if (!tail.empty()) {
-            ++torn;
-            EXPECT_EQ(count - 1, lastAcked) << what << ": a fragment after an unacknowledged line";
-            EXPECT_EQ((logLine(count) + "\r\n").rfind(tail, 0), 0u)
-                << what << ": the end of the log is not the start of line " << count;
+        std::vector<std::string> all = lines;
+        if (!tail.empty()) all.push_back(tail);
+        int number = 0;
+        for (const std::string& line : all) {
+            ASSERT_LE(number, lastAcked + 1) << what << ": more lines than were written: " << line.substr(0, 40);
+            const bool whole = line == logLine(number);
+            ASSERT_TRUE(whole || (!line.empty() && (logLine(number) + "\r\n").rfind(line, 0) == 0))
+                << what << ": line " << number << " is neither whole nor the start of itself";
+            if (!whole && number >= next) {  // interrupted in this round
+                ++torn;
+                EXPECT_GT(number, lastAcked) << what << ": acknowledged line " << number << " is not whole";
+            }
+            ++number;
         }
-        next = count;
+        ASSERT_GE(number, lastAcked + 1) << what << ": an acknowledged line is missing";
+        next = number;
     }
-    // The next append after the last kill leaves only whole lines.
+    // The next append after the last kill starts on a line of its own.
     conversion::AppendLogLine(logLine(next), file);
     const auto [lines, tail] = splitLog(readFile(file));
     EXPECT_EQ(tail, "");
-    ASSERT_EQ(static_cast<int>(lines.size()), next + 1);
-    for (int i = 0; i <= next; ++i) ASSERT_EQ(lines[i], logLine(i)) << "line " << i;
-    std::cout << "[   INFO   ] log: " << next + 1 << " lines; " << torn
-              << " kills left the start of a line, which the next append removed\n";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), logLine(next));
+    std::cout << "[   INFO   ] log: " << lines.size() << " lines; " << torn
+              << " lines a kill interrupted, each kept on a line of its own\n";
 }
 
-// What a kill inside an append leaves, and what the next append makes of it: the torn start of
-// a line is cut off, whole lines stay, the new line follows the last whole one.
-TEST(CrashSafety, TheStartOfALineAKillLeftIsCutOffByTheNextAppend) {
+// What the next append makes of a file whose end is not a line break: whatever is there stays,
+// and the new line starts on a line of its own.
+TEST(CrashSafety, TheNextAppendStartsOnAFreshLineAndKeepsEveryByte) {
     fixtures::TempDir dir;
     const std::string whole = "Start: [10:00:00]\r\nLoad: /in/a.avi [Success]\r\n";
     struct Case {
@@ -306,11 +309,14 @@ TEST(CrashSafety, TheStartOfALineAKillLeftIsCutOffByTheNextAppend) {
     } cases[] = {
         {"no file yet", "", ""},
         {"whole lines", whole, whole},
-        {"a few bytes of a line", whole + "Save t", whole},
-        {"a line without its line feed", whole + "Save to: /out/a.flv [Success]\r", whole},
-        {"a torn first line", "Start: [10:", ""},
-        {"a torn line longer than a page", whole + std::string(10000, 'p'), whole},
-        {"a torn line of carriage returns", whole + "\r\r\r", whole},
+        {"a few bytes of a line a kill left", whole + "Save t", whole + "Save t\r\n"},
+        {"a line without its line feed", whole + "Save to: /out/a.flv [Success]\r",
+         whole + "Save to: /out/a.flv [Success]\r\n"},
+        {"a torn first line", "Start: [10:", "Start: [10:\r\n"},
+        {"a torn line longer than a page", whole + std::string(10000, 'p'), whole + std::string(10000, 'p') + "\r\n"},
+        {"a last line written by hand without a line break", "note by hand", "note by hand\r\n"},
+        {"lines ended by line feeds only", "one\ntwo\n", "one\ntwo\n"},
+        {"lone carriage returns", "one\rtwo\r", "one\rtwo\r\n"},
     };
     for (const Case& c : cases) {
         const fs::path file = dir / (std::string(c.name) + ".log");

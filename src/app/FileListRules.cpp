@@ -1,5 +1,7 @@
 #include "app/FileListRules.h"
 
+#include "text/FileNameText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -29,18 +31,8 @@ std::int64_t FileSizeOf(const QString& path) {
     return info.isFile() ? info.size() : 0;
 }
 
-namespace {
-
-QString ExtensionOf(const QString& path) {
-    const QString name = path.trimmed().section(QLatin1Char('/'), -1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
-
-}  // namespace
-
 bool PassesExtensionRule(const QString& path, const QString& filter) {
-    const QString ext = ExtensionOf(path).trimmed().toLower();
+    const QString ext = QString::fromStdString(text::LowerExtensionOf(path.toStdString()));
     return !ext.isEmpty() && filter.trimmed().toLower().contains(ext);
 }
 

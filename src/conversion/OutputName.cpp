@@ -1,5 +1,7 @@
 #include "conversion/OutputName.h"
 
+#include "text/FileNameText.h"
+
 #include <array>
 
 namespace pellucor::conversion {
@@ -10,16 +12,11 @@ std::string FormatExtension(int pageIndex) {
     return extensions[static_cast<std::size_t>(pageIndex)];
 }
 
-std::string FileNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string FileNameOf(const std::string& path) { return std::string(text::FileNamePart(path)); }
 
 std::string BuildOutputName(const std::string& source, int pageIndex) {
-    std::string name = FileNameOf(source);
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name + FormatExtension(pageIndex);
+    const std::string_view name = text::FileNamePart(source);
+    return std::string(name.substr(0, name.size() - text::ExtensionOf(name).size())) + FormatExtension(pageIndex);
 }
 
 std::string AddTrailingSlash(const std::string& folder) {

@@ -3,6 +3,7 @@
 #include "conversion/NumberText.h"
 #include "engine/VideoEdit.h"
 #include "settings/cdSettings.h"
+#include "text/FileNameText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,16 +26,6 @@ TVFOutputFormat outputFormatOf(int pageIndex) {
     case 5: return Format_MP3;
     default: return Format_IndStr_Standard_MPEG;
     }
-}
-
-std::string lowerTrimmedExtension(const std::string& destination) {
-    std::string ext = std::filesystem::path(destination).extension().string();
-    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    ext.erase(ext.begin(), std::find_if(ext.begin(), ext.end(), notSpace));
-    ext.erase(std::find_if(ext.rbegin(), ext.rend(), notSpace).base(), ext.end());
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
 }
 
 void setWmvSettings(VideoEdit& edit, const TcdSettings& s) {
@@ -135,7 +126,7 @@ void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, 
     edit.Output_Format = outputFormatOf(s.PageIndex);
     edit.Output_File_Name = destination;
 
-    const std::string ext = lowerTrimmedExtension(destination);
+    const std::string ext = text::LowerExtensionOf(destination);
     const bool standard = edit.Output_Format == Format_IndStr_Standard_MPEG;
     if (standard && ext == ".mpeg") {
         SetEncoderParameters(edit, s.MPEGCompression, "MPEG2", s.MPEGAspectRatio, "MVBR", s.MPEGAudioCodec,

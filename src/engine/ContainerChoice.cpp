@@ -1,16 +1,15 @@
 #include "engine/ContainerChoice.h"
 
+#include "text/FileNameText.h"
+
 #include <algorithm>
 #include <array>
 
 namespace pellucor::engine {
 
 std::optional<Muxer> muxerForExtension(std::string_view fileName) {
-    const auto slash = fileName.find_last_of('/');
-    const std::string_view leaf = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-    const auto dot = leaf.find_last_of('.');
-    if (dot == std::string_view::npos) return std::nullopt;
-    const std::string ext = lowerAscii(trimmed(leaf.substr(dot)));
+    const std::string ext = text::LowerExtensionOf(fileName);
+    if (ext.empty()) return std::nullopt;
     struct Entry {
         const char* ext;
         Muxer muxer;

@@ -1,5 +1,7 @@
 #include "hotdir/PathText.h"
 
+#include "text/FileNameText.h"
+
 namespace pellucor::hotdir {
 
 namespace {
@@ -27,14 +29,7 @@ std::string LowerTrim(std::string_view text) {
     return result;
 }
 
-std::string LowerFileExtension(std::string_view path) {
-    const std::size_t nameStart = path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1;
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || dot < nameStart) return {};
-    std::string ext(path.substr(dot));
-    for (char& c : ext) c = asciiLower(c);
-    return ext;
-}
+std::string LowerFileExtension(std::string_view path) { return text::AsciiLower(text::ExtensionOf(path)); }
 
 bool PassesExtFilter(std::string_view path, std::string_view extFilter) {
     if (extFilter.empty()) return true;

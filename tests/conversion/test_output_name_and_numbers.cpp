@@ -19,6 +19,8 @@ TEST(BuildOutputName, NamesTheOutputAfterTheSource) {
         {"flv", "a.b.c.avi", 3, "a.b.c.flv"},
         {"mp3", "song.avi", 5, "song.mp3"},
         {"hidden file", "/x/.avi", 1, ".mp4"},
+        {"a bare dot is the extension", "/x/clip.", 2, "clip.wmv"},
+        {"a hidden file with an extension", "/x/.clip.avi", 3, ".clip.flv"},
     };
     for (const auto& c : cases) EXPECT_EQ(BuildOutputName(c.source, c.page), c.expected) << c.name;
 }

@@ -126,6 +126,23 @@ TEST_F(StartJobTest, StandardFormatsSendTheThirteenParametersInOrder) {
     }
 }
 
+// A source named ".avi" gives the destination ".mpeg": its extension is the whole name, so the
+// MPEG block applies, not none at all (which left the component's defaults in place).
+TEST_F(StartJobTest, ANameThatIsOnlyAnExtensionStillPicksItsFormatsBlock) {
+    struct Case {
+        int page;
+        const char* file;
+        const char* outputFormat;
+    } cases[] = {{0, ".mpeg", "MPEG1"}, {1, ".mp4", "MPEG4"}, {4, ".MOV", "MPEG4"}, {3, ".flv", "FLV"}};
+    for (const auto& c : cases) {
+        settings.PageIndex = c.page;
+        conversion::StartJob(edit, settings, "/in/.avi", dest(c.file));
+        const auto& p = edit.Encoder_Params();
+        ASSERT_EQ(p.size(), 13u) << c.file;
+        EXPECT_EQ(p[0].second, c.outputFormat) << c.file;
+    }
+}
+
 TEST_F(StartJobTest, FlvIgnoresItsCompressionAndConstraintTexts) {
     settings.PageIndex = 3;
     settings.FLVCompression = "Flash Video";

@@ -1,0 +1,24 @@
+#pragma once
+// How a path's file name and extension are read, the same way everywhere: the file list's rule,
+// the output name, the job's choice of writer and the hot directory's filter. Paths are UTF-8
+// or raw bytes; only '/', '.' and ASCII letters are looked at.
+#include <string>
+#include <string_view>
+
+namespace pellucor::text {
+
+// Everything after the last '/' (the whole text when there is none).
+std::string_view FileNamePart(std::string_view path);
+
+// The file name's text from its last dot on: ".avi" for "clip.avi" and for ".avi" itself, "."
+// for "clip.", empty for a name without a dot.
+std::string_view ExtensionOf(std::string_view path);
+
+// ExtensionOf with blanks and control characters trimmed off both ends and ASCII letters
+// lowered: what extensions are compared by.
+std::string LowerExtensionOf(std::string_view path);
+
+// ASCII letters lowered, every other byte kept.
+std::string AsciiLower(std::string_view text);
+
+}  // namespace pellucor::text

@@ -7,6 +7,7 @@
 #include "engine/Transcoder.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <thread>
 
@@ -129,6 +130,11 @@ void VideoEdit::Start() {
     }
     if (source.empty()) return refuse(Error_Input, "No input file was added");
     if (Output_File_Name.empty()) return refuse(Error_Output, "No output file name was set");
+    // The output replaces whatever has its name once the job is done; when that is the source
+    // itself (the same file under any name), the source would be gone for its own copy.
+    if (std::error_code ec; std::filesystem::equivalent(source, Output_File_Name, ec))
+        return refuse(Error_Output, "The output file '" + Output_File_Name +
+                                        "' is the source file itself; it is not converted over itself");
 
     auto job = std::make_unique<Job>();
     job->id = lastJobId_;

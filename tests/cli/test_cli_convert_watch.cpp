@@ -103,6 +103,24 @@ TEST(CliConvert, AFailingFileIsReportedAndTheOthersConvert) {
     EXPECT_FALSE(fs::exists(home / "out" / "bad.flv"));
 }
 
+// The output folder holds the file itself (by its own name or through a link): converting it
+// there would replace the source by its own re-encode.
+TEST(CliConvert, NeverWritesOverItsOwnInput) {
+    TempDir home;
+    Cli cli(home.path());
+    const fs::path out = home / "out";
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), writeAvi(home / "clip.avi", {})}), 0)
+        << cli.err();
+    const std::string before = readAll(out / "clip.mp4");
+    fs::create_symlink(out / "clip.mp4", home / "clip.mp4");
+    for (const fs::path& input : {out / "clip.mp4", home / "clip.mp4"}) {
+        EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), input.string()}), 1) << input;
+        EXPECT_TRUE(contains(cli.out(), "is the source file itself")) << cli.out();
+        EXPECT_FALSE(contains(cli.out(), "Convert to:")) << cli.out();
+        EXPECT_EQ(readAll(out / "clip.mp4"), before) << input << ": the source was replaced";
+    }
+}
+
 TEST(CliConvert, UsageErrorsExitWithTwo) {
     TempDir home;
     Cli cli(home.path());

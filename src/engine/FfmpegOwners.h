@@ -27,6 +27,13 @@ struct PacketFree {
 struct InputFree {
     void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
 };
+// A muxer's context with the file it may have opened: closed, then freed.
+struct OutputContextFree {
+    void operator()(AVFormatContext* p) const {
+        if (!(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
+        avformat_free_context(p);
+    }
+};
 struct SwsFree {
     void operator()(SwsContext* p) const { sws_freeContext(p); }
 };
@@ -45,6 +52,7 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using InputPtr = std::unique_ptr<AVFormatContext, InputFree>;
+using OutputContextPtr = std::unique_ptr<AVFormatContext, OutputContextFree>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;

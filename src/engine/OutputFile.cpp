@@ -14,8 +14,10 @@ namespace pellucor::engine {
 OutputFile::OutputFile(const std::string& path, const ContainerPlan& plan, JobControl& control)
     : path_(path), plan_(plan) {
     // The muxer is named, not guessed: the temporary file's name has no useful extension.
-    check(avformat_alloc_output_context2(&format_, nullptr, muxerName(plan.muxer), path.c_str()),
+    AVFormatContext* format = nullptr;
+    check(avformat_alloc_output_context2(&format, nullptr, muxerName(plan.muxer), path.c_str()),
           std::string("create ") + muxerName(plan.muxer) + " muxer", Error_Settings);
+    format_.reset(format);
     format_->interrupt_callback = AVIOInterruptCB{&JobControl::interrupt, &control};
     if (plan.packetSize > 0) format_->packet_size = static_cast<unsigned>(plan.packetSize);
     // As the ffmpeg tool does: program streams may hold packets back 0.7 s to interleave them.
@@ -31,16 +33,12 @@ OutputFile::OutputFile(const std::string& path, const ContainerPlan& plan, JobCo
     format_->pb = io;
 }
 
-OutputFile::~OutputFile() {
-    if (!format_) return;
-    if (format_->pb) avio_closep(&format_->pb);
-    avformat_free_context(format_);
-}
+OutputFile::~OutputFile() = default;
 
 bool OutputFile::wantsGlobalHeader() const { return format_->oformat->flags & AVFMT_GLOBALHEADER; }
 
 AVStream* OutputFile::addStream(const AVCodecContext* encoder) {
-    AVStream* st = avformat_new_stream(format_, nullptr);
+    AVStream* st = avformat_new_stream(format_.get(), nullptr);
     if (!st) throw EngineError(Error_Internal, "add output stream: out of memory");
     check(avcodec_parameters_from_context(st->codecpar, encoder), "describe output stream", Error_Convert);
     st->time_base = encoder->time_base;  // a wish; the muxer may choose another in writeHeader
@@ -61,7 +59,7 @@ void OutputFile::writeHeader() {
     AVDictionary* options = nullptr;
     if (plan_.muxRate > 0) av_dict_set_int(&options, "muxrate", plan_.muxRate, 0);
     if (plan_.preloadMicros >= 0) av_dict_set_int(&options, "preload", plan_.preloadMicros, 0);
-    const int err = avformat_write_header(format_, &options);
+    const int err = avformat_write_header(format_.get(), &options);
     av_dict_free(&options);
     check(err, std::string("write ") + muxerName(plan_.muxer) + " header", Error_Convert);
     headerWritten_ = true;
@@ -78,7 +76,7 @@ void OutputFile::write(AVPacket* packet, AVRational encoderTimeBase, AVStream* s
     std::lock_guard lock(mutex_);
     const std::int64_t pts = packet->pts;
     // av_interleaved_write_frame takes the packet's reference, even when it fails.
-    check(av_interleaved_write_frame(format_, packet),
+    check(av_interleaved_write_frame(format_.get(), packet),
           std::string("write ") + (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") + " packet",
           Error_Convert);
     if (stream == progressStream_ && progress_ && pts != AV_NOPTS_VALUE) progress_(pts * av_q2d(stream->time_base));
@@ -87,7 +85,7 @@ void OutputFile::write(AVPacket* packet, AVRational encoderTimeBase, AVStream* s
 void OutputFile::finish() {
     std::lock_guard lock(mutex_);
     if (!headerWritten_) throw EngineError(Error_Internal, "finish output: no header was written");
-    check(av_write_trailer(format_), std::string("write ") + muxerName(plan_.muxer) + " trailer", Error_Convert);
+    check(av_write_trailer(format_.get()), std::string("write ") + muxerName(plan_.muxer) + " trailer", Error_Convert);
     check(avio_closep(&format_->pb), "close the output file", Error_Output);
 }
 

@@ -38,7 +38,7 @@ public:
 private:
     std::string path_;
     ContainerPlan plan_;
-    AVFormatContext* format_ = nullptr;
+    OutputContextPtr format_;
     bool headerWritten_ = false;
     std::mutex mutex_;
     AVStream* progressStream_ = nullptr;

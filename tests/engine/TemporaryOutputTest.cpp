@@ -3,6 +3,7 @@
 // else is touched: not a file a living job holds, not another destination's, not a look-alike
 // name, not what a symbolic link points at.
 #include "engine/EngineError.h"
+#include "engine/OutputFile.h"
 #include "engine/TemporaryOutput.h"
 #include "fixtures/TempDir.h"
 
@@ -88,6 +89,28 @@ TEST(TemporaryOutput, AFolderThatCannotTakeAFileIsNamed) {
     } catch (const EngineError& e) {
         EXPECT_EQ(e.code(), Error_Output);
         EXPECT_NE(std::string(e.what()).find((dir / "missing").string()), std::string::npos) << e.what();
+    }
+}
+
+// The muxer is made before the file is opened; a file that cannot be opened (its folder gone
+// since the job started) fails with the folder's name and leaves nothing allocated behind, which
+// the sanitizer build's leak check sees.
+TEST(OutputFile, AFileThatCannotBeOpenedFailsNamingItsFolder) {
+    fixtures::TempDir dir;
+    const fs::path folder = dir / "gone";
+    JobControl control;
+    for (Muxer muxer : {Muxer::Mp4, Muxer::Mpeg, Muxer::Flv}) {
+        ContainerPlan plan;
+        plan.muxer = muxer;
+        try {
+            OutputFile output((folder / ".clip.part-x").string(), plan, control);
+            ADD_FAILURE() << muxerName(muxer) << ": opened a file in a missing folder";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.code(), Error_Output) << muxerName(muxer);
+            EXPECT_NE(std::string(e.what()).find("open the output file in '" + folder.string() + "'"),
+                      std::string::npos)
+                << e.what();
+        }
     }
 }
 

@@ -228,14 +228,30 @@ void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constr
     // aspect of the whole frame; empty keeps the source's display aspect.
     const std::string_view aspectText =
         p.text("ASPECT_RATIO").empty() ? std::string_view(def.aspect) : p.text("ASPECT_RATIO");
-    const auto aspect = parseRatio(aspectText);
+    auto aspect = parseRatio(aspectText);
     if (!aspect) notes.push_back("ASPECT_RATIO '" + std::string(aspectText) + "' is not a ratio: square pixels");
-    if (!aspect || (aspect->num == aspect->den)) {
+    const bool square = !aspect || aspect->num == aspect->den;
+    // A disc has no square pixels at its sizes: players take 4:3 or 16:9 only, so "1:1" there is
+    // the 4:3 screen.
+    if (disc && square) aspect = Fraction{4, 3};
+    if (v.codec == VideoCodec::Flv1) {
+        // FLV stores no pixel shape: the frame keeps square pixels and shows the chosen shape.
         v.sampleAspect = Fraction{1, 1};
+        v.picture = fitPictureInShape(source.width, source.height, source.sampleAspect, v.width, v.height,
+                                      square ? Fraction{v.width, v.height} : *aspect);
     } else {
-        v.sampleAspect = sampleAspectFor(*aspect, v.width, v.height);
+        v.sampleAspect = square && !disc ? Fraction{1, 1} : sampleAspectFor(*aspect, v.width, v.height);
+        v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height, v.sampleAspect);
     }
-    v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height, v.sampleAspect);
+
+    // Strict players read the level to decide whether they can play the file: signal the one
+    // the picture really needs rather than the encoder's default (level 1, a thumbnail's).
+    if (v.codec == VideoCodec::Mpeg4 && !device) {
+        const bool advancedSimple = v.maxBFrames > 0;  // what the encoder signals with B-frames
+        v.profile = advancedSimple ? 15 : 0;           // FF_PROFILE_MPEG4_ADVANCED_SIMPLE : _SIMPLE
+        v.level = mpeg4LevelFor(advancedSimple, v.width, v.height, v.frameRate,
+                                std::max(v.rate.maxRate, v.rate.bitRate));
+    }
 }
 
 JobPlan planStandard(const JobRequest& r, const SourceFacts& source) {

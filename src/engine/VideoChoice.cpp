@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 namespace pellucor::engine {
 
@@ -100,6 +101,45 @@ PictureRect fitPicture(int srcWidth, int srcHeight, Fraction srcSampleAspect, in
     const int x = (width - w) / 4 * 2;
     const int y = (height - h) / 4 * 2;
     return PictureRect{x, y, w, h};
+}
+
+PictureRect fitPictureInShape(int srcWidth, int srcHeight, Fraction srcSampleAspect, int width, int height,
+                              Fraction displayAspect) {
+    int w = width, h = height;
+    if (displayAspect.valid()) {
+        if (displayAspect.value() * height > width)
+            h = std::clamp(static_cast<int>(std::lround(width / displayAspect.value())) / 2 * 2, 2, height);
+        else
+            w = std::clamp(static_cast<int>(std::lround(height * displayAspect.value())) / 2 * 2, 2, width);
+    }
+    PictureRect inner = fitPicture(srcWidth, srcHeight, srcSampleAspect, w, h, Fraction{1, 1});
+    inner.x += (width - w) / 4 * 2;
+    inner.y += (height - h) / 4 * 2;
+    return inner;
+}
+
+int mpeg4LevelFor(bool advancedSimple, int width, int height, Fraction frameRate, std::int64_t peakBitRate) {
+    struct Level {
+        int level;
+        std::int64_t macroblocksPerFrame, macroblocksPerSecond, kbps;
+    };
+    // ISO/IEC 14496-2 Annex N, Simple and Advanced Simple Profile.
+    static constexpr Level simple[] = {
+        {1, 99, 1485, 64},       {2, 396, 5940, 128},      {3, 396, 11880, 384},
+        {4, 1200, 36000, 4000},  {5, 1620, 40500, 8000},   {6, 3600, 108000, 12000},
+    };
+    static constexpr Level advanced[] = {
+        {1, 99, 2970, 128},     {2, 396, 5940, 384},    {3, 396, 11880, 768},
+        {7, 396, 11880, 1500},  {4, 792, 23760, 3000},  {5, 1620, 48600, 8000},
+    };
+    const std::span<const Level> levels = advancedSimple ? std::span<const Level>(advanced) : simple;
+    const std::int64_t perFrame = static_cast<std::int64_t>((width + 15) / 16) * ((height + 15) / 16);
+    const double rate = frameRate.valid() ? frameRate.value() : 30.0;
+    const auto perSecond = static_cast<std::int64_t>(std::ceil(perFrame * rate - 1e-6));
+    for (const Level& l : levels)
+        if (perFrame <= l.macroblocksPerFrame && perSecond <= l.macroblocksPerSecond && peakBitRate <= l.kbps * 1000)
+            return l.level;
+    return levels.back().level;
 }
 
 Fraction legalFrameRate(VideoCodec codec, Fraction wanted, std::vector<std::string>& notes) {

@@ -40,6 +40,17 @@ Fraction sampleAspectFor(Fraction displayAspect, int width, int height);
 PictureRect fitPicture(int srcWidth, int srcHeight, Fraction srcSampleAspect, int width, int height,
                        Fraction sampleAspect);
 
+// For a format that cannot store a pixel shape (square pixels only): the centred rectangle of the
+// frame that has the display aspect, and in it, as fitPicture would place it, the source with its
+// own proportions.
+PictureRect fitPictureInShape(int srcWidth, int srcHeight, Fraction srcSampleAspect, int width, int height,
+                              Fraction displayAspect);
+
+// The lowest MPEG-4 Part 2 level of Simple Profile (or of Advanced Simple Profile, which B-frames
+// need) whose limits hold the picture size, frame rate and peak bit rate (bit/s); the highest
+// level when none does. Levels as FFmpeg numbers them (Simple 4 is "4a").
+int mpeg4LevelFor(bool advancedSimple, int width, int height, Fraction frameRate, std::int64_t peakBitRate);
+
 // A rate the codec can signal: MPEG-1/2 only the eight standard rates (exact fractions, the
 // nearest is taken); MPEG-4 a time base below 65536. Changes are noted.
 Fraction legalFrameRate(VideoCodec codec, Fraction wanted, std::vector<std::string>& notes);

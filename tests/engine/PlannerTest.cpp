@@ -412,6 +412,62 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.video.sampleAspect, (Fraction{4, 3}));
              EXPECT_EQ(p.video.picture, (PictureRect{80, 0, 480, 480}));
          }},
+        {"a DVD's 1:1 is the 4:3 screen, the picture letterboxed as for 4:3",
+         standard("d.mpeg", {{"OUTPUT_FORMAT", "MPEG2"},
+                             {"CONSTRAINT", "PAL"},
+                             {"WIDTH", "720"},
+                             {"HEIGHT", "576"},
+                             {"ASPECT_RATIO", "1:1"}}),
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.container.muxer, Muxer::Dvd);
+             EXPECT_EQ(p.video.sampleAspect, (Fraction{16, 15}));
+             EXPECT_EQ(p.video.picture, (PictureRect{0, 0, 720, 576}));
+         }},
+        {"an SVCD's 1:1 is 4:3 too",
+         standard("s.mpeg", {{"OUTPUT_FORMAT", "MPEG2"},
+                             {"CONSTRAINT", "NTSC"},
+                             {"WIDTH", "480"},
+                             {"HEIGHT", "480"},
+                             {"ASPECT_RATIO", "1:1"}}),
+         clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.sampleAspect, (Fraction{4, 3})); }},
+        {"a DVD's 16:9 stays 16:9",
+         standard("d.mpeg", {{"OUTPUT_FORMAT", "MPEG2"},
+                             {"CONSTRAINT", "NTSC"},
+                             {"WIDTH", "720"},
+                             {"HEIGHT", "480"},
+                             {"ASPECT_RATIO", "16:9"}}),
+         clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.sampleAspect, (Fraction{32, 27})); }},
+        {"1:1 off a disc stays square pixels", standard("a.mpeg", {{"ASPECT_RATIO", "1:1"}}), clip(),
+         [](const JobPlan& p) { EXPECT_EQ(p.video.sampleAspect, (Fraction{1, 1})); }},
+        {"FLV at 16:9 keeps square pixels and shows the 4:3 source unsqueezed inside the 16:9 shape",
+         standard("a.flv", {{"ASPECT_RATIO", "16:9"}, {"WIDTH", "320"}, {"HEIGHT", "240"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.sampleAspect, (Fraction{1, 1}));
+             EXPECT_EQ(p.video.picture, (PictureRect{40, 30, 240, 180}));
+         }},
+        {"FLV at 4:3 fills its 4:3 frame", standard("a.flv", {{"ASPECT_RATIO", "4:3"}, {"WIDTH", "320"}, {"HEIGHT", "240"}}),
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.sampleAspect, (Fraction{1, 1}));
+             EXPECT_EQ(p.video.picture, (PictureRect{0, 0, 320, 240}));
+         }},
+        {"MP4 at 640x480 and 1150 kbit/s signals Simple Profile level 4a", standard("a.mp4", {}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.profile, 0);
+             EXPECT_EQ(p.video.level, 4);
+         }},
+        {"a small MP4 stays at level 1",
+         standard("a.mp4", {{"WIDTH", "176"}, {"HEIGHT", "144"}, {"FRAMERATE", "15"}, {"VIDEO_BITRATE", "40"}}),
+         clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.level, 1); }},
+        {"a 720p MOV is level 6", standard("a.mov", {{"WIDTH", "1280"}, {"HEIGHT", "720"}, {"VIDEO_BITRATE", "5000"}}),
+         clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.level, 6); }},
+        {"B-frames signal Advanced Simple Profile at its own level", standard("f.mp4", {{"CONSTRAINT", "Film"}}),
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.profile, 15);
+             EXPECT_EQ(p.video.level, 5);
+         }},
         {"MVBR: peak and buffer around the target",
          standard("a.mp4", {{"VIDEO_BITRATE_MODE", "MVBR"}, {"VIDEO_BITRATE", "1000"}}), clip(),
          [](const JobPlan& p) {

@@ -294,7 +294,14 @@ MenuStates TfrmPellucor::menuStates() const {
     MenuStates s = batchRunning_ ? RunMenuStates(true) : MenuStatesFor(FMode, files_->rowCount() > 0);
     // While watching, neither the output format nor the mode may change.
     if (hotDir_->Running()) s.format = s.returnMode = false;
+    if (abortedJobPending()) s.convert = false;
     return s;
+}
+
+bool TfrmPellucor::abortedJobPending() const {
+    // A job that Stop or End aborted has not reported its end yet: a new run would take that
+    // late report for its own job's, so Convert waits for it.
+    return !batchRunning_ && (batch_->JobPending() || hotDir_->Busy());
 }
 
 void TfrmPellucor::UpdateMenuStates() {
@@ -318,12 +325,13 @@ void TfrmPellucor::UpdateListActions() {
     for (QAction* a : {u.actOpenFolder, u.mniPopSelectAll, u.mniPopProperties, u.mniPopOpen}) a->setEnabled(hasRows);
     // During a run the rows keep their places: rows may be added, but nothing removes, clears
     // or starts a second run.
-    for (QAction* a : {u.actConvert, u.actRemove, u.actClear, u.mniPopRemoveFailed, u.mniPopRemoveSucceeded})
+    for (QAction* a : {u.actRemove, u.actClear, u.mniPopRemoveFailed, u.mniPopRemoveSucceeded})
         a->setEnabled(hasRows && !batchRunning_);
     u.pnlempty->setVisible(!hasRows);
     // The menu entries that depend on the list follow the table of the current mode, so that a
     // file dropped on the Mode or Hot Directory page cannot switch on Convert there.
     const MenuStates s = menuStates();
+    u.actConvert->setEnabled(hasRows && !batchRunning_ && !abortedJobPending());
     u.mniSelectAll->setEnabled(s.selectAll);
     u.mniRemove->setEnabled(s.remove);
     u.mniClear->setEnabled(s.clear);

@@ -102,6 +102,7 @@ protected:
 private:
     void createStatusPanels();
     MenuStates menuStates() const;  // the File and Action entries for the mode and run state
+    bool abortedJobPending() const;
     void LoadHotDirSettings();
     void linkActions();
     void connectHandlers();

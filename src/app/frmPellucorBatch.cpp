@@ -41,6 +41,7 @@ void TfrmPellucor::connectBatchHandlers() {
 void TfrmPellucor::actConvertExecute() {
     // The commands are off during a run; a shortcut or a queued click must not start a second one.
     if (batchRunning_ || FMode != ModeBatch || files_->rowCount() == 0) return;
+    if (abortedJobPending()) return;
     const std::optional<QString> folder =
         Dialogs::browseForFolder(this, Entry(15), QString::fromStdString(AppSettings->SavePath));
     if (!folder) return;
@@ -124,6 +125,7 @@ void TfrmPellucor::VideoEditError(int code, const std::string& text) {
         batch_->VideoEditError(code, text);
     else if (hotDir_->Busy())
         hotDir_->VideoEditError(code, text);
+    if (!batchRunning_) UpdateListActions();  // Convert waited for the end of an aborted job
 }
 
 void TfrmPellucor::VideoEditStop() {
@@ -132,6 +134,7 @@ void TfrmPellucor::VideoEditStop() {
         batch_->VideoEditStop();
     else if (hotDir_->Busy())
         hotDir_->VideoEditStop();
+    if (!batchRunning_) UpdateListActions();
 }
 
 }  // namespace pellucor::app

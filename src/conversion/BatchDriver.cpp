@@ -30,7 +30,9 @@ std::string BatchDriver::destinationOf(int row) const {
 }
 
 bool BatchDriver::Convert(const std::string& outputDir, int formatPage) {
-    if (Running()) return false;  // one run at a time, whatever the caller's buttons say
+    // One run at a time, whatever the caller's buttons say; and a job that Stop aborted reports
+    // its end later without saying which job it was, so a new run waits for that end first.
+    if (Running() || jobPending_) return false;
     outputDir_ = outputDir;
     view_.setRunning(true);
     view_.storePresetSelections();

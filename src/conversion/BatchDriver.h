@@ -62,7 +62,8 @@ public:
 
     // Convert, once the user has chosen outputDir: enters the running state, checks that every
     // listed file exists and starts the timer. Returns false (and leaves everything idle, the
-    // settings untouched) when a file is missing.
+    // settings untouched) when a file is missing, and does nothing while a run goes on or a job
+    // Stop aborted has not reported its end yet.
     bool Convert(const std::string& outputDir, int formatPage);
     // Stop: the running job is asked to end and the run goes idle.
     void Stop();

@@ -133,7 +133,12 @@ TEST_F(FormBatch, StopDuringTheSecondRowLeavesItWaitingTheThirdUntouchedAndNoOut
 
     trigger("actStopConvert");
     EXPECT_TRUE(find("btnConvert")->isVisible());
+    // Until the aborted job has reported its end, a new run would take that end for its own.
+    EXPECT_FALSE(action("actConvert")->isEnabled());
+    EXPECT_FALSE(action("mniConvert")->isEnabled());
     ASSERT_TRUE(driveUntil([&] { return idle(); }));
+    EXPECT_TRUE(action("actConvert")->isEnabled());
+    EXPECT_TRUE(action("mniConvert")->isEnabled());
     scheduler.advance(std::chrono::seconds(5));  // the timer is off: nothing else starts
 
     EXPECT_EQ(pictures(), (std::vector<int>{PicConverted, PicWaiting, PicWaiting, PicWaiting}));

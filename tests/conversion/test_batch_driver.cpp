@@ -173,6 +173,27 @@ TEST_F(BatchDriverTest, StopDuringTheSecondRowLeavesItWaitingAndTheThirdUntouche
     EXPECT_EQ(edit.Output_File_Name, out() + "/a.mpeg");
 }
 
+// The component reports a stopped job's end later, and its events do not say which job they are
+// about: a run started before that end would take it for its own first job's.
+TEST_F(BatchDriverTest, ANewRunWaitsForTheEndOfTheJobStopAborted) {
+    convertFirstOfThree();
+    driver.Stop();  // the component holds the aborted job's stop event back for now
+    EXPECT_FALSE(driver.Convert(out(), 0));
+    EXPECT_FALSE(driver.Running());
+    scheduler.advance(2000ms);
+    EXPECT_EQ(edit.starts, 2) << "no job of a new run while the aborted one has not ended";
+
+    finishJob(/*completed=*/false);  // the late end of the aborted job
+    ASSERT_TRUE(driver.Convert(out(), 0));
+    scheduler.advance(500ms);
+    EXPECT_EQ(edit.starts, 3);
+    EXPECT_EQ(edit.Output_File_Name, out() + "/a.mpeg");
+    finishJob();
+    scheduler.advance(500ms);
+    EXPECT_EQ(rows.pictures(), (std::vector<int>{2, 0, 0}));
+    EXPECT_EQ(edit.Output_File_Name, out() + "/b.mpeg");
+}
+
 TEST_F(BatchDriverTest, AJobThatCannotStartFailsItsRowAndTheNextOneRuns) {
     addFiles({"a.avi", "b.avi"});
     settings.MP3Samplerate = "fast";

@@ -48,6 +48,10 @@ void ProfileLists::StoreSelections(TcdSettings& settings) const {
     for (int f : kStoreOrder) settings.*kStoredIndex[f] = lists_[f]->currentIndex();
 }
 
+void ProfileLists::StoreSelection(int format, TcdSettings& settings) const {
+    if (format >= 0 && format < kFormats) settings.*kStoredIndex[format] = lists_[format]->currentIndex();
+}
+
 void ProfileLists::ApplyProfilePreset(int format, TcdSettings& settings) const {
     if (format < 0 || format >= kFormats) return;
     ApplyPreset(settings, format, selection(format));

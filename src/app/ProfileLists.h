@@ -27,6 +27,9 @@ public:
     void RestoreSelections(const TcdSettings& settings);
     // Each list's selection (-1 for none) into its stored index, in the same order.
     void StoreSelections(TcdSettings& settings) const;
+    // One list's selection into its stored index: what the user chose stays chosen when the
+    // window comes back from the notification area. A format outside 0 to 5 stores nothing.
+    void StoreSelection(int format, TcdSettings& settings) const;
     // ApplyProfilePreset: the preset selected in the list of format, written into settings;
     // the custom item, no selection or a format outside 0 to 5 write nothing.
     void ApplyProfilePreset(int format, TcdSettings& settings) const;

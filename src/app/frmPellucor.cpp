@@ -221,7 +221,12 @@ void TfrmPellucor::connectHandlers() {
                                       u.mniFormatFLV,  u.mniFormatMOV, u.mniFormatMP3};
     for (int i = 0; i < 6; ++i) connect(formatEntries[i], &QAction::triggered, this, [this, i] { FormatMenuClick(i); });
     connect(u.actEdit, &QAction::triggered, this, &TfrmPellucor::actEditExecute);
-    for (QComboBox* list : profiles_->lists()) connect(list, &QComboBox::activated, this, &TfrmPellucor::cbbmpegClick);
+    for (int f = 0; f < ProfileLists::kFormats; ++f) {
+        connect(profiles_->lists()[f], &QComboBox::activated, this, [this, f] {
+            profiles_->StoreSelection(f, *AppSettings);
+            cbbmpegClick();
+        });
+    }
 
     // The file list.
     connect(u.actadd, &QAction::triggered, this, &TfrmPellucor::actaddExecute);

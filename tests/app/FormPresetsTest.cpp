@@ -74,7 +74,7 @@ TEST_F(FormPresets, ChoosingAPresetWritesItsValuesAndTheCustomItemWritesNothing)
     choose("cbbmpeg", 8);  // [Custom MPEG]: the DVD PAL values stay
     EXPECT_EQ(AppSettings->MPEGFrameSize, "720*576");
     EXPECT_EQ(AppSettings->MPEGTragetBitrate, "4000");
-    EXPECT_EQ(AppSettings->MPEGCbbIdx, 0) << "choosing never stores the selection";
+    EXPECT_EQ(AppSettings->MPEGCbbIdx, 8) << "the stored selection follows the user's choice";
 }
 
 TEST_F(FormPresets, TheCurrentFormatsListIsAppliedWhicheverListWasClicked) {
@@ -98,9 +98,11 @@ TEST_F(FormPresets, ApplyProfilePresetMatchesThePresetTablesForEveryItemOfEveryF
         for (int item = 0; item <= PresetCount(format); ++item) {
             TcdSettings expected;
             expected.Assign(*AppSettings);
-            expected.AutoLoad = false;  // a scratch copy: never saved
             expected.AutoLoad = false;  // a copy for comparing: never saved anywhere
             ApplyPreset(expected, format, item);
+            const char* const storedIndex[] = {"MPEGCbbIdx", "MP4CbbIdx", "WMVCbbIdx",
+                                               "FLVCbbIdx",  "MOVCbbIdx", "MP3CbbIdx"};
+            expected.setPropertyText(*expected.FindPublishedProperty(storedIndex[format]), std::to_string(item));
             choose(kLists[format], item);
             for (int p = 4; p < AppSettings->PublishedPropertyCount(); ++p) {  // past Name ... RegistryKey
                 ASSERT_EQ(AppSettings->propertyText(p), expected.propertyText(p))
@@ -122,13 +124,14 @@ TEST_F(FormPresets, ShowingTheWindowRestoresTheStoredSelectionsWithoutApplyingTh
     for (int i = 0; i < 6; ++i) EXPECT_EQ(find<QComboBox>(kLists[i])->currentIndex(), expected[i]) << kLists[i];
     EXPECT_EQ(AppSettings->MPEGFrameSize, "Original") << "restoring applies no preset";
 
-    // The user chooses another item; back from the tray the list shows the stored one again,
-    // while the values stay those of the chosen item.
+    // The user chooses another item; back from the tray the list shows that item, whose values
+    // the profile holds, and Convert stores that one.
     trigger("actNext");
     choose("cbbmpeg", 2);
     f.hide();
     f.show();
-    EXPECT_EQ(find<QComboBox>("cbbmpeg")->currentIndex(), 3);
+    EXPECT_EQ(find<QComboBox>("cbbmpeg")->currentIndex(), 2);
+    EXPECT_EQ(AppSettings->MPEGCbbIdx, 2);
     EXPECT_EQ(AppSettings->MPEGFrameSize, "720*480");
 }
 

@@ -1,7 +1,7 @@
 // pellucor-cli: Pellucor's command-line companion.
 //
 // It starts and ends exactly like the program: the settings module loads AppSettings before
-// anything else and saves it when main returns, so the two always agree on what is stored.
+// anything else and stores it before main returns, so the two always agree on what is stored.
 #include "app/cli/Cli.h"
 #include "settings/SettingsModule.h"
 
@@ -12,5 +12,12 @@
 int main(int argc, char** argv) {
     pellucor::SettingsModule module;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return pellucor::cli::runCli(args, std::cout, std::cerr);
+    int result = pellucor::cli::runCli(args, std::cout, std::cerr);
+    // What a verb changed is stored before the exit code is decided: a run whose settings were
+    // lost does not end as a success.
+    if (const std::string error = module.save(); !error.empty()) {
+        std::cerr << "pellucor-cli: the settings could not be stored: " << error << "\n";
+        if (result == pellucor::cli::kExitOk) result = pellucor::cli::kExitFailed;
+    }
+    return result;
 }

@@ -69,6 +69,7 @@ bool RegistryKey::openKey(const std::string& path, bool canCreate) {
     // lets us read (loadHive then refuses to touch a bad file it cannot move aside).
     regfile::HiveLock lock(hive_, false);
     const regfile::LoadResult loaded = regfile::loadHive(hive_);
+    hiveError_ = loaded.error;
     if (!loaded.hive) return false;
 
     values_.clear();
@@ -113,8 +114,7 @@ void RegistryKey::flush() {
     auto failed = [&](const std::string& why) {
         // Creating an empty key is a courtesy of opening; only lost values are an error.
         if (pending_.empty()) return;
-        std::cerr << "Pellucor: " << why << std::endl;
-        fail("Failed to set data for", firstName);
+        throw RegistryError("Failed to set data for '" + firstName + "': " + why);
     };
     regfile::HiveLock lock(hive_, true);
     if (!lock.locked()) return failed(lock.error());

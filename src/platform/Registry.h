@@ -60,11 +60,14 @@ public:
     RegistryKey& operator=(const RegistryKey&) = delete;
 
     // path below HKEY_CURRENT_USER, e.g. "Software\\Tamrix\\Pellucor\\Setting"; a leading
-    // backslash is ignored. Returns false when the key does not exist and canCreate is false.
+    // backslash is ignored. Returns false when the key does not exist and canCreate is false, and
+    // when the hive file exists but cannot be read (hiveError() then says why).
     bool openKey(const std::string& path, bool canCreate);
     // Writes pending values to the hive file and forgets the key. Throws RegistryError
-    // ("Failed to set data for '<first pending value>'") when the file cannot be written.
+    // ("Failed to set data for '<first pending value>': <why>") when the file cannot be written.
     void closeKey();
+    // Why the last openKey could not read the hive file, naming it; empty when it could.
+    const std::string& hiveError() const { return hiveError_; }
 
     bool valueExists(const std::string& name) const;
     RegType dataType(const std::string& name) const;  // RegType::None when missing
@@ -107,6 +110,7 @@ private:
     std::vector<Named> pending_;  // written since open, in write order, not yet in the file
     bool open_ = false;
     bool created_ = false;  // the key did not exist: closing writes it even without values
+    std::string hiveError_;
 };
 
 }  // namespace pellucor::platform

@@ -21,7 +21,20 @@ SettingsModule::SettingsModule(std::optional<std::filesystem::path> hive) {
     }
     for (const std::string& m : messages_)
         std::cerr << "Pellucor: a stored setting keeps its default: " << m << std::endl;
+    if (const std::string& problem = AppSettings->HiveProblem(); !problem.empty()) {
+        std::cerr << "Pellucor: " << problem << std::endl;
+        messages_.push_back(problem);
+    }
     for (std::string& m : platform::takeHiveMessages()) messages_.push_back(std::move(m));
+}
+
+std::string SettingsModule::save() {
+    try {
+        AppSettings->SaveSettings();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
 }
 
 SettingsModule::~SettingsModule() {

@@ -3,12 +3,14 @@
 // both begin main() with `SettingsModule module;`, so both load and save AppSettings the same way.
 //
 // Start-up: AppSettings is created, given "Software\Tamrix\Pellucor\Setting" and loaded. Values
-// that could not be read keep their defaults; their messages, and those of a hive that had to be
-// moved aside, are kept for the main window (messages()). The load messages go to standard error
-// here; the registry store already wrote its own there. Nothing here ends the program.
+// that could not be read keep their defaults; their messages, those of a hive that had to be
+// moved aside, and that of a hive that exists but cannot be read (whose file is then left alone),
+// are kept for the main window (messages()). The load messages go to standard error here; the
+// registry store already wrote its own there. Nothing here ends the program.
 //
 // Shutdown: the destructor deletes AppSettings, whose destructor saves it (AutoLoad). That runs in
-// every run, also in a second instance that ends at once.
+// every run, also in a second instance that ends at once. A caller that must know whether the
+// settings were stored calls save() first.
 //
 // Owner of AppSettings. Main thread only; one module at a time.
 #include <filesystem>
@@ -30,6 +32,9 @@ public:
 
     // What went wrong while loading: load messages first, then the hive's.
     const std::vector<std::string>& messages() const { return messages_; }
+
+    // Stores what changed now. Returns why it could not, empty when it could.
+    std::string save();
 
 private:
     std::vector<std::string> messages_;

@@ -1,6 +1,7 @@
 #include "settings/cdSettings.h"
 
 #include "platform/Paths.h"
+#include "settings/Presets.h"
 
 #include <array>
 
@@ -113,5 +114,33 @@ TcdSettings::~TcdSettings() {
 }
 
 std::span<const PublishedPropertyInfo> TcdSettings::ownProperties() const { return kProperties; }
+
+std::string TcdSettings::ValueProblem(int position) const {
+    struct Range {
+        std::int32_t TcdSettings::*member;
+        int lowest, highest;
+    };
+    // A value outside these makes the window show no format or fails every conversion.
+    const Range ranges[] = {
+        {&TcdSettings::PageIndex, 0, kOutputFormatCount - 1},
+        {&TcdSettings::MPEGCbbIdx, -1, PresetCount(FormatMPEG)},
+        {&TcdSettings::MP4CbbIdx, -1, PresetCount(FormatMP4)},
+        {&TcdSettings::WMVCbbIdx, -1, PresetCount(FormatWMV)},
+        {&TcdSettings::FLVCbbIdx, -1, PresetCount(FormatFLV)},
+        {&TcdSettings::MOVCbbIdx, -1, PresetCount(FormatMOV)},
+        {&TcdSettings::MP3CbbIdx, -1, PresetCount(FormatMP3)},
+    };
+    const PublishedPropertyInfo& info = PublishedProperty(position);
+    const auto* member = std::get_if<std::int32_t TBaseSettings::*>(&info.member);
+    if (!member) return {};
+    for (const Range& r : ranges) {
+        if (static_cast<std::int32_t TBaseSettings::*>(r.member) != *member) continue;
+        const std::int32_t value = this->**member;
+        if (value >= r.lowest && value <= r.highest) return {};
+        return "Value out of range for '" + std::string(info.name) + "': " + std::to_string(value) + " (" +
+               std::to_string(r.lowest) + " to " + std::to_string(r.highest) + ")";
+    }
+    return {};
+}
 
 }  // namespace pellucor

@@ -118,6 +118,8 @@ public:
     std::string Applocation;
 
     std::string_view ClassName() const override { return "TcdSettings"; }
+    // PageIndex is a format index (0 to 5); each *CbbIdx an item of its format's list or -1.
+    std::string ValueProblem(int position) const override;
 
 protected:
     std::span<const PublishedPropertyInfo> ownProperties() const override;

@@ -92,30 +92,58 @@ std::vector<std::string> TBaseSettings::Loaded() { return AutoLoad ? LoadSetting
 
 void TBaseSettings::SaveSettings() {
     if (RegistryKey.empty()) return;
+    const int count = PublishedPropertyCount();
+    auto changed = [&](int p) {
+        return p >= static_cast<int>(stored_.size()) || !stored_[p] || *stored_[p] != propertyText(p);
+    };
+    if (!hiveProblem_.empty()) {
+        // The hive could not be read at start: writing would replace what it holds.
+        for (int p = 0; p < count; ++p)
+            if (!IsExcluded(PublishedPropertyName(p)) && changed(p)) throw platform::RegistryError(hiveProblem_);
+        return;
+    }
     platform::RegistryKey key(HivePath);
-    key.openKey(RegistryKey, true);  // not tested: a key that cannot be opened fails the first write
-    for (int p = 0; p < PublishedPropertyCount(); ++p) {
+    if (!key.openKey(RegistryKey, true)) throw platform::RegistryError(key.hiveError());
+    std::vector<int> written;
+    for (int p = 0; p < count; ++p) {
         const PublishedPropertyInfo& info = PublishedProperty(p);
         if (IsExcluded(info.name)) continue;
         const std::string name(info.name);
+        if (!changed(p) && key.valueExists(name)) continue;
         switch (info.kind) {
         case PropertyKind::String: key.writeString(name, member<std::string>(*this, info)); break;
         case PropertyKind::Integer: key.writeInteger(name, member<std::int32_t>(*this, info)); break;
         case PropertyKind::Boolean: key.writeInteger(name, member<bool>(*this, info) ? 1 : 0); break;
         }
+        written.push_back(p);
     }
     key.closeKey();
+    stored_.resize(static_cast<std::size_t>(count));
+    for (int p : written) stored_[p] = propertyText(p);
 }
 
 std::vector<std::string> TBaseSettings::LoadSettings() {
     std::vector<std::string> messages;
     if (RegistryKey.empty()) return messages;
+    const int count = PublishedPropertyCount();
+    stored_.assign(static_cast<std::size_t>(count), std::nullopt);
+    hiveProblem_.clear();
     platform::RegistryKey key(HivePath);
-    key.openKey(RegistryKey, true);
-    for (int p = 0; p < PublishedPropertyCount(); ++p) {
+    if (!key.openKey(RegistryKey, true)) {
+        hiveProblem_ = key.hiveError() +
+                       ". Pellucor runs with its default settings, and changes made now will not be stored.";
+        for (int p = 0; p < count; ++p) stored_[p] = propertyText(p);  // what "changed" is measured against
+        return messages;
+    }
+    for (int p = 0; p < count; ++p) {
         const PublishedPropertyInfo& info = PublishedProperty(p);
         const std::string name(info.name);
-        if (IsExcluded(name) || !key.valueExists(name)) continue;
+        if (IsExcluded(name)) continue;
+        if (!key.valueExists(name)) {
+            stored_[p] = propertyText(p);  // the save adds it if the hive still lacks it then
+            continue;
+        }
+        const std::string before = propertyText(p);
         try {
             switch (info.kind) {
             case PropertyKind::String: member<std::string>(*this, info) = key.readString(name); break;
@@ -125,11 +153,20 @@ std::vector<std::string> TBaseSettings::LoadSettings() {
             }
         } catch (const platform::RegistryError& e) {
             messages.emplace_back(e.what());  // the property keeps its value; the load goes on
+            continue;
         }
+        if (const std::string problem = ValueProblem(p); !problem.empty()) {
+            assignPropertyText(p, before);  // like a value of the wrong type: the value it had stays
+            messages.push_back(problem);
+            continue;
+        }
+        stored_[p] = propertyText(p);
     }
     key.closeKey();
     return messages;
 }
+
+std::string TBaseSettings::ValueProblem(int /*position*/) const { return {}; }
 
 int TBaseSettings::PublishedPropertyCount() const {
     return static_cast<int>(kBaseProperties.size() + ownProperties().size());
@@ -168,9 +205,20 @@ std::string TBaseSettings::propertyText(int position) const {
 }
 
 void TBaseSettings::setPropertyText(int position, const std::string& text) {
+    const std::string before = propertyText(position);
+    assignPropertyText(position, text);
+    if (const std::string problem = ValueProblem(position); !problem.empty()) {
+        assignPropertyText(position, before);
+        throw PropertyValueError(problem);
+    }
+}
+
+void TBaseSettings::assignPropertyText(int position, const std::string& text) {
     const PublishedPropertyInfo& info = PublishedProperty(position);
     switch (info.kind) {
-    case PropertyKind::String: member<std::string>(*this, info) = text; return;
+    case PropertyKind::String:
+        member<std::string>(*this, info) = text;
+        return;
     case PropertyKind::Integer: {
         std::string_view digits = text;
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);

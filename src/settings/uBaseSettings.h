@@ -82,12 +82,25 @@ public:
     virtual void Assign(const TBaseSettings& source);
     // After restoring from a stream: loads when AutoLoad is true. Returns the load's messages.
     virtual std::vector<std::string> Loaded();
-    // Writes every persisted property. Throws platform::RegistryError
-    // ("Failed to set data for '<name>'") when the hive cannot be written.
+    // Writes what this object changed since it loaded (or last saved), every value that could not
+    // be loaded, and every value the hive lacks, into the hive as it is on disk now: a value
+    // another process stored meanwhile and this one never touched stays as that process left it.
+    // Throws platform::RegistryError ("Failed to set data for '<name>': <why>") when the hive
+    // cannot be written, and with HiveProblem() when the load could not read it and something
+    // changed (an unreadable hive is never replaced).
     virtual void SaveSettings();
     // Reads every persisted property that has a stored value. Returns one message per value that
-    // could not be read ("Invalid data type for '<name>'", "Failed to get data for '<name>'").
+    // could not be read ("Invalid data type for '<name>'", "Failed to get data for '<name>'") or
+    // that is outside its range (ValueProblem); such a property keeps the value it had. A hive
+    // that exists but cannot be read leaves every property as it was and sets HiveProblem().
     virtual std::vector<std::string> LoadSettings();
+    // Why the last load could not read the hive at all (empty when it could): the file, the cause,
+    // and that changes of this session are not stored.
+    const std::string& HiveProblem() const { return hiveProblem_; }
+
+    // Why the current value of the property at position is not one it may hold (empty when it
+    // may): for values with a fixed range. The base has none.
+    virtual std::string ValueProblem(int position) const;
 
     // The published-property enumeration: positions 0 Name, 1 Tag, 2 AutoLoad, 3 RegistryKey,
     // then the concrete class's properties in declaration order.
@@ -101,8 +114,9 @@ public:
 
     // Property values as text, for the command line: String as it is, Integer in decimal,
     // Boolean "true" or "false". setPropertyText takes for an Integer an optional sign and decimal
-    // digits within 32 bits, for a Boolean "true", "false", "1" or "0" (any case); anything else
-    // raises PropertyValueError with a message naming the text.
+    // digits within 32 bits, for a Boolean "true", "false", "1" or "0" (any case); anything else,
+    // and a value outside the property's range (ValueProblem), raises PropertyValueError with a
+    // message naming the text; the property then keeps its value.
     std::string propertyText(int position) const;
     void setPropertyText(int position, const std::string& text);
 
@@ -114,8 +128,15 @@ protected:
     void saveOnDestroy() noexcept;
 
 private:
+    void assignPropertyText(int position, const std::string& text);
+
     std::vector<std::string> ExcludedProperties;
     bool destroySaveDone_ = false;
+    // Per position, the text the hive holds as far as this object knows since its last load or
+    // save; empty where unknown (never loaded, or a value that could not be read), which the next
+    // save writes.
+    std::vector<std::optional<std::string>> stored_;
+    std::string hiveProblem_;
 };
 
 }  // namespace pellucor

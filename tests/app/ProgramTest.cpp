@@ -80,6 +80,22 @@ TEST_F(Program, SigtermEndsTheProgramTheOrderlyWay) {
     EXPECT_EQ(platform::InstanceLock(lockFile()).state(), platform::InstanceLock::State::Acquired);
 }
 
+// A settings file that exists but cannot be read: the program says so when it starts (the same
+// text goes into its message box) and leaves the file as it is when it ends.
+TEST_F(Program, AnUnreadableSettingsFileIsReportedAndNeverReplaced) {
+    std::filesystem::create_directories(hive());  // a folder in the file's place
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(programHoldsTheLock()) << process.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << err;
+    EXPECT_NE(err.find("'" + hive().string() + "': Is a directory"), std::string::npos) << err;
+    EXPECT_NE(err.find("changes made now will not be stored"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::is_directory(hive()));
+}
+
 // The program on a real X server (Xvfb), as a desktop runs it: it starts, its main window is
 // mapped with the program's title, and SIGTERM ends it cleanly.
 TEST_F(Program, StartsOnARealXServerAndShowsItsWindow) {

@@ -28,18 +28,20 @@ std::string readAll(const fs::path& p) {
     return s.str();
 }
 
-// One run of pellucor-cli with HOME and XDG_CONFIG_HOME in the test's folder.
+// One run of pellucor-cli with HOME and XDG_CONFIG_HOME in the test's folder; its output goes
+// to files in `outputs` (the home folder unless another run's output must stay apart).
 class Cli {
 public:
-    explicit Cli(const fs::path& home) : home_(home) {}
+    explicit Cli(const fs::path& home, const fs::path& outputs = {})
+        : home_(home), outputs_(outputs.empty() ? home : outputs) {}
 
     pid_t start(const std::vector<std::string>& args) {
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("HOME", home_.c_str(), 1);
             setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-            int out = open((home_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open((home_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int out = open((outputs_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open((outputs_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
             std::vector<char*> argv{const_cast<char*>(PELLUCOR_CLI_PATH)};
@@ -56,11 +58,12 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     int run(const std::vector<std::string>& args) { return wait(start(args)); }
-    std::string out() const { return readAll(home_ / "stdout"); }
-    std::string err() const { return readAll(home_ / "stderr"); }
+    std::string out() const { return readAll(outputs_ / "stdout"); }
+    std::string err() const { return readAll(outputs_ / "stderr"); }
 
 private:
     fs::path home_;
+    fs::path outputs_;
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -184,4 +187,40 @@ TEST(CliWatch, ConvertsACopiedFileIntoTheMirroredTreeAndEndsOnSigint) {
 
     ASSERT_EQ(cli.run({"settings", "get", "Indir"}), 0);
     EXPECT_EQ(cli.out(), (home / "in").string() + "\n");
+}
+
+// What another pellucor-cli changes while the watcher runs is still there when the watcher ends.
+TEST(CliWatch, ASettingChangedMeanwhileSurvivesTheWatchersEnd) {
+    TempDir home;
+    Cli cli(home.path());
+    for (auto d : {"in", "out", "log", "other"}) fs::create_directories(home / d);
+    const pid_t pid = cli.start({"watch", "--in", (home / "in").string(), "--out", (home / "out").string(), "--log",
+                                 (home / "log").string(), "--format", "mov"});
+    for (int i = 0; i < 200 && !contains(cli.err(), "watching"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Cli other(home.path(), home / "other");
+    ASSERT_EQ(other.run({"settings", "set", "MP4TragetBitrate", "2000"}), 0) << other.err();
+    ASSERT_EQ(other.run({"settings", "set", "PageIndex", "2"}), 0) << other.err();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+
+    EXPECT_EQ(other.run({"settings", "get", "MP4TragetBitrate"}), 0);
+    EXPECT_EQ(other.out(), "2000\n");
+    EXPECT_EQ(other.run({"settings", "get", "PageIndex"}), 0);
+    EXPECT_EQ(other.out(), "2\n") << "the watcher stored its format at Run, and has not changed it since";
+}
+
+// A watcher whose settings cannot be stored says so and does not end as a success.
+TEST(CliWatch, ExitsWithOneWhenItsSettingsCannotBeStored) {
+    TempDir home;
+    Cli cli(home.path());
+    for (auto d : {"in", "out", "log"}) fs::create_directories(home / d);
+    std::ofstream(home / "config") << "a file where the settings folder should be";
+    const pid_t pid = cli.start(
+        {"watch", "--in", (home / "in").string(), "--out", (home / "out").string(), "--log", (home / "log").string()});
+    for (int i = 0; i < 200 && !contains(cli.err(), "watching"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 1) << cli.err();
+    EXPECT_TRUE(contains(cli.err(), "the settings could not be stored: Failed to set data for")) << cli.err();
 }

@@ -221,7 +221,12 @@ TEST(RegistryErrors, AnUnwritableHiveFailsTheCloseNamingTheFirstValue) {
         key.closeKey();
         ADD_FAILURE() << "no error";
     } catch (const RegistryError& e) {
-        EXPECT_EQ(std::string(e.what()), "Failed to set data for 'LogDir'");
+        // The value the registry layer names, then why the file could not be written.
+        EXPECT_EQ(std::string(e.what()).rfind("Failed to set data for 'LogDir': cannot create the folder '" +
+                                                  (dir / "file").string() + "'",
+                                              0),
+                  0u)
+            << e.what();
     }
     EXPECT_FALSE(key.valueExists("LogDir")) << "the key is closed after a failed close";
 }

@@ -12,6 +12,8 @@
 #include "fixtures/TempDir.h"
 #include "settings/cdSettings.h"
 
+#include "SettingsValues.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,7 +80,13 @@ std::vector<std::string> otherValues(const TcdSettings& defaults) {
         case PropertyKind::String:
             out.push_back("B\"" + std::to_string(p) + "\" \\ é\r\nline " + std::string(150 + p, 'x'));
             break;
-        case PropertyKind::Integer: out.push_back(std::to_string(-7 * p - 1)); break;
+        case PropertyKind::Integer: {
+            TcdSettings scratch;
+            scratch.AutoLoad = false;
+            test::setInteger(scratch, p, -7 * p - 1);
+            out.push_back(scratch.propertyText(p));
+            break;
+        }
         case PropertyKind::Boolean: out.push_back(defaults.propertyText(p) == "true" ? "false" : "true"); break;
         }
     }

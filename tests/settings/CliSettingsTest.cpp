@@ -212,4 +212,65 @@ TEST_F(CliProgram, AValueOfTheWrongTypeIsReportedAndTheOthersAreKept) {
     EXPECT_NE(readFile(hive).find("\"OutDir\"=\"/videos/out\"\n"), std::string::npos);
 }
 
+// The value is on disk before `set` says so; when it cannot be stored the real cause is given
+// and the exit code says it failed.
+TEST_F(CliProgram, SetStoresAtOnceOrFailsWithTheCause) {
+    writeFile(home / ".config", "a file where the settings folder should be");
+    const Outcome r = run({"settings", "set", "PageIndex", "3"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("PageIndex was not stored: Failed to set data for"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot create the folder '" + hive.parent_path().parent_path().parent_path().string()),
+              std::string::npos)
+        << r.err;
+}
+
+// A hive that exists but cannot be read is named at start, and never replaced.
+TEST_F(CliProgram, AnUnreadableHiveIsReportedAndLeftAlone) {
+    std::filesystem::create_directories(hive);  // a folder in the file's place
+    Outcome r = run({"settings", "get", "MOVAudioBitrate"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "320\n");
+    EXPECT_NE(r.err.find("'" + hive.string() + "': Is a directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("will not be stored"), std::string::npos) << r.err;
+
+    r = run({"settings", "set", "MOVAudioBitrate", "128"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("MOVAudioBitrate was not stored"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_directory(hive));
+    for (const auto& entry : std::filesystem::directory_iterator(hive.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("user.reg.tmp", 0), std::string::npos) << entry.path();
+}
+
+// The format index and the preset indices have a range: outside it the window would show no
+// format or fail every conversion.
+TEST_F(CliProgram, ValuesOutsideTheirRangeAreRefusedWhenSetAndWhenLoaded) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"PageIndex", "7", "Value out of range for 'PageIndex': 7 (0 to 5)"},
+        {"PageIndex", "-1", "Value out of range for 'PageIndex': -1 (0 to 5)"},
+        {"MPEGCbbIdx", "9", "Value out of range for 'MPEGCbbIdx': 9 (-1 to 8)"},
+        {"MP3CbbIdx", "-2", "Value out of range for 'MP3CbbIdx': -2 (-1 to 4)"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run({"settings", "set", c.name, c.value});
+        EXPECT_EQ(r.code, 2) << c.name << "=" << c.value;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(run({"settings", "get", "PageIndex"}).out, "0\n");
+
+    writeFile(hive, "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor\\Setting]\n"
+                    "\"PageIndex\"=dword:00000007\n\"MPEGCbbIdx\"=dword:00000009\n\"MP4CbbIdx\"=dword:00000002\n");
+    const Outcome r = run({"settings", "list"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find("Value out of range for 'PageIndex': 7 (0 to 5)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Value out of range for 'MPEGCbbIdx': 9 (-1 to 8)"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\nPageIndex            Integer 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nMPEGCbbIdx           Integer 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nMP4CbbIdx            Integer 2\n"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include "settings/Presets.h"
 #include "settings/cdSettings.h"
 
+#include "SettingsValues.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -22,7 +24,7 @@ std::unique_ptr<TcdSettings> marked() {
     for (int p = 4; p < s->PublishedPropertyCount(); ++p) {  // the base's own four stay as they are
         switch (s->PublishedProperty(p).kind) {
         case PropertyKind::String: s->setPropertyText(p, "untouched"); break;
-        case PropertyKind::Integer: s->setPropertyText(p, "-77"); break;
+        case PropertyKind::Integer: pellucor::test::setInteger(*s, p, -77); break;
         case PropertyKind::Boolean: s->setPropertyText(p, "true"); break;
         }
     }
@@ -30,10 +32,11 @@ std::unique_ptr<TcdSettings> marked() {
 }
 
 Values changedProperties(const TcdSettings& s) {
+    const auto marks = marked();
     Values out;
     for (int p = 4; p < s.PublishedPropertyCount(); ++p) {
         const std::string text = s.propertyText(p);
-        if (text != "untouched" && text != "-77" && text != "true") out[std::string(s.PublishedPropertyName(p))] = text;
+        if (text != marks->propertyText(p)) out[std::string(s.PublishedPropertyName(p))] = text;
     }
     return out;
 }

@@ -6,6 +6,8 @@
 #include "platform/Registry.h"
 #include "settings/cdSettings.h"
 
+#include "SettingsValues.h"
+
 #include <gtest/gtest.h>
 
 using pellucor::PropertyKind;
@@ -82,7 +84,7 @@ TEST_F(SettingsTest, EveryPropertyRoundTrips) {
         case PropertyKind::String:
             s->setPropertyText(p, p % 3 ? "text \"" + std::to_string(p) + "\" \\ é\nline" : "");
             break;
-        case PropertyKind::Integer: s->setPropertyText(p, std::to_string(p % 2 ? -p : p * 1000)); break;
+        case PropertyKind::Integer: pellucor::test::setInteger(*s, p, p % 2 ? -p : p * 1000); break;
         case PropertyKind::Boolean: s->setPropertyText(p, "true"); break;
         }
     }
@@ -218,6 +220,47 @@ TEST_F(SettingsTest, AnUnrelatedValueSurvivesEverySave) {
     EXPECT_NE(text.find("\"PageIndex\"=dword:00000002\n"), std::string::npos);
 }
 
+// Two processes on one hive (the window and pellucor-cli): each save writes what that process
+// changed, so the other's change stays.
+TEST_F(SettingsTest, ASaveKeepsWhatAnotherProcessChangedMeanwhile) {
+    auto window = make();
+    window->LoadSettings();
+    window->SaveSettings();  // the hive as a first run leaves it
+    auto cli = make();
+    cli->LoadSettings();
+    cli->MP4TragetBitrate = "2000";
+    cli->SaveSettings();
+
+    window->LogDir = "/logs";
+    window->SaveSettings();
+    auto after = make();
+    after->LoadSettings();
+    EXPECT_EQ(after->MP4TragetBitrate, "2000") << "the other process's change was put back";
+    EXPECT_EQ(after->LogDir, "/logs");
+
+    // A value both change: the later save wins. Nothing changed: nothing is written.
+    window->MP4TragetBitrate = "3000";
+    window->SaveSettings();
+    after->LoadSettings();
+    EXPECT_EQ(after->MP4TragetBitrate, "3000");
+    cli->SaveSettings();
+    after->LoadSettings();
+    EXPECT_EQ(after->MP4TragetBitrate, "3000") << "a save without changes wrote an old value";
+}
+
+// A value that could not be loaded, and one the hive lacks, are written as before.
+TEST_F(SettingsTest, BadAndMissingValuesAreStillWritten) {
+    writeFile(hive, kHeader + kSection + "\"SubDir\"=\"1\"\n\"PageIndex\"=dword:00000009\n\"LogDir\"=\"/kept\"\n");
+    auto s = make();
+    EXPECT_EQ(s->LoadSettings().size(), 2u);
+    s->SaveSettings();
+    const std::string text = readFile(hive);
+    EXPECT_NE(text.find("\"SubDir\"=dword:00000000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"PageIndex\"=dword:00000000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"LogDir\"=\"/kept\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"MP3CbbIdx\"=dword:00000000\n"), std::string::npos) << text;
+}
+
 TEST_F(SettingsTest, NoKeyMeansNoLoadAndNoSave) {
     auto s = make(false);
     s->PageIndex = 4;
@@ -253,7 +296,7 @@ TEST_F(SettingsTest, AFailedSaveRaisesButNeverLeavesTheDestructor) {
         s->SaveSettings();
         ADD_FAILURE() << "no error";
     } catch (const pellucor::platform::RegistryError& e) {
-        EXPECT_STREQ(e.what(), "Failed to set data for 'LogDir'");
+        EXPECT_EQ(std::string(e.what()).rfind("Failed to set data for 'LogDir': ", 0), 0u) << e.what();
     }
     s->AutoLoad = true;
     EXPECT_NO_THROW(s.reset());

@@ -4,6 +4,8 @@
 #include "fixtures/TempDir.h"
 #include "settings/cdSettings.h"
 
+#include "SettingsValues.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,19 +101,33 @@ TEST(SettingsTable, PropertiesAsText) {
         {"LogDir", "/var/log/pellucor", "/var/log/pellucor"},
         {"LogDir", "", ""},
         {"LogDir", "  spaced \"quoted\" \\ ", "  spaced \"quoted\" \\ "},
-        {"PageIndex", "3", "3"},
-        {"PageIndex", "-1", "-1"},
-        {"PageIndex", "+7", "7"},
-        {"PageIndex", "2147483647", "2147483647"},
-        {"PageIndex", "-2147483648", "-2147483648"},
-        {"PageIndex", "2147483648", nullptr},
-        {"PageIndex", "abc", nullptr},
-        {"PageIndex", "", nullptr},
-        {"PageIndex", "4.5", nullptr},
-        {"PageIndex", " 1", nullptr},
-        {"PageIndex", "1 ", nullptr},
-        {"PageIndex", "0x10", nullptr},
-        {"PageIndex", "+-1", nullptr},
+        {"WMVTVFormat", "3", "3"},
+        {"WMVTVFormat", "-1", "-1"},
+        {"WMVTVFormat", "+7", "7"},
+        {"WMVTVFormat", "2147483647", "2147483647"},
+        {"WMVTVFormat", "-2147483648", "-2147483648"},
+        {"WMVTVFormat", "2147483648", nullptr},
+        {"WMVTVFormat", "abc", nullptr},
+        {"WMVTVFormat", "", nullptr},
+        {"WMVTVFormat", "4.5", nullptr},
+        {"WMVTVFormat", " 1", nullptr},
+        {"WMVTVFormat", "1 ", nullptr},
+        {"WMVTVFormat", "0x10", nullptr},
+        {"WMVTVFormat", "+-1", nullptr},
+        // Values with a fixed range: a format index, and an item of each format's list or -1.
+        {"PageIndex", "0", "0"},
+        {"PageIndex", "5", "5"},
+        {"PageIndex", "6", nullptr},
+        {"PageIndex", "-1", nullptr},
+        {"MPEGCbbIdx", "-1", "-1"},
+        {"MPEGCbbIdx", "8", "8"},
+        {"MPEGCbbIdx", "9", nullptr},
+        {"MP4CbbIdx", "4", "4"},
+        {"MP4CbbIdx", "5", nullptr},
+        {"WMVCbbIdx", "7", nullptr},
+        {"FLVCbbIdx", "-2", nullptr},
+        {"MOVCbbIdx", "5", "5"},
+        {"MP3CbbIdx", "5", nullptr},
         {"SubDir", "true", "true"},
         {"SubDir", "TRUE", "true"},
         {"SubDir", "1", "true"},
@@ -152,7 +168,7 @@ TEST(SettingsAssign, CopiesEveryPropertyButName) {
     for (int p = 4; p < source.PublishedPropertyCount(); ++p) {
         switch (source.PublishedProperty(p).kind) {
         case PropertyKind::String: source.setPropertyText(p, "value " + std::to_string(p)); break;
-        case PropertyKind::Integer: source.setPropertyText(p, std::to_string(-p)); break;
+        case PropertyKind::Integer: pellucor::test::setInteger(source, p, -p); break;
         case PropertyKind::Boolean: source.setPropertyText(p, "true"); break;
         }
     }

@@ -86,6 +86,16 @@ int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std
                 << kindName(AppSettings->PublishedProperty(*p).kind) << ": " << e.what() << '\n';
             return kExitUsage;
         }
+        // Stored before the verb says it is done: a value that only lives in memory is not set.
+        const std::string before = AppSettings->propertyText(*p);
+        try {
+            AppSettings->SaveSettings();
+        } catch (const std::exception& e) {
+            err << "pellucor-cli settings: " << AppSettings->PublishedPropertyName(*p) << " was not stored: " << e.what()
+                << '\n';
+            AppSettings->setPropertyText(*p, before);  // nothing left over for the save at exit
+            return kExitFailed;
+        }
         return kExitOk;
     }
     return usageError(err, "unknown action '" + action + "'");

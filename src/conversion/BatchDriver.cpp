@@ -25,8 +25,9 @@ BatchDriver::~BatchDriver() {
     if (timer_) scheduler_.stopTimer(timer_);
 }
 
-std::string BatchDriver::destinationOf(int row) const {
-    return AddTrailingSlash(outputDir_) + BuildOutputName(rows_.fullPath(row), settings_.PageIndex);
+std::string BatchDriver::destinationOf(int row) {
+    const std::string source = rows_.fullPath(row);
+    return outputs_.claim(source, AddTrailingSlash(outputDir_) + BuildOutputName(source, settings_.PageIndex));
 }
 
 bool BatchDriver::Convert(const std::string& outputDir, int formatPage) {
@@ -34,6 +35,7 @@ bool BatchDriver::Convert(const std::string& outputDir, int formatPage) {
     // its end later without saying which job it was, so a new run waits for that end first.
     if (Running() || jobPending_) return false;
     outputDir_ = outputDir;
+    outputs_.clear();
     view_.setRunning(true);
     view_.storePresetSelections();
     view_.appendMemo("Task begin");

@@ -7,6 +7,7 @@
 // driver tells its BatchView and lends it the rows through BatchRows.
 //
 // Threads: everything here runs on the main thread (the component delivers its events there).
+#include "conversion/OutputClaims.h"
 #include "platform/Scheduler.h"
 
 #include <string>
@@ -83,7 +84,8 @@ public:
 
 private:
     void enterIdle();
-    std::string destinationOf(int row) const;
+    // The row's output: named after its file, numbered when another file of this run has the name.
+    std::string destinationOf(int row);
 
     Scheduler& scheduler_;
     engine::VideoEdit& edit_;
@@ -96,6 +98,7 @@ private:
     bool jobPending_ = false;
     int batchItem_ = 0;        // FBatchItem
     std::string batchOutput_;  // FBatchOutput
+    OutputClaims outputs_;
 };
 
 }  // namespace pellucor::conversion

@@ -101,6 +101,7 @@ void HotDirMode::End() {
     edit_.Stop();
     stopTimer();
     processed_.Clear();
+    outputs_.clear();
     monitor_.Stop();
     running_ = false;
 }
@@ -147,8 +148,8 @@ void HotDirMode::Tick() {
     const std::string relative = RelativeFileName(currentInput_, settings_.Indir);
     const auto slash = relative.rfind('/');
     const std::string subFolder = slash == std::string::npos ? "" : relative.substr(0, slash + 1);
-    currentOutput_ = conversion::AddTrailingSlash(folders_.outDir) + subFolder +
-                     conversion::BuildOutputName(currentInput_, settings_.PageIndex);
+    currentOutput_ = outputs_.claim(currentInput_, conversion::AddTrailingSlash(folders_.outDir) + subFolder +
+                                                       conversion::BuildOutputName(currentInput_, settings_.PageIndex));
 
     if (settings_.SubDir) {
         std::error_code ec;  // a folder that cannot be made is the component's to report

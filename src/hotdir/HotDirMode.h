@@ -7,6 +7,7 @@
 // Owns the processed-files table and the 500 ms conversion timer; borrows the component, the
 // settings and the monitor from its owner. Threads: main thread only (the monitor delivers its
 // files there, the component its events).
+#include "conversion/OutputClaims.h"
 #include "hotdir/TStringValues.h"
 #include "platform/Scheduler.h"
 
@@ -96,6 +97,7 @@ private:
     TcdSettings& settings_;
     DirectoryMonitor& monitor_;
     TStringValues processed_;
+    conversion::OutputClaims outputs_;  // this session's outputs and their sources
     Scheduler::TimerId timer_ = 0;
     HotDirFolders folders_;
     bool running_ = false;

@@ -124,6 +124,24 @@ TEST(CliConvert, NeverWritesOverItsOwnInput) {
     }
 }
 
+// Two files of one name from different folders into one output folder: neither conversion is
+// lost to the other.
+TEST(CliConvert, TwoSourcesOfOneNameGetTwoOutputs) {
+    TempDir home;
+    Cli cli(home.path());
+    fs::create_directories(home / "x");
+    fs::create_directories(home / "y");
+    AviSpec small;
+    small.width = 96;
+    const std::string a = writeAvi(home / "x" / "clip.avi", {});
+    const std::string b = writeAvi(home / "y" / "clip.avi", small);
+    const fs::path out = home / "out";
+    EXPECT_EQ(cli.run({"convert", "--format", "flv", "--output", out.string(), a, b}), 0) << cli.err();
+    EXPECT_TRUE(contains(cli.out(), "]Convert to: clip.flv [Success]\n")) << cli.out();
+    EXPECT_TRUE(contains(cli.out(), "]Convert to: clip (2).flv [Success]\n")) << cli.out();
+    EXPECT_NE(readAll(out / "clip.flv"), readAll(out / "clip (2).flv"));
+}
+
 TEST(CliConvert, UsageErrorsExitWithTwo) {
     TempDir home;
     Cli cli(home.path());

@@ -194,6 +194,27 @@ TEST_F(BatchDriverTest, ANewRunWaitsForTheEndOfTheJobStopAborted) {
     EXPECT_EQ(edit.Output_File_Name, out() + "/b.mpeg");
 }
 
+// Two clip.avi from different folders, and "clip.av", all name "clip.mpeg" in the one output
+// folder: each gets its own output within the run, the memo names it, and the end question
+// offers the last row's own output.
+TEST_F(BatchDriverTest, FilesThatNameOneOutputEachGetTheirOwn) {
+    std::filesystem::create_directories(dir.path() / "x");
+    std::filesystem::create_directories(dir.path() / "y");
+    addFiles({"x/clip.avi", "y/clip.avi", "clip.av"});
+    for (int run = 0; run < 2; ++run) {
+        view.memo.clear();
+        ASSERT_TRUE(driver.Convert(out(), 0));
+        for (const char* name : {"clip.mpeg", "clip (2).mpeg", "clip (3).mpeg"}) {
+            scheduler.advance(500ms);
+            EXPECT_EQ(edit.Output_File_Name, out() + "/" + name) << "run " << run;
+            finishJob();
+        }
+        scheduler.advance(500ms);
+        EXPECT_EQ(untimed(view.memo)[4], "[t]Convert to: clip (2).mpeg [Success]");
+        EXPECT_EQ(view.lastOutput, out() + "/clip (3).mpeg");
+    }
+}
+
 TEST_F(BatchDriverTest, AJobThatCannotStartFailsItsRowAndTheNextOneRuns) {
     addFiles({"a.avi", "b.avi"});
     settings.MP3Samplerate = "fast";

@@ -1,4 +1,5 @@
 #include "conversion/NumberText.h"
+#include "conversion/OutputClaims.h"
 #include "conversion/OutputName.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,27 @@ TEST(BuildOutputName, NamesTheOutputAfterTheSource) {
         {"a hidden file with an extension", "/x/.clip.avi", 3, ".clip.flv"},
     };
     for (const auto& c : cases) EXPECT_EQ(BuildOutputName(c.source, c.page), c.expected) << c.name;
+}
+
+TEST(OutputClaims, ALaterSourceGetsTheFirstFreeNumberedName) {
+    OutputClaims claims;
+    struct Case {
+        const char* source;
+        const char* wanted;
+        const char* expected;
+    } cases[] = {
+        {"/x/a.avi", "/o/a.mp4", "/o/a.mp4"},
+        {"/x/a.av", "/o/a.mp4", "/o/a (2).mp4"},
+        {"/x/a.avi", "/o/a.mp4", "/o/a.mp4"},  // its own earlier output again
+        {"/y/a.avi", "/o/a.mp4", "/o/a (3).mp4"},
+        {"/x/a.av", "/o/a.mp4", "/o/a (2).mp4"},
+        {"/z/a (2).avi", "/o/a (2).mp4", "/o/a (2) (2).mp4"},
+        {"/x/movie", "/o.d/movie", "/o.d/movie"},
+        {"/y/movie", "/o.d/movie", "/o.d/movie (2)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(claims.claim(c.source, c.wanted), c.expected) << c.source;
+    claims.clear();
+    EXPECT_EQ(claims.claim("/x/a.av", "/o/a.mp4"), "/o/a.mp4") << "a new run starts with every name free";
 }
 
 TEST(BuildOutputName, DestinationIsTheSameWithOrWithoutTrailingSlash) {

@@ -163,6 +163,30 @@ TEST_F(HotDirModeTest, FilesConvertOneAtATimeInReportOrderIntoTheMirroredTree) {
     EXPECT_EQ(mode.ProcessedFiles().ValueAt(1), "1");
 }
 
+// "a.avi" and "a.av" both pass the filter and both name "a.mpeg": within one watching session the
+// later one gets a numbered name instead of replacing the other's output; the same file written
+// again replaces its own. A new session starts with every name free.
+TEST_F(HotDirModeTest, TwoFilesThatNameOneOutputGetTwoOutputs) {
+    ASSERT_EQ(mode.Run(folders), RunRefusal::None);
+    const std::string sources[] = {in("a.avi"), in("a.av"), in("a.avi"), in("a.a")};
+    const std::string outputs[] = {out("a.mpeg"), out("a (2).mpeg"), out("a.mpeg"), out("a (3).mpeg")};
+    for (int i = 0; i < 4; ++i) {
+        mode.HotDirFileReady(sources[i]);
+        scheduler.advance(500ms);
+        EXPECT_EQ(edit.Output_File_Name, outputs[i]) << sources[i];
+        finish();
+    }
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 18u);  // a.avi's second job closes both of its reports
+    EXPECT_EQ(lines[6], "Save to: " + out("a (2).mpeg") + " [Success]");
+
+    mode.End();
+    ASSERT_EQ(mode.Run(folders), RunRefusal::None);
+    mode.HotDirFileReady(in("a.av"));
+    scheduler.advance(500ms);
+    EXPECT_EQ(edit.Output_File_Name, out("a.mpeg"));
+}
+
 TEST_F(HotDirModeTest, AReportArrivingDuringItsOwnConversionIsConvertedAgainAfterwards) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
     mode.HotDirFileReady(in("clip.avi"));

@@ -59,6 +59,7 @@ HotDirMode::HotDirMode(Scheduler& scheduler, engine::VideoEdit& edit, TcdSetting
 HotDirMode::~HotDirMode() {
     stopTimer();
     monitor_.OnFileReady = nullptr;
+    monitor_.OnProblem = nullptr;
 }
 
 RunRefusal HotDirMode::CheckFolders(const HotDirFolders& f) {
@@ -75,6 +76,11 @@ RunRefusal HotDirMode::Run(const HotDirFolders& folders) {
     const RunRefusal refusal = CheckFolders(folders);
     if (refusal != RunRefusal::None) return refusal;
 
+    // A folder that cannot be watched goes into the day log like a failed file, and to the user.
+    monitor_.OnProblem = [this](const std::string& text) {
+        log(conversion::ErrorLine(text));
+        if (OnProblem) OnProblem(text);
+    };
     monitor_.Start(folders.inDir, ".avi", folders.subDir, [this](const std::string& path) { HotDirFileReady(path); });
     folders_ = folders;
     running_ = true;

@@ -3,6 +3,7 @@
 #include "hotdir/ChangeDecoder.h"
 #include "hotdir/MonitorHub.h"
 #include "hotdir/PathText.h"
+#include "hotdir/uHotDir.h"
 #include "platform/DirectoryChangeSource.h"
 
 #include <algorithm>
@@ -43,6 +44,10 @@ TWaitThread::~TWaitThread() {
 
 void TWaitThread::Execute() {
     for (;;) {
+        if (std::vector<std::string> problems = source_.TakeProblems(); !problems.empty()) {
+            std::lock_guard lock(hub_.WaitLock());
+            std::move(problems.begin(), problems.end(), std::back_inserter(problems_));
+        }
         // Zeroed before every read, so stale bytes of a longer earlier read can never be
         // mistaken for records.
         std::fill(ChangeBuffer.begin(), ChangeBuffer.end(), std::uint8_t{0});
@@ -74,7 +79,17 @@ void TWaitThread::RemoveWaiter(const std::string& path) {
 }
 
 void TWaitThread::CheckWaiting() {
-    std::lock_guard lock(hub_.WaitLock());
+    std::vector<std::string> problems;
+    {
+        std::lock_guard lock(hub_.WaitLock());
+        checkWaitingLocked();
+        problems.swap(problems_);
+    }
+    for (const std::string& text : problems)
+        if (monitor_.OnProblem) monitor_.OnProblem(text);
+}
+
+void TWaitThread::checkWaitingLocked() {
     for (auto it = Waiting.end(); it != Waiting.begin();) {
         --it;
         TfileWaiter& waiter = *it;

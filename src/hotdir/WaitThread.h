@@ -22,6 +22,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace pellucor::platform {
 class ChangeSource;
@@ -54,13 +55,15 @@ public:
     // that pass the extension filter become waiters, once per path.
     void HandleChange(std::uint32_t action, std::string_view name);
 
-    // One look at every waiting file, last to first (main thread, every 500 ms).
+    // One look at every waiting file, last to first (main thread, every 500 ms); then the
+    // source's problems to the monitor's OnProblem.
     void CheckWaiting();
 
     std::size_t WaitingCount();
 
 private:
     void Execute();
+    void checkWaitingLocked();
     void AddWaiter(const std::string& path);
     void RemoveWaiter(const std::string& path);
 
@@ -78,6 +81,7 @@ private:
     std::unordered_map<std::string, std::list<TfileWaiter>::iterator> byPath_;
 
     Scheduler::TimerId CheckTimer = 0;
+    std::vector<std::string> problems_;  // the source's messages, for the next check to hand on
     std::thread thread_;
 };
 

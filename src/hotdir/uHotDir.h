@@ -53,6 +53,9 @@ public:
     bool WatchSubtree = false;
     std::string ExtFilter;          // e.g. ".avi"; a name passes when its extension is in it
     FileReadyCallback OnFileReady;  // the full path of a complete file; must not throw
+    // A part of the tree that cannot be watched, and how its files are found instead (a message
+    // for the user), on the main thread; must not throw. May be empty.
+    std::function<void(const std::string& text)> OnProblem;
 
     // Begins watching Directory. Throws platform::ChangeSourceError with the system's message
     // when the directory cannot be watched, leaving the monitor stopped; std::logic_error when

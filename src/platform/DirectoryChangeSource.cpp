@@ -2,6 +2,7 @@
 
 #include "platform/ChangeRecords.h"
 #include "platform/InotifyWatchTree.h"
+#include "platform/UnwatchedFolders.h"
 #include "platform/UniqueFd.h"
 
 #include <poll.h>
@@ -10,10 +11,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pellucor::platform {
@@ -63,12 +66,32 @@ bool notBefore(const timespec& a, const timespec& b) {
 
 std::string systemMessage(int error) { return std::strerror(error); }
 
+std::string refusedMessage(const std::string& folder, int error) {
+    // ENOSPC's own text ("No space left on device") would send the user to the wrong place.
+    const std::string why = error == ENOSPC ? "the system's limit of watched folders is reached (raise the "
+                                              "fs.inotify.max_user_watches setting)"
+                                            : systemMessage(error);
+    return "Cannot watch the folder '" + folder + "': " + why + "; new files there are looked for every half second";
+}
+
+constexpr std::int64_t kUnwatchedRescanMillis = 500;
+
+std::int64_t monotonicMillis() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace
 
 struct DirectoryChangeSource::Impl {
+    DirectoryChangeSource::AddWatch addWatch;
     UniqueFd inotify;
     UniqueFd wake;
     std::optional<InotifyWatchTree> tree;
+    std::optional<UnwatchedFolders> unwatched;
+    std::vector<std::string> problems;
+    std::int64_t nextUnwatchedRescan = 0;  // monotonic ms
     std::uint32_t filter = 0;
     bool kernelFailed = false;  // reading events failed for good: only a wake can end Read now
     std::deque<Change> pending;
@@ -80,6 +103,11 @@ struct DirectoryChangeSource::Impl {
 
     void readKernelEvents();
     void translate(const inotify_event& event);
+    // A new folder: watched and listed (its entries reported when report), or, when the kernel
+    // refuses it, looked at by the unwatched-folder rescans from now on.
+    void adoptFolder(const std::string& rel, bool report);
+    void takeRefused(bool report);
+    UnwatchedFolders::Handlers unwatchedHandlers();
     void rescan();
     void settleMovedAway();
     bool pack(std::span<std::uint8_t> buffer, std::uint32_t& bytesReturned);
@@ -104,6 +132,7 @@ void DirectoryChangeSource::Impl::readKernelEvents() {
 void DirectoryChangeSource::Impl::translate(const inotify_event& event) {
     if (event.mask & IN_Q_OVERFLOW) {
         rescan();
+        takeRefused(true);
         return;
     }
     if (event.mask & IN_IGNORED) {
@@ -119,9 +148,6 @@ void DirectoryChangeSource::Impl::translate(const inotify_event& event) {
     if (wanted(filter, *action, isDir)) pending.push_back({*action, relName});
     if (!isDir || !tree->subtree()) return;
 
-    auto reportAdded = [this](const std::string& name, bool entryIsDir, timespec) {
-        if (wanted(filter, FILE_ACTION_ADDED, entryIsDir)) pending.push_back({FILE_ACTION_ADDED, name});
-    };
     if (*action == FILE_ACTION_RENAMED_OLD_NAME) {
         movedAway.emplace_back(event.cookie, relName);
     } else if (*action == FILE_ACTION_RENAMED_NEW_NAME) {
@@ -132,10 +158,36 @@ void DirectoryChangeSource::Impl::translate(const inotify_event& event) {
                 return;
             }
         }
-        if (tree->watchDir(relName)) tree->walk(relName, reportAdded);
+        adoptFolder(relName, true);
     } else if (*action == FILE_ACTION_ADDED) {
-        if (tree->watchDir(relName)) tree->walk(relName, reportAdded);
+        adoptFolder(relName, true);
     }
+}
+
+void DirectoryChangeSource::Impl::adoptFolder(const std::string& rel, bool report) {
+    auto reportAdded = [this](const std::string& name, bool entryIsDir, timespec) {
+        if (wanted(filter, FILE_ACTION_ADDED, entryIsDir)) pending.push_back({FILE_ACTION_ADDED, name});
+    };
+    if (tree->watchDir(rel)) tree->walk(rel, report ? InotifyWatchTree::Found(reportAdded) : InotifyWatchTree::Found());
+    takeRefused(report);
+}
+
+void DirectoryChangeSource::Impl::takeRefused(bool report) {
+    for (const auto& [rel, error] : tree->takeRefused()) {
+        if (unwatched->contains(rel)) continue;
+        problems.push_back(refusedMessage(tree->fullPath(rel), error));
+        if (unwatched->empty()) nextUnwatchedRescan = monotonicMillis() + kUnwatchedRescanMillis;
+        unwatched->add(rel, report, unwatchedHandlers());
+    }
+}
+
+UnwatchedFolders::Handlers DirectoryChangeSource::Impl::unwatchedHandlers() {
+    UnwatchedFolders::Handlers h;
+    h.changedFile = [this](const std::string& rel) {
+        if (wanted(filter, FILE_ACTION_MODIFIED, false)) pending.push_back({FILE_ACTION_MODIFIED, rel});
+    };
+    h.newSubFolder = [this](const std::string& rel, bool report) { adoptFolder(rel, report); };
+    return h;
 }
 
 void DirectoryChangeSource::Impl::settleMovedAway() {
@@ -175,7 +227,9 @@ bool DirectoryChangeSource::Impl::pack(std::span<std::uint8_t> buffer, std::uint
     return writer.recordCount() > 0;
 }
 
-DirectoryChangeSource::DirectoryChangeSource() : impl_(std::make_unique<Impl>()) {}
+DirectoryChangeSource::DirectoryChangeSource(AddWatch addWatch) : impl_(std::make_unique<Impl>()) {
+    impl_->addWatch = std::move(addWatch);
+}
 
 DirectoryChangeSource::~DirectoryChangeSource() { Close(); }
 
@@ -193,13 +247,17 @@ void DirectoryChangeSource::Open(const std::string& directory, bool watchSubtree
     s.filter = notifyFilter;
     s.kernelFailed = false;
     s.lastReadStart = realNow();
-    s.tree.emplace(s.inotify.get(), directory, kernelMaskFor(notifyFilter, watchSubtree), watchSubtree);
+    s.tree.emplace(s.inotify.get(), directory, kernelMaskFor(notifyFilter, watchSubtree), watchSubtree, s.addWatch);
+    s.unwatched.emplace([&s](const std::string& rel) { return s.tree->fullPath(rel); });
     if (!s.tree->watchDir("")) {
         const int error = errno;
         Close();
         throw ChangeSourceError(systemMessage(error));
     }
-    if (watchSubtree) s.tree->walk("", {});  // watches for the tree as it is; nothing reported
+    if (watchSubtree) {
+        s.tree->walk("", {});  // watches for the tree as it is; nothing reported
+        s.takeRefused(false);
+    }
 }
 
 bool DirectoryChangeSource::Read(std::span<std::uint8_t> buffer, std::uint32_t& bytesReturned) {
@@ -207,8 +265,11 @@ bool DirectoryChangeSource::Read(std::span<std::uint8_t> buffer, std::uint32_t& 
     bytesReturned = 0;
     if (!s.wake) return false;
     for (;;) {
+        int timeout = s.pending.empty() ? -1 : 0;
+        if (timeout < 0 && !s.unwatched->empty())
+            timeout = static_cast<int>(std::max<std::int64_t>(0, s.nextUnwatchedRescan - monotonicMillis()));
         pollfd fds[2] = {{s.wake.get(), POLLIN, 0}, {s.kernelFailed ? -1 : s.inotify.get(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, s.pending.empty() ? -1 : 0);
+        const int ready = ::poll(fds, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
             return false;  // poll itself broken: nothing more can be read or woken
@@ -218,9 +279,19 @@ bool DirectoryChangeSource::Read(std::span<std::uint8_t> buffer, std::uint32_t& 
             s.readKernelEvents();
         else if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))
             s.kernelFailed = true;
+        if (!s.unwatched->empty() && monotonicMillis() >= s.nextUnwatchedRescan) RescanUnwatched();
         if (!s.pending.empty() && s.pack(buffer, bytesReturned)) return true;
     }
 }
+
+void DirectoryChangeSource::RescanUnwatched() {
+    Impl& s = *impl_;
+    if (!s.tree) return;
+    s.nextUnwatchedRescan = monotonicMillis() + kUnwatchedRescanMillis;
+    s.unwatched->rescan(s.unwatchedHandlers());
+}
+
+std::vector<std::string> DirectoryChangeSource::TakeProblems() { return std::exchange(impl_->problems, {}); }
 
 void DirectoryChangeSource::Wake() {
     if (!impl_->wake) return;
@@ -231,11 +302,13 @@ void DirectoryChangeSource::Wake() {
 
 void DirectoryChangeSource::Close() {
     Impl& s = *impl_;
+    s.unwatched.reset();
     s.tree.reset();
     s.inotify.reset();
     s.wake.reset();
     s.pending.clear();
     s.movedAway.clear();
+    s.problems.clear();
 }
 
 void DirectoryChangeSource::RescanAfterOverflow() {

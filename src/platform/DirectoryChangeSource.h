@@ -10,10 +10,12 @@
 // Threads: Open and Close on the owner's thread while no Read runs; Read on the monitor's worker
 // thread; Wake from any thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pellucor::platform {
 
@@ -41,6 +43,11 @@ public:
     // Ends the current or next Read. Thread-safe.
     virtual void Wake() = 0;
 
+    // What went wrong with parts of the watch since the last call (a folder that could not be
+    // watched, and how its files are found instead), as messages for the user. Called on the
+    // thread that calls Read.
+    virtual std::vector<std::string> TakeProblems() { return {}; }
+
     // Stops watching and releases everything; does nothing when not open.
     virtual void Close() = 0;
 };
@@ -55,9 +62,15 @@ public:
 // (old name). When the kernel's event queue overflows, events are lost; the tree is then listed
 // and every entry changed since shortly before the last read of events is reported as modified.
 // Wake writes to an eventfd that Read polls beside the inotify descriptor.
+//
+// A folder below the root that the kernel refuses to watch (the fs.inotify.max_user_watches
+// limit, no permission) is not skipped in silence: TakeProblems names it and the cause, and Read
+// lists it every half second instead, reporting files that are new or changed there as modified.
 class DirectoryChangeSource final : public ChangeSource {
 public:
-    DirectoryChangeSource();
+    // addWatch: how a watch is added; inotify_add_watch unless a test refuses some folders.
+    using AddWatch = std::function<int(int fd, const char* path, std::uint32_t mask)>;
+    explicit DirectoryChangeSource(AddWatch addWatch = {});
     ~DirectoryChangeSource() override;
     DirectoryChangeSource(const DirectoryChangeSource&) = delete;
     DirectoryChangeSource& operator=(const DirectoryChangeSource&) = delete;
@@ -67,9 +80,14 @@ public:
     void Wake() override;
     void Close() override;
 
+    std::vector<std::string> TakeProblems() override;
+
     // What an IN_Q_OVERFLOW event sets off. Public so the rescan can be checked without filling
     // the kernel's queue; call it only where Read would run.
     void RescanAfterOverflow();
+    // The look at the folders that could not be watched, which Read takes every half second.
+    // Public so that it can be checked without waiting; call it only where Read would run.
+    void RescanUnwatched();
 
     // Directories currently watched (0 when closed).
     std::size_t watchedDirectories() const;

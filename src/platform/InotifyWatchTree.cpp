@@ -5,6 +5,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,8 +22,13 @@ bool later(const timespec& a, const timespec& b) {
 }
 }  // namespace
 
-InotifyWatchTree::InotifyWatchTree(int inotifyFd, std::string root, std::uint32_t mask, bool subtree)
-    : fd_(inotifyFd), root_(std::move(root)), mask_(mask), subtree_(subtree) {}
+InotifyWatchTree::InotifyWatchTree(int inotifyFd, std::string root, std::uint32_t mask, bool subtree,
+                                   AddWatch addWatch)
+    : fd_(inotifyFd),
+      root_(std::move(root)),
+      mask_(mask),
+      subtree_(subtree),
+      addWatch_(addWatch ? std::move(addWatch) : AddWatch(&::inotify_add_watch)) {}
 
 std::string InotifyWatchTree::fullPath(const std::string& rel) const {
     if (rel.empty()) return root_;
@@ -38,8 +44,13 @@ bool InotifyWatchTree::watchDir(const std::string& rel) {
     // The root may be given through a symbolic link; links met inside the tree are not
     // followed, so a link cannot make the tree loop or leave itself.
     const std::uint32_t mask = mask_ | IN_ONLYDIR | (rel.empty() ? 0 : IN_DONT_FOLLOW);
-    const int wd = ::inotify_add_watch(fd_, fullPath(rel).c_str(), mask);
-    if (wd < 0) return false;
+    const int wd = addWatch_(fd_, fullPath(rel).c_str(), mask);
+    if (wd < 0) {
+        const int error = errno;
+        if (!rel.empty()) refused_.emplace_back(rel, error);
+        errno = error;
+        return false;
+    }
     dirs_[wd] = rel;  // a directory watched again keeps its descriptor; its name is refreshed
     return true;
 }
@@ -64,6 +75,8 @@ void InotifyWatchTree::walk(const std::string& start, const Found& found) {
         }
     }
 }
+
+std::vector<std::pair<std::string, int>> InotifyWatchTree::takeRefused() { return std::exchange(refused_, {}); }
 
 void InotifyWatchTree::renameTree(const std::string& from, const std::string& to) {
     for (auto& [wd, rel] : dirs_)

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace pellucor::platform {
 
@@ -17,10 +19,16 @@ public:
     // are not followed, so a link to a directory is not one), and its newest of ctime and mtime.
     using Found = std::function<void(const std::string& relName, bool isDir, timespec changed)>;
 
-    InotifyWatchTree(int inotifyFd, std::string root, std::uint32_t mask, bool subtree);
+    // How a watch is added: inotify_add_watch, or a test's stand-in that refuses some folders.
+    using AddWatch = std::function<int(int fd, const char* path, std::uint32_t mask)>;
 
-    // Watches directory rel. Returns false (errno set) when the kernel refuses.
+    InotifyWatchTree(int inotifyFd, std::string root, std::uint32_t mask, bool subtree, AddWatch addWatch = {});
+
+    // Watches directory rel. Returns false (errno set) when the kernel refuses; a refused folder
+    // below the root is also kept for takeRefused().
     bool watchDir(const std::string& rel);
+    // The folders below the root refused since the last call, with the system's error number.
+    std::vector<std::pair<std::string, int>> takeRefused();
 
     // Lists directory rel and, when the tree is watched, every directory below it, each
     // sub-directory given its watch before it is listed, so an entry made meanwhile is either
@@ -42,15 +50,19 @@ public:
         return rel.empty() ? name : rel + "/" + name;
     }
 
-private:
+    // The path of rel: the root, '/', rel.
     std::string fullPath(const std::string& rel) const;
+
+private:
     static bool underOrAt(const std::string& path, const std::string& dir);
 
     int fd_;
     std::string root_;
     std::uint32_t mask_;
     bool subtree_;
+    AddWatch addWatch_;
     std::unordered_map<int, std::string> dirs_;
+    std::vector<std::pair<std::string, int>> refused_;
 };
 
 }  // namespace pellucor::platform

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -257,6 +258,71 @@ TEST(DirectoryChangeSource, RescanAfterOverflowReportsRecentFilesAsModified) {
                                   {FILE_ACTION_MODIFIED, "sub/below.avi"},
                                   {FILE_ACTION_MODIFIED, "marker"}}))
         << "files changed just now, directories left out";
+}
+
+// Folders the kernel refuses to watch (the watch limit reached, no permission) are named once
+// with the cause, and their files are still found by listing them: what was there at the start
+// is left alone, what arrives or changes later is reported, also in folders made later.
+TEST(DirectoryChangeSource, FoldersTheKernelRefusesAreNamedAndListedInstead) {
+    TempDir dir;
+    fs::create_directories(dir / "in/full/deeper");
+    fs::create_directories(dir / "in/private");
+    fs::create_directories(dir / "in/fine");
+    writeFile(dir / "in/full/old.avi");
+    writeFile(dir / "in/full/deeper/old.avi");
+    DirectoryChangeSource source([](int fd, const char* path, std::uint32_t mask) {
+        const std::string p = path;
+        if (p.find("/full") != std::string::npos || p.find("/private") != std::string::npos) {
+            errno = p.find("/full") != std::string::npos ? ENOSPC : EACCES;
+            return -1;
+        }
+        return ::inotify_add_watch(fd, path, mask);
+    });
+    source.Open((dir / "in").string(), true, Filter);
+    const std::vector<std::string> problems = source.TakeProblems();
+    struct Expected {
+        std::string folder, cause;
+    } expected[] = {
+        {"full", "the system's limit of watched folders is reached (raise the fs.inotify.max_user_watches setting)"},
+        {"full/deeper", "fs.inotify.max_user_watches"},
+        {"private", "Permission denied"},
+    };
+    ASSERT_EQ(problems.size(), std::size(expected));
+    for (const Expected& e : expected) {
+        const std::string start = "Cannot watch the folder '" + (dir / "in" / e.folder).string() + "': ";
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& text) {
+            return text.rfind(start, 0) == 0 && text.find(e.cause) != std::string::npos;
+        })) << e.folder;
+    }
+    EXPECT_TRUE(source.TakeProblems().empty()) << "each folder is named once";
+
+    writeFile(dir / "in/full/new.avi");
+    writeFile(dir / "in/full/deeper/new.avi");
+    fs::create_directories(dir / "in/full/later");
+    writeFile(dir / "in/full/later/new.avi");
+    fs::create_directories(dir / "in/full2");  // made in a watched folder, refused itself
+    writeFile(dir / "in/full2/new.avi");
+    writeFile(dir / "in/fine/new.avi");
+    Reader reader(source);
+    const std::set<Rec> arrivals = {{FILE_ACTION_MODIFIED, "full/new.avi"},
+                                    {FILE_ACTION_MODIFIED, "full/deeper/new.avi"},
+                                    {FILE_ACTION_MODIFIED, "full/later/new.avi"},
+                                    {FILE_ACTION_MODIFIED, "full2/new.avi"},
+                                    {FILE_ACTION_ADDED, "fine/new.avi"}};
+    ASSERT_TRUE(reader.readUntil([&](const std::vector<Rec>& r) {
+        return std::all_of(arrivals.begin(), arrivals.end(),
+                           [&](const Rec& a) { return std::find(r.begin(), r.end(), a) != r.end(); });
+    })) << ::testing::PrintToString(reader.records);
+    for (const char* old : {"full/old.avi", "full/deeper/old.avi"})
+        for (const Rec& r : reader.records) EXPECT_NE(r.name, old) << "a file that was there at the start";
+    EXPECT_EQ(source.TakeProblems().size(), 2u) << "full/later and full2";
+
+    // Nothing new: a rescan reports nothing. A file that grows is reported again.
+    reader.records.clear();
+    source.RescanUnwatched();
+    std::ofstream(dir / "in/full/new.avi", std::ios::app) << "more";
+    ASSERT_TRUE(reader.readUntilSeen({FILE_ACTION_MODIFIED, "full/new.avi"}));
+    for (const Rec& r : reader.records) EXPECT_EQ(r.name, "full/new.avi");
 }
 
 // The real thing: more events than the kernel queues. Changes made after the queue filled

@@ -2,16 +2,21 @@
 // into a sub-directory tree that appears with it is delivered exactly once, after the copier has
 // closed it, under the name it has on disk. Nothing here measures time; the waits only bound how
 // long a broken monitor can keep the test from failing.
+#include "../conversion/RecordingVideoEdit.h"
 #include "RealClockScheduler.h"
 #include "fixtures/TempDir.h"
+#include "hotdir/HotDirMode.h"
 #include "hotdir/MonitorHub.h"
 #include "hotdir/uHotDir.h"
+#include "settings/cdSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <sys/inotify.h>
 #include <thread>
 #include <vector>
 
@@ -92,3 +97,47 @@ TEST(HotDirEndToEnd, SlowCopyIntoNewSubDirectoriesIsDeliveredOnceAfterItIsClosed
 }
 
 }  // namespace
+
+// The mode with a sub-folder the kernel refuses to watch: the day log and the user hear of it,
+// naming the folder and the cause, and a file that arrives there is converted all the same.
+TEST(HotDirEndToEnd, AFolderThatCannotBeWatchedIsLoggedAndItsFilesStillConvert) {
+    fixtures::TempDir dir;
+    for (auto d : {"in/full", "out", "log"}) fs::create_directories(dir / d);
+    test::RealClockScheduler clock;
+    MonitorHub hub(clock);
+    auto source = std::make_unique<platform::DirectoryChangeSource>([](int fd, const char* path, std::uint32_t mask) {
+        if (std::string(path).find("/full") != std::string::npos) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::inotify_add_watch(fd, path, mask);
+    });
+    DirectoryMonitor monitor(hub, std::move(source));
+    test::RecordingVideoEdit edit(clock);
+    TcdSettings settings;
+    settings.RegistryKey.clear();  // nothing of this test reaches the user's hive
+    HotDirMode mode(clock, edit, settings, monitor);
+    std::vector<std::string> problems;
+    mode.OnProblem = [&](const std::string& text) { problems.push_back(text); };
+    ASSERT_EQ(mode.Run({(dir / "in").string(), (dir / "out").string(), (dir / "log").string(), true}),
+              RunRefusal::None);
+
+    std::ofstream(dir / "in" / "full" / "clip.avi") << "an AVI as far as the monitor cares";
+    ASSERT_TRUE(clock.runUntil([&] { return edit.starts == 1; }, std::chrono::seconds(60)))
+        << "the file in the unwatched folder was never converted";
+    EXPECT_EQ(edit.Output_File_Name, (dir / "out" / "full" / "clip.mpeg").string());
+    const std::string expected = "Cannot watch the folder '" + (dir / "in" / "full").string() +
+                                 "': the system's limit of watched folders is reached (raise the "
+                                 "fs.inotify.max_user_watches setting)";
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind(expected, 0), 0u) << problems[0];
+    std::string log;
+    for (const auto& e : fs::directory_iterator(dir / "log")) {
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        log += text.str();
+    }
+    EXPECT_EQ(log.rfind("[Error message]: " + problems[0] + "\r\nStart: [", 0), 0u) << log;
+    mode.End();
+}

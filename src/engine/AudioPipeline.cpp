@@ -4,6 +4,7 @@
 #include "engine/Encoders.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pellucor::engine {
 
@@ -70,42 +71,80 @@ void AudioPipeline::prepareResampler(const AVFrame* frame) {
     check(err, "set up audio resampler", Error_Convert);
 }
 
+void AudioPipeline::queueSilence(std::int64_t samples) {
+    // In pieces, so a long gap never needs one huge buffer.
+    constexpr int kPiece = 1 << 15;
+    FramePtr quiet;
+    while (samples > 0) {
+        const int n = static_cast<int>(std::min<std::int64_t>(samples, kPiece));
+        if (!quiet) {
+            quiet = newFrame();
+            quiet->format = encoder_->sample_fmt;
+            quiet->nb_samples = n;
+            check(av_channel_layout_copy(&quiet->ch_layout, &encoder_->ch_layout), "copy channel layout",
+                  Error_Internal);
+            check(av_frame_get_buffer(quiet.get(), 0), "allocate silence", Error_Internal);
+            av_samples_set_silence(quiet->extended_data, 0, n, encoder_->ch_layout.nb_channels, encoder_->sample_fmt);
+        }
+        check(av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(quiet->extended_data), n), "buffer audio",
+              Error_Internal);
+        queued_ += n;
+        samples -= n;
+        encodeFromFifo(false);
+    }
+}
+
+void AudioPipeline::followTimestamp(const AVFrame* frame) {
+    const std::int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) return;  // nothing to follow: the samples go on where the last ended
+    const int rate = encoder_->sample_rate;
+    // Output sample positions, counted from the source's start: where this frame belongs, and
+    // where it would land (after what is queued and what the resampler still holds).
+    const std::int64_t due = av_rescale_q(pts - inputStart_, input_->time_base, AVRational{1, rate});
+    const std::int64_t landing = queued_ + swr_get_delay(swr_.get(), rate) - toDrop_;
+    const std::int64_t late = due - landing;
+    // Jitter below one packet is the container's rounding, not lost sound: absorbed. A sound
+    // that starts late is preceded by silence, however short.
+    const std::int64_t tolerance = started_ ? av_rescale(frame->nb_samples, rate, frame->sample_rate) : 0;
+    started_ = true;
+    if (late > tolerance) {
+        // A packet that did not decode, or a gap in the file's timestamps: silence of that length.
+        queueSilence(late);
+    } else if (-late > tolerance) {
+        toDrop_ += -late;  // sound that goes back over what was already played: the overlap goes
+    }
+}
+
 void AudioPipeline::resample(const AVFrame* frame) {
     if (frame->nb_samples <= 0 || frame->ch_layout.nb_channels <= 0) return;
     prepareResampler(frame);
-    if (!started_) {
-        started_ = true;
-        // Decoder frames are in the input stream's time base; silence fills a late start.
-        const std::int64_t pts = frame->best_effort_timestamp;
-        if (pts != AV_NOPTS_VALUE && pts > inputStart_) {
-            const std::int64_t lead =
-                av_rescale_q(pts - inputStart_, input_->time_base, AVRational{1, encoder_->sample_rate});
-            const int silence = static_cast<int>(std::min<std::int64_t>(lead, encoder_->sample_rate * 60LL));
-            if (silence > 0) {
-                FramePtr quiet = newFrame();
-                quiet->format = encoder_->sample_fmt;
-                quiet->nb_samples = silence;
-                check(av_channel_layout_copy(&quiet->ch_layout, &encoder_->ch_layout), "copy channel layout",
-                      Error_Internal);
-                check(av_frame_get_buffer(quiet.get(), 0), "allocate silence", Error_Internal);
-                av_samples_set_silence(quiet->extended_data, 0, silence, encoder_->ch_layout.nb_channels,
-                                       encoder_->sample_fmt);
-                check(av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(quiet->extended_data), silence),
-                      "buffer audio", Error_Internal);
-            }
-        }
-    }
+    followTimestamp(frame);
     const int room = swr_get_out_samples(swr_.get(), frame->nb_samples);
-    FramePtr out = newFrame();
-    out->format = encoder_->sample_fmt;
-    out->nb_samples = std::max(room, 1);
-    check(av_channel_layout_copy(&out->ch_layout, &encoder_->ch_layout), "copy channel layout", Error_Internal);
-    check(av_frame_get_buffer(out.get(), 0), "allocate audio buffer", Error_Internal);
-    const int got = check(swr_convert(swr_.get(), out->extended_data, out->nb_samples,
+    if (!converted_ || converted_->nb_samples < std::max(room, 1)) {
+        converted_ = newFrame();
+        converted_->format = encoder_->sample_fmt;
+        converted_->nb_samples = std::max(room, 1);
+        check(av_channel_layout_copy(&converted_->ch_layout, &encoder_->ch_layout), "copy channel layout",
+              Error_Internal);
+        check(av_frame_get_buffer(converted_.get(), 0), "allocate audio buffer", Error_Internal);
+    }
+    const int got = check(swr_convert(swr_.get(), converted_->extended_data, converted_->nb_samples,
                                       const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples),
                           "resample audio", Error_Convert);
-    check(av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(out->extended_data), got), "buffer audio",
-          Error_Internal);
+    queueConverted(got);
+}
+
+void AudioPipeline::queueConverted(int got) {
+    const int dropped = static_cast<int>(std::min<std::int64_t>(got, toDrop_));
+    toDrop_ -= dropped;
+    if (got <= dropped) return;
+    std::vector<void*> planes(static_cast<std::size_t>(encoder_->ch_layout.nb_channels));
+    const bool planar = av_sample_fmt_is_planar(encoder_->sample_fmt);
+    const int bytesPerSample = av_get_bytes_per_sample(encoder_->sample_fmt) * (planar ? 1 : encoder_->ch_layout.nb_channels);
+    for (std::size_t c = 0; c < planes.size(); ++c)
+        planes[c] = converted_->extended_data[planar ? c : 0] + static_cast<std::ptrdiff_t>(dropped) * bytesPerSample;
+    check(av_audio_fifo_write(fifo_.get(), planes.data(), got - dropped), "buffer audio", Error_Internal);
+    queued_ += got - dropped;
 }
 
 void AudioPipeline::encodeFromFifo(bool last) {
@@ -145,16 +184,18 @@ void AudioPipeline::finish() {
     send(nullptr);  // drain the decoder
     if (swr_) {
         // What the resampler still holds (its filter delay).
-        FramePtr out = newFrame();
-        out->format = encoder_->sample_fmt;
-        out->nb_samples = std::max(swr_get_out_samples(swr_.get(), 0), 1);
-        check(av_channel_layout_copy(&out->ch_layout, &encoder_->ch_layout), "copy channel layout", Error_Internal);
-        check(av_frame_get_buffer(out.get(), 0), "allocate audio buffer", Error_Internal);
-        const int got = check(swr_convert(swr_.get(), out->extended_data, out->nb_samples, nullptr, 0),
-                              "resample audio", Error_Convert);
-        if (got > 0)
-            check(av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(out->extended_data), got), "buffer audio",
+        const int room = std::max(swr_get_out_samples(swr_.get(), 0), 1);
+        if (!converted_ || converted_->nb_samples < room) {
+            converted_ = newFrame();
+            converted_->format = encoder_->sample_fmt;
+            converted_->nb_samples = room;
+            check(av_channel_layout_copy(&converted_->ch_layout, &encoder_->ch_layout), "copy channel layout",
                   Error_Internal);
+            check(av_frame_get_buffer(converted_.get(), 0), "allocate audio buffer", Error_Internal);
+        }
+        const int got = check(swr_convert(swr_.get(), converted_->extended_data, converted_->nb_samples, nullptr, 0),
+                              "resample audio", Error_Convert);
+        if (got > 0) queueConverted(got);
     }
     encodeFromFifo(true);
     encode(nullptr);  // flush the encoder

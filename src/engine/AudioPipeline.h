@@ -1,8 +1,14 @@
 #pragma once
 // The audio half of a job: packets -> decoder -> resampler -> FIFO -> encoder -> muxer.
 // Audio costs little next to video, so it runs on the job thread between packet reads.
-// Output samples are counted from the source's start; audio that starts late is preceded by
-// silence so it stays in step with the picture.
+//
+// The sound follows its timestamps as the picture does. Output samples are counted from the
+// source's start, and each decoded frame is placed where its timestamp says: sound that starts
+// late, a packet that did not decode and a gap in the file's timestamps become silence of that
+// length; sound whose timestamps go back over what was already played loses the overlap.
+// Differences under one packet are the container's rounding and are absorbed, so a clean file's
+// sound is never cut or padded. Gaps are filled whatever their length, as the picture's are: the
+// timestamps are the file's only statement of when things happen.
 #include "engine/FfmpegOwners.h"
 #include "engine/JobPlan.h"
 #include "engine/OutputFile.h"
@@ -24,9 +30,15 @@ public:
 
     std::int64_t decodedFrames() const { return decoded_; }
 
+
 private:
     void receiveFrames();
     void resample(const AVFrame* frame);
+    // Silence or a drop before the frame, so that it lands where its timestamp says.
+    void followTimestamp(const AVFrame* frame);
+    void queueSilence(std::int64_t samples);
+    // The first `got` samples of converted_ into the FIFO, less what is to be dropped.
+    void queueConverted(int got);
     void encodeFromFifo(bool last);
     void encode(AVFrame* frame);
     void prepareResampler(const AVFrame* frame);
@@ -42,7 +54,10 @@ private:
     int swrFormat_ = -1, swrRate_ = 0;
     FifoPtr fifo_;
     FramePtr decoded_frame_;
+    FramePtr converted_;           // the resampler's output buffer, reused while it is big enough
     std::int64_t samplesOut_ = 0;  // encoder time base: one tick per sample
+    std::int64_t queued_ = 0;      // samples put into the FIFO so far, silence included
+    std::int64_t toDrop_ = 0;      // resampled samples still to be left out (an overlap)
     bool started_ = false;
     std::int64_t decoded_ = 0;
     const int frameSize_;

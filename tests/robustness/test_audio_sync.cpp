@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <iostream>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -163,6 +165,9 @@ TEST(AudioSync, TheBeepComesWithTheFlashAndTheSoundLastsAsLongAsThePicture) {
             const std::optional<double> flash = flashTime(output);
             ASSERT_TRUE(flash) << "no flash found";
             EXPECT_NEAR(*beep, *flash, 0.08) << "beep at " << *beep << " s, flash at " << *flash << " s";
+            std::cout << "[   INFO   ] " << s.name << " to " << t.name << ": beep - flash = "
+                      << std::lround((*beep - *flash) * 1000) << " ms, sound end - picture end = "
+                      << std::lround((ends.at("audio") - ends.at("video")) * 1000) << " ms\n";
             EXPECT_NEAR(ends.at("audio"), ends.at("video"), 0.1)
                 << "sound ends at " << ends.at("audio") << " s, picture at " << ends.at("video") << " s";
         }

@@ -2,6 +2,7 @@
 
 #include "conversion/OutputName.h"
 #include "platform/DurableAppend.h"
+#include "text/VisibleText.h"
 
 #include <stdexcept>
 #include <system_error>
@@ -18,14 +19,20 @@ std::string LongTimeText(std::time_t when) {
 }
 
 std::string MemoLoadLine(const std::string& time, const std::string& sourceName) {
-    return "[" + time + "]Load: " + sourceName + " [Success]";
+    return "[" + time + "]Load: " + text::VisibleText(sourceName) + " [Success]";
 }
 
 std::string MemoConvertLine(const std::string& time, const std::string& outputName) {
-    return "[" + time + "]Convert to: " + outputName + " [Success]";
+    return "[" + time + "]Convert to: " + text::VisibleText(outputName) + " [Success]";
 }
 
-std::string ErrorLine(const std::string& errorText) { return "[Error message]: " + errorText; }
+std::string ErrorLine(const std::string& errorText) { return "[Error message]: " + text::VisibleText(errorText); }
+
+std::string LoadLine(const std::string& source) { return "Load: " + text::VisibleText(source) + " [Success]"; }
+
+std::string SaveLine(const std::string& destination) {
+    return "Save to: " + text::VisibleText(destination) + " [Success]";
+}
 
 std::string LogFilePath(const std::string& logDir, std::time_t when) {
     std::tm local{};

@@ -9,17 +9,25 @@ namespace pellucor::conversion {
 // The current time in the locale's long time format (with seconds), e.g. "14:03:27".
 std::string LongTimeText(std::time_t when);
 
+// Every line is one line whatever the names and texts in it hold: they are written as
+// text::VisibleText makes them (control characters, backslashes and bytes that are not UTF-8 as
+// escapes), so a file's name can never split a line or forge another.
+
 // Memo lines of a batch run.
 std::string MemoLoadLine(const std::string& time, const std::string& sourceName);     // [t]Load: x [Success]
 std::string MemoConvertLine(const std::string& time, const std::string& outputName);  // [t]Convert to: x [Success]
 std::string ErrorLine(const std::string& errorText);                                  // [Error message]: text
+
+// Log file lines of the hot directory, with full paths.
+std::string LoadLine(const std::string& source);        // Load: path [Success]
+std::string SaveLine(const std::string& destination);  // Save to: path [Success]
 
 // The day's log file: AddTrailingSlash(logDir) + "yy-mm-dd.log" for the local date of when.
 std::string LogFilePath(const std::string& logDir, std::time_t when);
 
 // Appends one line (ended by CR LF) to file, creating it when missing. The line is written and
 // flushed to disk before returning, so a crash keeps every line written before it; the start of
-// a line a crash cut short is removed by the next append. Raises std::runtime_error naming the
+// a line a crash cut short stays as a line of its own. Raises std::runtime_error naming the
 // file when it cannot be written.
 void AppendLogLine(const std::string& line, const std::string& file);
 

@@ -102,7 +102,8 @@ void SetEncoderParameters(VideoEdit& edit, const std::string& outputFormat, cons
     edit.Encoder_Param_Add("AUDIO_BITRATE", audioBitrate);
 }
 
-void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination) {
+void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,
+              const std::optional<platform::FileIdentity>& identity) {
     std::error_code ec;
     if (!std::filesystem::exists(destination, ec)) {
         // A folder that cannot be made is the component's to report, through OnError.
@@ -119,6 +120,7 @@ void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, 
 
     edit.Input_AddAudioFile(source, -1, -1, -1, true, 1.0);
     edit.Input_AddVideoFile(source, -1, -1, -1, source, 0, 0, 1.0);
+    if (identity) edit.Input_RequireIdentity(*identity);
 
     edit.Audio_Preview_Enabled = false;
     edit.Debug_Mode = false;

@@ -4,6 +4,9 @@
 //
 // Runs on the main thread. Both modes (the batch list and the hot directory) start every job
 // here; the component then reports through its events.
+#include "platform/ContainedFile.h"
+
+#include <optional>
 #include <string>
 
 namespace pellucor {
@@ -26,8 +29,9 @@ void SetEncoderParameters(engine::VideoEdit& edit, const std::string& outputForm
 // Configures edit for converting source into destination with the profile of
 // settings.PageIndex and starts it. A profile text that must be a number and is not raises
 // ConversionError before the component is started. A destination folder that cannot be created
-// is reported by the component's OnError.
+// is reported by the component's OnError. identity: the source must be that very file (a file
+// from a watched folder that was checked before).
 void StartJob(engine::VideoEdit& edit, const TcdSettings& settings, const std::string& source,
-              const std::string& destination);
+              const std::string& destination, const std::optional<platform::FileIdentity>& identity = std::nullopt);
 
 }  // namespace pellucor::conversion

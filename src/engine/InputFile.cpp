@@ -12,7 +12,9 @@ bool decodable(const AVStream* st) { return avcodec_find_decoder(st->codecpar->c
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path, JobControl& control, bool debug) : path_(path) {
+InputFile::InputFile(const std::string& path, JobControl& control, bool debug,
+                     const std::optional<platform::FileIdentity>& identity)
+    : path_(path) {
     const std::string name = std::filesystem::path(path).filename().string();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
@@ -25,7 +27,19 @@ InputFile::InputFile(const std::string& path, JobControl& control, bool debug) :
     raw->interrupt_callback = AVIOInterruptCB{&JobControl::interrupt, &control};
     // avformat_open_input frees the context itself when it fails. "file:" keeps a name with a
     // colon in it ("clip:2.avi") from being taken for a network protocol.
-    const std::string url = "file:" + path;
+    std::string url = "file:" + path;
+    platform::UniqueFd checked;
+    if (identity) {
+        // FFmpeg opens the file again through our descriptor, which no later change of the
+        // path can redirect.
+        std::string why;
+        checked = platform::openChecked(path, *identity, why);
+        if (!checked) {
+            avformat_free_context(raw);
+            throw EngineError(Error_Input, "open input '" + name + "': " + why + "; it is not read");
+        }
+        url = "file:/proc/self/fd/" + std::to_string(checked.get());
+    }
     check(avformat_open_input(&raw, url.c_str(), nullptr, nullptr), "open input '" + name + "'", Error_Input);
     format_.reset(raw);
     check(avformat_find_stream_info(format_.get(), nullptr), "read stream information of '" + name + "'", Error_Input);

@@ -5,15 +5,19 @@
 #include "engine/FfmpegOwners.h"
 #include "engine/JobControl.h"
 #include "engine/JobPlan.h"
+#include "platform/ContainedFile.h"
 
+#include <optional>
 #include <string>
 
 namespace pellucor::engine {
 
 class InputFile {
 public:
-    // Opens and probes the file; throws EngineError(Error_Input) with a clear reason.
-    InputFile(const std::string& path, JobControl& control, bool debug);
+    // Opens and probes the file; throws EngineError(Error_Input) with a clear reason. With an
+    // identity, only that very file is read (platform::openChecked).
+    InputFile(const std::string& path, JobControl& control, bool debug,
+              const std::optional<platform::FileIdentity>& identity = std::nullopt);
 
     AVFormatContext* format() const { return format_.get(); }
     AVStream* videoStream() const { return videoIndex_ < 0 ? nullptr : format_->streams[videoIndex_]; }

@@ -3,6 +3,9 @@
 // Start() is called, so the worker never looks at properties the main thread may change while
 // it runs.
 #include "engine/VideoEditTypes.h"
+#include "platform/ContainedFile.h"
+
+#include <optional>
 
 #include <string>
 #include <utility>
@@ -41,6 +44,8 @@ struct VideoEditProperties {
 
 struct JobRequest : VideoEditProperties {
     std::vector<std::pair<std::string, std::string>> params;  // encoder parameters, call order
+    // The file the input must be (Input_RequireIdentity); any file of that name when empty.
+    std::optional<platform::FileIdentity> inputIdentity;
 };
 
 }  // namespace pellucor::engine

@@ -40,7 +40,9 @@ Transcoder::Outcome Transcoder::run() {
     return Outcome::Completed;
 }
 
-void Transcoder::openInput() { input_ = std::make_unique<InputFile>(inputPath_, control_, request_.Debug_Mode); }
+void Transcoder::openInput() {
+    input_ = std::make_unique<InputFile>(inputPath_, control_, request_.Debug_Mode, request_.inputIdentity);
+}
 
 void Transcoder::plan() {
     SourceFacts facts = input_->facts();

@@ -53,7 +53,12 @@ VideoEdit::~VideoEdit() {
 void VideoEdit::Display_Reset() { previewPending_->store(false); }
 void VideoEdit::Audio_Volume_Envelope_Clear() {}
 void VideoEdit::Internal_List_Clear() {}
-void VideoEdit::Input_Clear_List() { inputs_.clear(); }
+void VideoEdit::Input_Clear_List() {
+    inputs_.clear();
+    requiredIdentity_.reset();
+}
+
+void VideoEdit::Input_RequireIdentity(const platform::FileIdentity& identity) { requiredIdentity_ = identity; }
 void VideoEdit::Video_Effects_Clear() {}
 void VideoEdit::Additional_Filters_Clear() {}
 
@@ -102,6 +107,7 @@ JobRequest VideoEdit::CurrentJobRequest() const {
     JobRequest r;
     static_cast<VideoEditProperties&>(r) = *this;
     r.params = params_;
+    r.inputIdentity = requiredIdentity_;
     return r;
 }
 

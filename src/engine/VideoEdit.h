@@ -52,6 +52,10 @@ public:
     virtual void Input_AddVideoFile(const std::string& path, std::int64_t start, std::int64_t stop,
                                     std::int64_t insertPosition, const std::string& companionFile, int companionStart,
                                     int companionStop, double speed);
+    // The input is read only when it is this very file (device and inode), opened without
+    // following a link at its last step; anything else fails the job with OnError. For files
+    // that strangers may swap. Cleared with the input list.
+    virtual void Input_RequireIdentity(const platform::FileIdentity& identity);
     virtual void Encoder_Params_Clear();
     virtual void Encoder_Param_Add(const std::string& name, const std::string& value);
     const std::vector<std::pair<std::string, std::string>>& Encoder_Params() const;
@@ -92,6 +96,7 @@ private:
     pellucor::Scheduler& scheduler_;
     std::shared_ptr<Life> life_;
     std::vector<Input> inputs_;
+    std::optional<platform::FileIdentity> requiredIdentity_;
     std::vector<std::pair<std::string, std::string>> params_;
     std::unique_ptr<Job> job_;
     unsigned lastJobId_ = 0;

@@ -6,7 +6,9 @@
 #include "engine/VideoEdit.h"
 #include "hotdir/PathText.h"
 #include "hotdir/uHotDir.h"
+#include "platform/ContainedFile.h"
 #include "settings/cdSettings.h"
+#include "text/VisibleText.h"
 
 #include <chrono>
 #include <ctime>
@@ -79,7 +81,7 @@ RunRefusal HotDirMode::Run(const HotDirFolders& folders) {
     // A folder that cannot be watched goes into the day log like a failed file, and to the user.
     monitor_.OnProblem = [this](const std::string& text) {
         log(conversion::ErrorLine(text));
-        if (OnProblem) OnProblem(text);
+        problem(text);
     };
     monitor_.Start(folders.inDir, ".avi", folders.subDir, [this](const std::string& path) { HotDirFileReady(path); });
     folders_ = folders;
@@ -98,7 +100,7 @@ void HotDirMode::SaveHotDirSettings(const HotDirFolders& folders) {
     } catch (const std::exception& e) {
         // The monitor already runs: say what failed and keep running, rather than leave a
         // watching monitor behind an idle page.
-        if (OnProblem) OnProblem(e.what());
+        problem(e.what());
     }
 }
 
@@ -122,13 +124,18 @@ void HotDirMode::stopTimer() {
     timer_ = 0;
 }
 
+void HotDirMode::problem(const std::string& text) {
+    // Folder and file names in the text may be strangers': shown, never obeyed.
+    if (OnProblem) OnProblem(text::VisibleText(text));
+}
+
 void HotDirMode::log(const std::string& line) {
     if (OnLogLine) OnLogLine(line);
     try {
         conversion::AppendLogLine(line, conversion::LogFilePath(settings_.LogDir, std::time(nullptr)));
     } catch (const std::exception& e) {
         // A vanished log folder must not stall the conversions; the user hears of it.
-        if (OnProblem) OnProblem(e.what());
+        problem(e.what());
     }
 }
 
@@ -162,9 +169,19 @@ void HotDirMode::Tick() {
         fs::create_directories(fs::path(currentOutput_).parent_path(), ec);
     }
     log("Start: [" + now() + "]");
-    log("Load: " + currentInput_ + " [Success]");
+    log(conversion::LoadLine(currentInput_));
+    // Strangers may drop links to files they must not get: only what lies inside the watched
+    // folder, with every link resolved, is read, and then exactly the file that was checked.
+    std::string why;
+    const std::optional<platform::CheckedFile> checked = platform::resolveInside(currentInput_, folders_.inDir, why);
+    if (!checked) {
+        processed_.SetValueAt(currentIndex_, "2");
+        busy_ = false;
+        log(conversion::ErrorLine("'" + currentInput_ + "' is not converted: " + why));
+        return;
+    }
     try {
-        conversion::StartJob(edit_, settings_, currentInput_, currentOutput_);
+        conversion::StartJob(edit_, settings_, checked->path, currentOutput_, checked->identity);
     } catch (const std::exception& e) {
         // No event follows a job that never started: fail the file here and go on.
         processed_.SetValueAt(currentIndex_, "2");
@@ -189,7 +206,7 @@ void HotDirMode::VideoEditStop() {
     for (int i = 0; i < limit; ++i) {
         if (processed_.NameAt(i) != currentInput_) continue;
         processed_.SetValueAt(i, "1");
-        log("Save to: " + currentOutput_ + " [Success]");
+        log(conversion::SaveLine(currentOutput_));
         log("Finish: [" + now() + "]");
     }
 }

@@ -58,7 +58,8 @@ public:
     HotDirMode& operator=(const HotDirMode&) = delete;
 
     // Shown to the user as an error box in the window, on standard error by the command line:
-    // a log line that could not be written, settings that could not be saved.
+    // a log line that could not be written, settings that could not be saved, a folder that
+    // cannot be watched. Names in it are made visible (text::VisibleText).
     std::function<void(const std::string& text)> OnProblem;
     // Every line as it goes to the day's log file (the command line echoes them).
     std::function<void(const std::string& line)> OnLogLine;
@@ -90,6 +91,7 @@ private:
     // The folders into the settings (an empty text keeps the stored one), then saved.
     void SaveHotDirSettings(const HotDirFolders& folders);
     void log(const std::string& line);
+    void problem(const std::string& text);
     void stopTimer();
 
     Scheduler& scheduler_;

@@ -6,6 +6,7 @@
 #include "Probe.h"
 #include "engine/EngineError.h"
 #include "engine/NumberText.h"
+#include "platform/ContainedFile.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"
 
@@ -256,6 +257,31 @@ TEST(EngineInput, Mp3FromASourceWithoutAudioIsAnError) {
     EXPECT_EQ(run.errorCode, engine::Error_Nothing);
     EXPECT_NE(run.errorText.find("audio"), std::string::npos) << run.errorText;
     EXPECT_FALSE(fs::exists(dir / "silent.mp3"));
+}
+
+// A job told which file its input must be reads only that one: a file put in its place after
+// the check is refused, and the job fails naming it.
+TEST(EngineInput, ARequiredIdentityRefusesAFileSwappedIn) {
+    fixtures::TempDir dir;
+    const std::string src = fixtures::writeAvi(dir / "clip.avi", {});
+    std::string why;
+    const auto checked = platform::resolveInside(src, dir.path().string(), why);
+    ASSERT_TRUE(checked) << why;
+    for (bool swapped : {false, true}) {
+        if (swapped) {
+            fixtures::writeAvi(dir / "other.avi", {});
+            fs::rename(dir / "other.avi", src);
+        }
+        EngineRun run;
+        presets::configure(run.edit, presets::Flv, 0, src, (dir / "clip.flv").string());
+        run.edit.Input_RequireIdentity(checked->identity);
+        run.edit.Start();
+        ASSERT_TRUE(run.waitForEnd());
+        EXPECT_EQ(run.failed(), swapped) << run.describe();
+        if (swapped)
+            EXPECT_EQ(run.errorText, "open input 'clip.avi': it was replaced by another file after it was checked; it "
+                                     "is not read");
+    }
 }
 
 TEST(EngineInput, OnlyTheStreamsAddedAsInputsAreConverted) {

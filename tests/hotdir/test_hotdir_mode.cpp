@@ -34,7 +34,9 @@ struct HotDirModeTest : ::testing::Test {
 
     void SetUp() override {
         settings.RegistryKey.clear();  // nothing of these tests reaches the user's hive
-        for (auto d : {"in", "out", "log"}) fs::create_directories(dir / d);
+        for (auto d : {"in/A/B", "out", "log"}) fs::create_directories(dir / d);
+        for (auto f : {"A/B/one.avi", "two.avi", "a.avi", "a.av", "a.a", "b.avi", "clip.avi", "bad.avi", "good.avi"})
+            std::ofstream(dir / "in" / f) << "a video";
         folders = {(dir / "in").string(), (dir / "out").string(), (dir / "log").string(), true};
         mode.OnProblem = [this](const std::string& p) { problems.push_back(p); };
         settings.PageIndex = 0;
@@ -42,6 +44,9 @@ struct HotDirModeTest : ::testing::Test {
     void TearDown() override { mode.End(); }
 
     std::string in(const std::string& rel) { return (dir / "in" / rel).string(); }
+    // A file that the monitor found complete, handed to the mode. The files are made before the
+    // mode runs (SetUp), so the real monitor has nothing to report of its own.
+    void arrive(const std::string& path) { mode.HotDirFileReady(path); }
     std::string out(const std::string& rel) { return (dir / "out" / rel).string(); }
     std::vector<std::string> logLines() {
         std::vector<std::string> lines;
@@ -136,8 +141,8 @@ TEST_F(HotDirModeTest, RunStartsTheMonitorAndStoresTheFolders) {
 
 TEST_F(HotDirModeTest, FilesConvertOneAtATimeInReportOrderIntoTheMirroredTree) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
-    mode.HotDirFileReady(in("A/B/one.avi"));
-    mode.HotDirFileReady(in("two.avi"));
+    arrive(in("A/B/one.avi"));
+    arrive(in("two.avi"));
     scheduler.advance(500ms);
     EXPECT_EQ(edit.Output_File_Name, out("A/B/one.mpeg"));
     EXPECT_TRUE(fs::is_directory(dir / "out/A/B"));
@@ -171,7 +176,7 @@ TEST_F(HotDirModeTest, TwoFilesThatNameOneOutputGetTwoOutputs) {
     const std::string sources[] = {in("a.avi"), in("a.av"), in("a.avi"), in("a.a")};
     const std::string outputs[] = {out("a.mpeg"), out("a (2).mpeg"), out("a.mpeg"), out("a (3).mpeg")};
     for (int i = 0; i < 4; ++i) {
-        mode.HotDirFileReady(sources[i]);
+        arrive(sources[i]);
         scheduler.advance(500ms);
         EXPECT_EQ(edit.Output_File_Name, outputs[i]) << sources[i];
         finish();
@@ -182,16 +187,16 @@ TEST_F(HotDirModeTest, TwoFilesThatNameOneOutputGetTwoOutputs) {
 
     mode.End();
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
-    mode.HotDirFileReady(in("a.av"));
+    arrive(in("a.av"));
     scheduler.advance(500ms);
     EXPECT_EQ(edit.Output_File_Name, out("a.mpeg"));
 }
 
 TEST_F(HotDirModeTest, AReportArrivingDuringItsOwnConversionIsConvertedAgainAfterwards) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
-    mode.HotDirFileReady(in("clip.avi"));
+    arrive(in("clip.avi"));
     scheduler.advance(500ms);
-    mode.HotDirFileReady(in("clip.avi"));  // written again while converting
+    arrive(in("clip.avi"));  // written again while converting
     finish();
     EXPECT_EQ(mode.ProcessedFiles().ValueAt(0), "1");
     EXPECT_EQ(mode.ProcessedFiles().ValueAt(1), "");
@@ -207,8 +212,8 @@ TEST_F(HotDirModeTest, AReportArrivingDuringItsOwnConversionIsConvertedAgainAfte
 
 TEST_F(HotDirModeTest, FailuresMarkTheFileAndTheModeGoesOn) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
-    mode.HotDirFileReady(in("bad.avi"));
-    mode.HotDirFileReady(in("good.avi"));
+    arrive(in("bad.avi"));
+    arrive(in("good.avi"));
     scheduler.advance(500ms);
     mode.VideoEditError(5, "Cannot read bad.avi");
     scheduler.advance(500ms);
@@ -224,8 +229,8 @@ TEST_F(HotDirModeTest, AJobThatCannotBeBuiltFailsItsFileInsteadOfStallingTheMode
     settings.PageIndex = 2;
     settings.WMVWidth = "wide";
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
-    mode.HotDirFileReady(in("a.avi"));
-    mode.HotDirFileReady(in("b.avi"));
+    arrive(in("a.avi"));
+    arrive(in("b.avi"));
     scheduler.advance(500ms);
     EXPECT_FALSE(mode.Busy());
     EXPECT_EQ(mode.ProcessedFiles().ValueAt(0), "2");
@@ -237,8 +242,8 @@ TEST_F(HotDirModeTest, AJobThatCannotBeBuiltFailsItsFileInsteadOfStallingTheMode
 
 TEST_F(HotDirModeTest, EndEmptiesTheTableAndTheAbortedJobWritesNoClosingLines) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
-    mode.HotDirFileReady(in("a.avi"));
-    mode.HotDirFileReady(in("b.avi"));
+    arrive(in("a.avi"));
+    arrive(in("b.avi"));
     scheduler.advance(500ms);
     mode.End();
     EXPECT_EQ(edit.stops, 1);
@@ -253,7 +258,7 @@ TEST_F(HotDirModeTest, EndEmptiesTheTableAndTheAbortedJobWritesNoClosingLines) {
 TEST_F(HotDirModeTest, AVanishedLogFolderIsReportedAndConversionsGoOn) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
     fs::remove_all(dir / "log");
-    mode.HotDirFileReady(in("a.avi"));
+    arrive(in("a.avi"));
     scheduler.advance(500ms);
     EXPECT_EQ(edit.starts, 1);
     ASSERT_FALSE(problems.empty());

@@ -9,6 +9,7 @@
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"
 #include "settings/cdSettings.h"
+#include "text/VisibleText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <csignal>
 #include <set>
 
 namespace pellucor::test {
@@ -121,8 +124,9 @@ TEST(HostileNames, TheCommandLineConvertsEveryNameIntoItsOwnOutput) {
     ASSERT_TRUE(fs::is_directory(out)) << "the output folder was not made under its own name";
     EXPECT_EQ(namesIn(out), expected);
     for (const std::string& name : expected) EXPECT_GT(fs::file_size(out / name), 0u) << name;
+    // Each name in its line as text::VisibleText writes it: one line whatever the name holds.
     for (const std::string& name : hostileNames())
-        EXPECT_NE(stdoutText.find("]Load: " + name + " [Success]"), std::string::npos) << name;
+        EXPECT_NE(stdoutText.find("]Load: " + text::VisibleText(name) + " [Success]\n"), std::string::npos) << name;
     EXPECT_EQ(pwnedFiles(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"home", "src", kHostileFolder}));
 }
@@ -152,6 +156,124 @@ TEST(HostileNames, TheJobBuilderConvertsEveryNameIntoItsOwnOutput) {
     EXPECT_EQ(namesIn(out), expected);
     EXPECT_EQ(pwnedFiles(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"src", kHostileFolder}));
+}
+
+// Names strangers give files dropped into a watched folder, each made to forge or break a line.
+std::vector<std::string> strangersNames() {
+    return {
+        "cr\rname.avi",
+        "lf\nname.avi",
+        "evil\r\nFinish: [00:00:00]\r\nfake.avi",
+        "esc \x1b[2J\x1b]0;owned\x07 name.avi",
+        "tab\tname.avi",
+        "del\x7fname.avi",
+        "separator \xe2\x80\xa8 name.avi",
+        "bad\xff\xfe.avi",
+        "back\\slash.avi",
+        "Grüße aus Köln.avi",
+    };
+}
+
+bool isUtf8WithoutControls(const std::string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 || c == 0x7f) return false;
+        if (c < 0x80) continue;
+        const std::size_t more = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc2 ? 1 : 0;
+        if (more == 0 || i + more >= line.size() + 0) return false;
+        for (std::size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(line[i + k]) & 0xc0) != 0x80) return false;
+        i += more;
+    }
+    return true;
+}
+
+// The watcher on a folder strangers write into: every name is converted once into the same bytes
+// with the new extension, every log line is one whole readable line, nothing reaches the
+// terminal raw; a link leading out of the folder is refused with its line and never read, a link
+// inside it is converted.
+TEST(HostileNames, TheWatcherConvertsStrangersFilesAndKeepsEveryLogLineWhole) {
+    fixtures::TempDir dir;
+    for (auto d : {"in", "out", "log", "private", "home"}) fs::create_directories(dir / d);
+    fixtures::AviSpec spec;
+    spec.seconds = 0.3;
+    const std::string bytes = readFile(fixtures::writeAvi(dir / "seed.avi", spec));
+    std::ofstream(dir / "private" / "secret.avi", std::ios::binary) << bytes;
+    std::ofstream(dir / "in" / "there before.avi", std::ios::binary) << bytes;  // not new: never converted
+
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+        ::setenv("HOME", (dir / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "home" / "config").c_str(), 1);
+        const int o = ::open((dir / "home" / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open((dir / "home" / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        const std::string in = (dir / "in").string(), out = (dir / "out").string(), log = (dir / "log").string();
+        ::execl(PELLUCOR_CLI_PATH, PELLUCOR_CLI_PATH, "watch", "--in", in.c_str(), "--out", out.c_str(), "--log",
+                log.c_str(), "--format", "flv", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    auto logText = [&] {
+        std::string text;
+        for (const auto& e : fs::directory_iterator(dir / "log")) text += readFile(e.path());
+        return text;
+    };
+    for (int i = 0; i < 600 && readFile(dir / "home" / "stderr").find("watching") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    // Each file arrives whole: written beside the folder, then moved in.
+    for (const std::string& name : strangersNames()) {
+        std::ofstream(dir / "seed.part", std::ios::binary) << bytes;
+        fs::rename(dir / "seed.part", dir / "in" / name);
+    }
+    fs::create_symlink(dir / "private" / "secret.avi", dir / "in" / "link out.avi");
+    fs::create_symlink(dir / "in" / "there before.avi", dir / "in" / "link in.avi");
+
+    const std::size_t converted = strangersNames().size() + 1;
+    auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    for (int i = 0; i < 2400 && (count(logText(), "\r\nFinish: [") < converted || count(logText(), "[Error") < 1); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // a second conversion of anything would show now
+    ::kill(watcher, SIGTERM);
+    int status = 0;
+    ::waitpid(watcher, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir / "home" / "stderr");
+
+    // The outputs: the same bytes with the new extension, one each; nothing of the secret.
+    std::set<std::string> expected{"link in.flv"};
+    for (const std::string& name : strangersNames()) expected.insert(conversion::BuildOutputName(name, 3));
+    EXPECT_EQ(namesIn(dir / "out"), expected);
+
+    // The log: lines ended by CR LF, each one readable line; four per converted file, three for
+    // the refused link; every name shown as text::VisibleText writes it.
+    const std::string log = logText();
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = log.find("\r\n", from)) != std::string::npos; from = end + 2)
+        lines.push_back(log.substr(from, end - from));
+    EXPECT_EQ(from, log.size()) << "the log does not end with a whole line";
+    for (const std::string& line : lines) EXPECT_TRUE(isUtf8WithoutControls(line)) << text::VisibleText(line);
+    EXPECT_EQ(lines.size(), 4 * converted + 3) << log;
+    const auto finishes =
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Finish: [", 0) == 0; });
+    EXPECT_EQ(static_cast<std::size_t>(finishes), converted) << "a file converted twice, or a forged Finish line";
+    for (const std::string& name : strangersNames())
+        EXPECT_EQ(count(log, "\r\nLoad: " + text::VisibleText((dir / "in" / name).string()) + " [Success]\r\n"), 1u)
+            << text::VisibleText(name);
+    EXPECT_EQ(count(log, "[Error message]: '" + (dir / "in" / "link out.avi").string() +
+                             "' is not converted: it leads outside the watched folder\r\n"),
+              1u)
+        << log;
+
+    // The terminal got the same lines: nothing it would obey.
+    const std::string terminal = readFile(dir / "home" / "stdout") + readFile(dir / "home" / "stderr");
+    EXPECT_EQ(terminal.find('\x1b'), std::string::npos);
+    EXPECT_EQ(terminal.find('\r'), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/cli/ConvertVerb.h"
 #include "app/cli/SettingsVerb.h"
 #include "app/cli/WatchVerb.h"
+#include "text/VisibleText.h"
 
 #include <array>
 #include <sstream>
@@ -47,7 +48,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     for (const Verb& verb : kVerbs)
         if (args[0] == verb.name) return verb.run({args.begin() + 1, args.end()}, out, err);
-    err << "pellucor-cli: unknown verb '" << args[0] << "'\n\n" << usageText();
+    err << "pellucor-cli: unknown verb '" << text::VisibleText(args[0]) << "'\n\n" << usageText();
     return kExitUsage;
 }
 

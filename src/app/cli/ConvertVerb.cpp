@@ -13,6 +13,7 @@
 #include "platform/TerminationSignals.h"
 #include "settings/SettingsModule.h"
 #include "settings/cdSettings.h"
+#include "text/VisibleText.h"
 
 #include <QCoreApplication>
 
@@ -64,7 +65,7 @@ struct PrintView : conversion::BatchView {
     void resetProgress() override {}
     void hideProgress() override { clearProgressLine(); }
     void warnMissingFile(const std::string& path) override {
-        err << "pellucor-cli: no such file: " << path << std::endl;
+        err << "pellucor-cli: no such file: " << text::VisibleText(path) << std::endl;
     }
     void runEnded(const std::string&) override { QCoreApplication::quit(); }
 };
@@ -99,7 +100,7 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
         } else if (a == "--") {
             for (++i; i < args.size(); ++i) rows.rows.push_back({args[i]});
         } else if (!a.empty() && a[0] == '-') {
-            err << "pellucor-cli: unknown option '" << a << "'\n";
+            err << "pellucor-cli: unknown option '" << text::VisibleText(a) << "'\n";
             return usage(err);
         } else {
             rows.rows.push_back({a});

@@ -14,6 +14,7 @@
 #include "lang/StringTable.h"
 #include "platform/TerminationSignals.h"
 #include "settings/cdSettings.h"
+#include "text/VisibleText.h"
 
 #include <QCoreApplication>
 
@@ -50,7 +51,7 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
         else if (format.failed)
             return usage(err);
         else {
-            err << "pellucor-cli: unknown argument '" << a << "'\n";
+            err << "pellucor-cli: unknown argument '" << text::VisibleText(a) << "'\n";
             return usage(err);
         }
     }
@@ -99,10 +100,10 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     try {
         if (mode.Run(folders) != hotdir::RunRefusal::None) return kExitUsage;
     } catch (const std::exception& e) {
-        err << "pellucor-cli: cannot watch " << folders.inDir << ": " << e.what() << "\n";
+        err << "pellucor-cli: cannot watch " << text::VisibleText(folders.inDir) << ": " << e.what() << "\n";
         return kExitFailed;
     }
-    err << "pellucor-cli: watching " << folders.inDir << " (Ctrl+C ends)" << std::endl;
+    err << "pellucor-cli: watching " << text::VisibleText(folders.inDir) << " (Ctrl+C ends)" << std::endl;
     headless.exec();
     return kExitOk;
 }

@@ -1,0 +1,70 @@
+#include "text/VisibleText.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace pellucor::text {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of s (1 to 4), 0 when there is none:
+// no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t sequenceLength(std::string_view s, char32_t& code) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = b(0);
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
+    else return 0;
+    if (s.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (b(i) & 0x3F);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    return length;
+}
+
+void appendHex(std::string& out, const char* format, unsigned value) {
+    char text[12];
+    std::snprintf(text, sizeof text, format, value);
+    out += text;
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        char32_t code = 0;
+        const std::size_t length = sequenceLength(text, code);
+        if (length == 0) {
+            appendHex(out, "\\x%02X", static_cast<unsigned char>(text.front()));
+            text.remove_prefix(1);
+            continue;
+        }
+        switch (code) {
+        case '\\': out += "\\\\"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (code < 0x20 || code == 0x7F)
+                appendHex(out, "\\x%02x", static_cast<unsigned>(code));
+            else if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029)
+                appendHex(out, "\\u%04x", static_cast<unsigned>(code));
+            else
+                out.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
+    }
+    return out;
+}
+
+}  // namespace pellucor::text

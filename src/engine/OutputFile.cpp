@@ -75,6 +75,7 @@ void OutputFile::write(AVPacket* packet, AVRational encoderTimeBase, AVStream* s
     packet->stream_index = stream->index;
     std::lock_guard lock(mutex_);
     const std::int64_t pts = packet->pts;
+    StageClock::Span busy(muxClock_);
     // av_interleaved_write_frame takes the packet's reference, even when it fails.
     check(av_interleaved_write_frame(format_.get(), packet),
           std::string("write ") + (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") + " packet",
@@ -85,6 +86,7 @@ void OutputFile::write(AVPacket* packet, AVRational encoderTimeBase, AVStream* s
 void OutputFile::finish() {
     std::lock_guard lock(mutex_);
     if (!headerWritten_) throw EngineError(Error_Internal, "finish output: no header was written");
+    StageClock::Span busy(muxClock_);
     check(av_write_trailer(format_.get()), std::string("write ") + muxerName(plan_.muxer) + " trailer", Error_Convert);
     check(avio_closep(&format_->pb), "close the output file", Error_Output);
 }

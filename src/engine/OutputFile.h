@@ -7,6 +7,7 @@
 #include "engine/FfmpegOwners.h"
 #include "engine/JobControl.h"
 #include "engine/JobPlan.h"
+#include "engine/StageClock.h"
 
 #include <functional>
 #include <mutex>
@@ -35,12 +36,16 @@ public:
     // Flushes the interleaving queue, writes the trailer and closes the file.
     void finish();
 
+    // Seconds spent in the muxer and its writes, read once no stage writes any more.
+    double muxSeconds() const { return muxClock_.seconds(); }
+
 private:
     std::string path_;
     ContainerPlan plan_;
     OutputContextPtr format_;
     bool headerWritten_ = false;
     std::mutex mutex_;
+    StageClock muxClock_;  // added to under mutex_
     AVStream* progressStream_ = nullptr;
     std::function<void(double)> progress_;
 };

@@ -7,6 +7,7 @@
 #include "engine/OutputFile.h"
 #include "engine/ProgressMeter.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -66,7 +67,11 @@ void Transcoder::openOutput() {
     CodecContextPtr videoEncoder, audioEncoder;
     AVStream *videoOut = nullptr, *audioOut = nullptr;
     if (withVideo) {
-        videoEncoder = openVideoEncoder(plan_.video, global, 2);
+        // The stages already keep both cores busy. Slices of the MPEG-1/2 encoders cost more in
+        // setup than they win there (measured: 0.47 s against 0.59 s for MPEG-1 at 640x480);
+        // the others gain a little from two.
+        const bool mpeg12 = plan_.video.codec == VideoCodec::Mpeg1 || plan_.video.codec == VideoCodec::Mpeg2;
+        videoEncoder = openVideoEncoder(plan_.video, global, mpeg12 ? 1 : 2);
         videoOut = output_->addStream(videoEncoder.get());
     }
     if (withAudio) {
@@ -98,7 +103,11 @@ void Transcoder::pumpPackets() {
     const int audioIndex = audio_ ? input_->audioStream()->index : -1;
     PacketPtr packet = newPacket();
     while (!control_.cancelled()) {
-        const int err = av_read_frame(format, packet.get());
+        int err;
+        {
+            StageClock::Span busy(demuxClock_);
+            err = av_read_frame(format, packet.get());
+        }
         if (err == AVERROR_EOF) break;         // the whole file was read
         if (err == AVERROR(EAGAIN)) continue;  // a network-like source wants another try
         if (err < 0) {
@@ -111,6 +120,7 @@ void Transcoder::pumpPackets() {
             av_packet_move_ref(moved.get(), packet.get());
             if (!video_->push(std::move(moved))) break;
         } else if (packet->stream_index == audioIndex) {
+            StageClock::Span busy(audioClock_);
             audio_->send(packet.get());
             av_packet_unref(packet.get());
         } else {
@@ -127,7 +137,10 @@ void Transcoder::drain() {
     // Stages "drain decoders / filters / encoders": the end marker runs through the video
     // queues while the audio drains here.
     if (video_) video_->endOfInput();
-    if (audio_) audio_->finish();
+    if (audio_) {
+        StageClock::Span busy(audioClock_);
+        audio_->finish();
+    }
     if (video_) video_->join();
 }
 
@@ -144,6 +157,18 @@ void Transcoder::writeTrailer() {
         callbacks_.note(std::to_string(video_->damagedPackets()) + " damaged video packets were skipped");
     output_->finish();
     progress_->finish();
+    if (callbacks_.note) {
+        // Where the time went: busy seconds per stage, waits on the queues left out. Audio is
+        // decoding, resampling, encoding and handing its packets to the muxer; mux is the
+        // muxer's own time for both streams.
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "stage seconds: demux %.2f, audio %.2f, video decode %.2f, scale %.2f, encode %.2f, mux %.2f",
+                      demuxClock_.seconds(), audioClock_.seconds(),
+                      video_ ? video_->decodeSeconds() : 0.0, video_ ? video_->scaleSeconds() : 0.0,
+                      video_ ? video_->encodeSeconds() : 0.0, output_->muxSeconds());
+        callbacks_.note(text);
+    }
 }
 
 }  // namespace pellucor::engine

@@ -6,6 +6,7 @@
 #include "engine/JobControl.h"
 #include "engine/JobRequest.h"
 #include "engine/VideoPipeline.h"
+#include "engine/StageClock.h"
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,7 @@ private:
     JobPlan plan_;
     std::unique_ptr<OutputFile> output_;
     std::unique_ptr<ProgressMeter> progress_;
+    StageClock demuxClock_, audioClock_;
     std::unique_ptr<AudioPipeline> audio_;
     std::unique_ptr<VideoPipeline> video_;  // declared last: its threads end before the rest goes
     std::string readError_;

@@ -74,8 +74,12 @@ double VideoPipeline::secondsOf(const AVFrame* frame) const {
 void VideoPipeline::decodeStage() {
     for (;;) {
         PacketPtr packet;
-        if (!packets_.pop(packet)) return;                                  // cancelled
-        const int err = avcodec_send_packet(decoder_.get(), packet.get());  // null packet = drain
+        if (!packets_.pop(packet)) return;  // cancelled
+        int err;
+        {
+            StageClock::Span busy(decodeClock_);
+            err = avcodec_send_packet(decoder_.get(), packet.get());  // null packet = drain
+        }
         // A damaged packet costs its picture, not the job: truncated and corrupt files still
         // give what can be read. Decoders name damage differently (MJPEG says EPERM for some
         // broken frames), so only running out of memory ends the job here. EAGAIN cannot
@@ -93,7 +97,11 @@ void VideoPipeline::decodeStage() {
 void VideoPipeline::receiveFrames() {
     FramePtr frame = newFrame();
     for (;;) {
-        const int err = avcodec_receive_frame(decoder_.get(), frame.get());
+        int err;
+        {
+            StageClock::Span busy(decodeClock_);
+            err = avcodec_receive_frame(decoder_.get(), frame.get());
+        }
         if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return;  // needs input / fully drained
         if (err == AVERROR(ENOMEM)) check(err, "decode video", Error_Convert);
         if (err < 0) {
@@ -137,7 +145,10 @@ void VideoPipeline::emit(const AVFrame* source, std::int64_t count) {
     if (count <= 0) return;
     const bool isHeld = source == held_.get();
     FramePtr scaledHere;
-    if (!isHeld || !heldScaled_) scaledHere = scaler_.scale(source);
+    if (!isHeld || !heldScaled_) {
+        StageClock::Span busy(scaleClock_);
+        scaledHere = scaler_.scale(source);
+    }
     const AVFrame* picture = scaledHere ? scaledHere.get() : heldScaled_.get();
     const std::int64_t first = timeline_.next() - count;
     for (std::int64_t i = 0; i < count; ++i) {
@@ -155,7 +166,10 @@ void VideoPipeline::encodeStage() {
     for (;;) {
         FramePtr frame;
         if (!frames_.pop(frame)) return;  // cancelled
-        check(avcodec_send_frame(encoder_.get(), frame.get()), "encode video", Error_Convert);
+        {
+            StageClock::Span busy(encodeClock_);
+            check(avcodec_send_frame(encoder_.get(), frame.get()), "encode video", Error_Convert);
+        }
         drainEncoder();
         if (!frame) return;  // the encoder was flushed and has given everything
     }
@@ -164,7 +178,11 @@ void VideoPipeline::encodeStage() {
 void VideoPipeline::drainEncoder() {
     PacketPtr packet = newPacket();
     for (;;) {
-        const int err = avcodec_receive_packet(encoder_.get(), packet.get());
+        int err;
+        {
+            StageClock::Span busy(encodeClock_);
+            err = avcodec_receive_packet(encoder_.get(), packet.get());
+        }
         if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return;  // needs input / fully flushed
         check(err, "encode video", Error_Convert);
         output_.write(packet.get(), encoder_->time_base, outStream_);

@@ -16,6 +16,7 @@
 #include "engine/JobPlan.h"
 #include "engine/OutputFile.h"
 #include "engine/PictureScaler.h"
+#include "engine/StageClock.h"
 
 #include <functional>
 #include <thread>
@@ -47,6 +48,10 @@ public:
     std::int64_t decodedFrames() const { return decodedCount_; }
     // Packets the decoder could not read (damaged source), for the debug notes after join.
     int damagedPackets() const { return badPackets_; }
+    // Busy seconds of the three stages, read after join().
+    double decodeSeconds() const { return decodeClock_.seconds(); }
+    double scaleSeconds() const { return scaleClock_.seconds(); }
+    double encodeSeconds() const { return encodeClock_.seconds(); }
 
 private:
     void decodeStage();
@@ -79,6 +84,7 @@ private:
     double frameSeconds_;  // a source frame's duration, for the last one
     std::int64_t decodedCount_ = 0;
     int badPackets_ = 0;
+    StageClock decodeClock_, scaleClock_, encodeClock_;
     std::thread decodeThread_, scaleThread_, encodeThread_;
 };
 

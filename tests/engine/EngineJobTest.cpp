@@ -278,9 +278,10 @@ TEST(EngineInput, ARequiredIdentityRefusesAFileSwappedIn) {
         run.edit.Start();
         ASSERT_TRUE(run.waitForEnd());
         EXPECT_EQ(run.failed(), swapped) << run.describe();
-        if (swapped)
+        if (swapped) {
             EXPECT_EQ(run.errorText, "open input 'clip.avi': it was replaced by another file after it was checked; it "
                                      "is not read");
+        }
     }
 }
 

@@ -2,13 +2,17 @@
 # Times Pellucor's conversion engine against the ffmpeg tool doing the same work, and writes
 # the figures to bench/results.md (the engine's section; other sections are kept).
 #
-# Inputs are made with the fixture generator: a 20-second 1280x720 30 fps MJPEG+PCM AVI and a
-# 20-second 640x480 MPEG-4+MP3 AVI. Each is converted with every default preset of the six
-# formats through `pellucor-cli convert` (and through engine-bench, the engine alone), and with
-# the ffmpeg tool given the same encoders, sizes, bars, rates, rate control and multiplex
-# (engine-bench --ffmpeg-args prints them from the engine's own plan). Runs alternate between
-# the tools; the figures are medians. Wall time, peak memory (maximum resident set) and the
-# output's video bit rate against its target are recorded.
+# Inputs are made with the fixture generator: a 20-second 1280x720 30 fps MJPEG+PCM AVI of the
+# test pattern, the same of a natural-looking picture (drifting gradients, panning texture and
+# grain, fine text), and a 20-second 640x480 MPEG-4+MP3 AVI. Each is converted with every
+# default preset of the six formats through `pellucor-cli convert` (and through engine-bench, the
+# engine alone), and with the ffmpeg tool given the same encoders, sizes, bars, rates, rate
+# control and multiplex (engine-bench --ffmpeg-args prints them from the engine's own plan). Runs
+# alternate between the tools; the figures are medians. Wall time, peak memory (maximum resident
+# set), the output's video bit rate against its target, and the picture's SSIM are recorded:
+# ours and the ffmpeg tool's, both against the same reference (the source scaled with FFmpeg's
+# bicubic scaler and letterboxed as the preset letterboxes, at the output's frame rate). One more
+# run of the engine in debug mode gives its busy seconds per stage.
 #
 #   bench/engine-bench.sh            RUNS=3 by default; RUNS=5 bench/engine-bench.sh for more
 #   LENGTH=2 bench/engine-bench.sh   a quick trial of the script with 2-second inputs
@@ -40,6 +44,7 @@ mkdir -p "$WORK/in" "$WORK/out" "$WORK/config"
 export XDG_CONFIG_HOME=$WORK/config   # pellucor-cli reads and writes its settings here, not the user's
 echo "Making the inputs ..." >&2
 "$MAKEAVI" --size 1280x720 --fps 30 --seconds "$LENGTH" --video mjpeg --audio pcm "$WORK/in/hd720-mjpeg.avi"
+"$MAKEAVI" --size 1280x720 --fps 30 --seconds "$LENGTH" --video mjpeg --audio pcm --picture natural "$WORK/in/hd720-natural.avi"
 "$MAKEAVI" --size 640x480 --fps 25 --seconds "$LENGTH" --video mpeg4 --audio mp3 "$WORK/in/vga-mpeg4.avi"
 "$MAKEAVI" --size 640x480 --fps 25 --seconds $((LENGTH * 3)) --video mpeg4 --audio mp3 "$WORK/in/vga-mpeg4-long.avi"
 
@@ -67,13 +72,23 @@ video_kbps() {
              END {if (n<2) {print "-"; exit} d=(max-min)*n/(n-1); if (d<=0) {print "-"; exit} printf "%.0f", bytes*8/d/1000}'
 }
 
+# SSIM in dB of a file's picture against the reference: the source through the preset's own
+# filter (scale with bicubic, pad, pixel shape) at the output's frame rate, both from time 0.
+ssim_db() {  # FILE SOURCE FILTER RATE
+  ffmpeg -nostdin -i "$1" -i "$2" -lavfi \
+    "[0:v]setpts=PTS-STARTPTS,format=yuv420p[a];[1:v]$3,fps=$4,setpts=PTS-STARTPTS,format=yuv420p[b];[a][b]ssim" \
+    -f null - 2>&1 | sed -n 's/.*All:[0-9.]* (\([0-9.inf]*\)).*/\1/p' | tail -n 1
+}
+
 target_kbps() {  # the preset's video bit rate as the engine plans it
   "$BENCH" --ffmpeg-args "$1" "$2" "$3" /tmp/x."$1" | awk '/^-b:v$/ {getline; printf "%.0f", $1/1000; found=1} END {if (!found) print "-"}'
 }
 
 rows=$WORK/rows.txt
+stages=$WORK/stages.txt
 : >"$rows"
-for input in hd720-mjpeg vga-mpeg4; do
+: >"$stages"
+for input in hd720-mjpeg hd720-natural vga-mpeg4; do
   src=$WORK/in/$input.avi
   for p in 0 1 2 3 4 5; do
     page=${pages[$p]}
@@ -100,9 +115,19 @@ for input in hd720-mjpeg vga-mpeg4; do
       eng_kb=$(awk '{print $2}' "$WORK/eng.t" | median)
       ff_s=$(awk '{print $1}' "$WORK/ff.t" | median)
       ff_kb=$(awk '{print $2}' "$WORK/ff.t" | median)
-      if [ "$page" = mp3 ]; then kb="-"; fkb="-"; tgt="-"; else
-        kb=$(video_kbps "$ours"); fkb=$(video_kbps "$theirs"); tgt=$(target_kbps "$page" "$i" "$src"); fi
-      echo "$input $page $i $cli_s $eng_s $ff_s $cli_kb $eng_kb $ff_kb $tgt $kb $fkb" >>"$rows"
+      if [ "$page" = mp3 ]; then kb="-"; fkb="-"; tgt="-"; sd="-"; fsd="-"; else
+        kb=$(video_kbps "$ours"); fkb=$(video_kbps "$theirs"); tgt=$(target_kbps "$page" "$i" "$src")
+        vf=""; rate=""
+        for ((k = 0; k + 1 < ${#fargs[@]}; k++)); do
+          [ "${fargs[$k]}" = -vf ] && vf=${fargs[$((k + 1))]}
+          [ "${fargs[$k]}" = -r ] && rate=${fargs[$((k + 1))]}
+        done
+        sd=$(ssim_db "$ours" "$src" "$vf" "$rate"); fsd=$(ssim_db "$theirs" "$src" "$vf" "$rate")
+        st=$("$BENCH" --debug --no-preview "$page" "$i" "$src" "$WORK/stage.${exts[$p]}" 2>&1 |
+             sed -n 's/.*stage seconds: //p' | tail -n 1)
+        echo "$input|$page|$i|$st" >>"$stages"
+      fi
+      echo "$input $page $i $cli_s $eng_s $ff_s $cli_kb $eng_kb $ff_kb $tgt $kb $fkb ${sd:--} ${fsd:--}" >>"$rows"
       rm -f "$WORK"/out/*
     done
   done
@@ -130,10 +155,10 @@ section=$WORK/section.md
   [ -n "$CLI" ] && echo "\"cli\" is \`pellucor-cli convert\` (the whole program path); \"engine\" is the engine alone (bench/engine_bench.cpp)."
   [ -z "$CLI" ] && echo "pellucor-cli did not build; \"cli\" columns are empty and \"engine\" is the engine alone."
   echo
-  echo "### Per format (median over the presets of both inputs)"
+  echo "### Per format (median over the presets of the three inputs)"
   echo
-  echo "| Format | Runs | Ratio cli | Ratio engine | Slowest preset ratio (cli) | Peak MB cli / engine / ffmpeg (largest) | Video bit rate vs target |"
-  echo "|---|---|---|---|---|---|---|"
+  echo "| Format | Runs | Ratio cli | Ratio engine | Slowest preset ratio (cli) | Peak MB cli / engine / ffmpeg (largest) | Video bit rate vs target | SSIM ours - ffmpeg (dB, worst / median) |"
+  echo "|---|---|---|---|---|---|---|---|"
   for page in "${pages[@]}"; do
     awk -v pg="$page" '$2==pg' "$rows" >"$WORK/pg.txt"
     n=$(wc -l <"$WORK/pg.txt")
@@ -143,7 +168,10 @@ section=$WORK/section.md
     mem=$(awk 'BEGIN{c=0;e=0;f=0} {if ($7!="nan"&&$7>c) c=$7; if ($8>e) e=$8; if ($9>f) f=$9} END {printf "%.0f / %.0f / %.0f", c/1024, e/1024, f/1024}' "$WORK/pg.txt")
     dev=$(awk '$10!="-" && $11!="-" {d=($11-$10)*100/$10; if (min==""||d<min) min=d; if (max==""||d>max) max=d}
                END {if (min=="") print "-"; else printf "%+.0f %% to %+.0f %%", min, max}' "$WORK/pg.txt")
-    printf '| %s | %s | %.2f | %.2f | %.2f | %s | %s |\n' "${page^^}" "$n" "${rc:-nan}" "${re:-nan}" "${worst:-nan}" "$mem" "$dev"
+    sworst=$(awk '$13!="-" && $14!="-" {print $13-$14}' "$WORK/pg.txt" | sort -g | head -n1)
+    smed=$(awk '$13!="-" && $14!="-" {print $13-$14}' "$WORK/pg.txt" | median)
+    ssim=$( [ -n "$sworst" ] && printf '%+.2f / %+.2f' "$sworst" "$smed" || echo "-")
+    printf '| %s | %s | %.2f | %.2f | %.2f | %s | %s | %s |\n' "${page^^}" "$n" "${rc:-nan}" "${re:-nan}" "${worst:-nan}" "$mem" "$dev" "$ssim"
   done
   echo
   echo "Bit rates further than 10 % from the target are the codec's limits at that picture size,"
@@ -157,13 +185,32 @@ section=$WORK/section.md
   echo
   echo "### Every preset"
   echo
-  echo "Seconds are medians; kbit/s is the output's video bit rate (ours / ffmpeg's) against the target."
+  echo "Seconds are medians; kbit/s is the output's video bit rate (ours / ffmpeg's) against the target;"
+  echo "SSIM is in dB against the same reference (higher is better)."
   echo
-  echo "| Input | Format | Preset | cli s | engine s | ffmpeg s | Ratio cli | Ratio engine | Peak MB cli / ffmpeg | Target kbit/s | Ours | ffmpeg |"
-  echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+  echo "| Input | Format | Preset | cli s | engine s | ffmpeg s | Ratio cli | Ratio engine | Peak MB cli / ffmpeg | Target kbit/s | Ours | ffmpeg | SSIM ours | SSIM ffmpeg |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
   awk '{rc = ($4=="nan") ? "-" : sprintf("%.2f", $4/$6);
-        printf "| %s | %s | %s | %s | %s | %s | %s | %.2f | %s / %.0f | %s | %s | %s |\n",
-               $1, toupper($2), $3, $4, $5, $6, rc, $5/$6, ($7=="nan") ? "-" : sprintf("%.0f", $7/1024), $9/1024, $10, $11, $12}' "$rows"
+        printf "| %s | %s | %s | %s | %s | %s | %s | %.2f | %s / %.0f | %s | %s | %s | %s | %s |\n",
+               $1, toupper($2), $3, $4, $5, $6, rc, $5/$6, ($7=="nan") ? "-" : sprintf("%.0f", $7/1024), $9/1024, $10, $11, $12, $13, $14}' "$rows"
+  echo
+  echo "### Where the engine's time goes"
+  echo
+  echo "Busy seconds per stage (time inside each stage's calls, waits on the queues left out), from one"
+  echo "debug run per preset. The stages run on their own threads, so they overlap: on two cores the"
+  echo "wall time is at least half their sum. Frame-threaded decoders (MPEG-4) do their work on their"
+  echo "own threads, which the decode figure does not see."
+  echo
+  echo "| Input | Format | Preset | Stages (s) |"
+  echo "|---|---|---|---|"
+  awk -F'|' '{printf "| %s | %s | %s | %s |\n", $1, toupper($2), $3, $4}' "$stages"
+  echo
+  echo "### The rules"
+  echo
+  ratios=$(awk '$2!="mp3" && $6>0 {print (($4=="nan") ? $5 : $4) / $6}' "$rows")
+  echo "- Video presets slower than 0.8 of the ffmpeg tool: $(echo "$ratios" | awk '$1>0.8' | wc -l) of $(echo "$ratios" | wc -l); median ratio $(echo "$ratios" | median)."
+  echo "- Video presets more than 0.3 dB of SSIM below the ffmpeg tool: $(awk '$13!="-" && $14!="-" && $13-$14 < -0.3' "$rows" | wc -l)."
+  echo "- Video presets off their bit rate by more than 10 % where the ffmpeg tool is within it: $(awk '$10!="-" && $11!="-" && $12!="-" {d=($11-$10)/$10; f=($12-$10)/$10; if ((d>0.1||d<-0.1) && f<=0.1 && f>=-0.1) print}' "$rows" | wc -l)."
   echo
   echo "### Peak memory against the input's length (MP4 preset 0, engine alone; $LENGTH s and $((LENGTH * 3)) s)"
   echo

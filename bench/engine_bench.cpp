@@ -7,6 +7,7 @@
 // Exit code 0 when the job ran through, 1 when it failed, 2 for a usage error.
 #include "PresetJobs.h"
 #include "engine/EncoderSettings.h"
+#include "engine/Encoders.h"
 #include "engine/FfmpegOwners.h"
 #include "engine/EngineError.h"
 #include "engine/InputFile.h"
@@ -82,7 +83,15 @@ std::vector<std::string> ffmpegArgs(const JobPlan& p) {
         if (v.rate.minQuantiser)
             add({"-qmin", std::to_string(v.rate.minQuantiser), "-lmin",
                  std::to_string(v.rate.minQuantiser * FF_QP2LAMBDA)});
-        if (v.profile != -99) add({"-profile:v", std::to_string(v.profile), "-level", std::to_string(v.level)});
+        if (v.codec == VideoCodec::H264 || v.codec == VideoCodec::H265) {
+            const bool avc = v.codec == VideoCodec::H264;
+            const char* profile = !avc ? "main" : v.profile == 66 ? "baseline" : v.profile == 77 ? "main" : "high";
+            add({"-preset", avc ? kX264Preset : kX265Preset, "-profile:v", profile});
+            if (v.level != -99) add({"-level", std::to_string(v.level / 10.0).substr(0, 3)});
+            if (!avc) add({"-tag:v", "hvc1", "-x265-params", "log-level=error"});
+        } else if (v.profile != -99) {
+            add({"-profile:v", std::to_string(v.profile), "-level", std::to_string(v.level)});
+        }
         if (v.scanOffset) add({"-scan_offset", "1"});
     }
     const AudioPlan& au = p.audio;
@@ -96,6 +105,7 @@ std::vector<std::string> ffmpegArgs(const JobPlan& p) {
             add({"-b:a", std::to_string(au.bitRate)});
     }
     add({"-f", muxerName(p.container.muxer)});
+    if (p.container.muxer == Muxer::Mp4 || p.container.muxer == Muxer::Mov) add({"-movflags", "+faststart"});
     if (p.container.packetSize) add({"-packetsize", std::to_string(p.container.packetSize)});
     if (p.container.muxRate) add({"-muxrate", std::to_string(p.container.muxRate)});
     if (p.container.preloadMicros >= 0) add({"-muxpreload", std::to_string(p.container.preloadMicros / 1e6)});

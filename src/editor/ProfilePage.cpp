@@ -98,7 +98,7 @@ void fillMp4(const TcdSettings& s, Filler& f) {
     f.select("cbbmp4aspectratio", AspectRatioIndex(s.MP4AspectRatio));
     f.select("cbbmp4vediobitrate", VideoBitrateIndex(s.MP4TragetBitrate));
     f.select("cbbmp4framerate", FrameRateIndex(s.MP4FrameRate));
-    f.select("cbbmp4compression", 0);
+    f.select("cbbmp4compression", Mp4CompressionPosition(s.MP4Compression));
     f.select("cbbmp4constraint", ConstraintIndex(s.MP4constraint));
     f.select("cbbmp4audiocodec", AudioCodecIndex(s.MP4AudioCodec));
     f.select("cbbmp4audiobitrate", AudioBitrateIndex(s.MP4AudioBitrate));
@@ -141,7 +141,7 @@ void fillMov(const TcdSettings& s, Filler& f) {
     f.select("cbbmovaspectratio", AspectRatioIndex(s.MOVAspectRatio));
     f.select("cbbmovvediobitrate", VideoBitrateIndex(s.MOVTragetBitrate));
     f.select("cbbmovframerate", FrameRateIndex(s.MOVFrameRate));
-    f.select("cbbmovvediocompression", 0);
+    f.select("cbbmovvediocompression", Mp4CompressionPosition(s.MOVCompression));
     f.select("cbbmovconstraint", ConstraintIndex(s.MOVconstraint));
     f.select("cbbmovaudiocodec", AudioCodecIndex(s.MOVAudioCodec));
     f.select("cbbmovbitrate", AudioBitrateIndex(s.MOVAudioBitrate));

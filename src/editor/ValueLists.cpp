@@ -43,7 +43,7 @@ constexpr std::array kConstraints{"None"sv, "PAL"sv, "NTSC"sv, "iPod"sv, "iPod N
 
 constexpr std::array kChannels{"Mono"sv, "Stereo"sv};
 constexpr std::array kMpegCompressions{"MPEG1"sv, "MPEG2"sv};
-constexpr std::array kMp4Compressions{"MPEG4"sv};
+constexpr std::array kMp4Compressions{"MPEG4"sv, "H264"sv, "H265"sv};
 constexpr std::array kFlvCompressions{"Flash Video"sv};
 constexpr std::array kFlvConstraints{"PAL"sv};
 constexpr std::array kMp3Bits{"8"sv, "16"sv};
@@ -118,6 +118,7 @@ int ChannelPosition(std::string_view text) { return ExactIndex(kChannels, text);
 int Mp3ChannelPosition(std::string_view text) { return text == "Mono" ? 0 : 1; }
 int Mp3BitsPosition(std::string_view text) { return ExactIndex(kMp3Bits, text); }
 int MpegCompressionPosition(std::string_view text) { return text == "MPEG1" ? 0 : 1; }
+int Mp4CompressionPosition(std::string_view text) { return indexOr(kMp4Compressions, text, 0); }
 int WmvFrameSizePosition(std::string_view text) { return ExactIndex(kWmvFrameSizes, text); }
 
 std::optional<FrameSizeSplit> SplitFrameSize(std::string_view text) {

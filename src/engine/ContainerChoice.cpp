@@ -36,8 +36,8 @@ std::optional<Muxer> muxerForExtension(std::string_view fileName) {
 const std::vector<VideoCodec>& acceptedVideo(Muxer m) {
     using V = VideoCodec;
     static const std::vector<V> mpeg1{V::Mpeg1}, mpeg2{V::Mpeg2};
-    static const std::vector<V> mp4{V::Mpeg4, V::Mpeg2, V::Mpeg1};
-    static const std::vector<V> mov{V::Mpeg4, V::Mpeg2, V::Mpeg1, V::Mjpeg};
+    static const std::vector<V> mp4{V::Mpeg4, V::H264, V::H265, V::Mpeg2, V::Mpeg1};
+    static const std::vector<V> mov{V::Mpeg4, V::H264, V::H265, V::Mpeg2, V::Mpeg1, V::Mjpeg};
     static const std::vector<V> flv{V::Flv1}, asf{V::Wmv2}, none{};
     static const std::vector<V> avi{V::Mjpeg, V::Mpeg4, V::Mpeg1, V::Mpeg2, V::Wmv2, V::Flv1};
     switch (m) {

@@ -7,6 +7,7 @@
 #include "engine/WmvSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 // What the component makes of its settings (kept in step with docs/engine-parameters.md).
@@ -144,6 +145,44 @@ int gopFor(Constraint c) {
     }
 }
 
+// H.264 and H.265, as streaming players want them: a key frame at least every two seconds for
+// seeking, the average at the target with a cap (peak 1.5x, buffer 2x the target) that keeps a
+// player's buffer from running dry, B-frames where the profile has them. H.264 is High Profile,
+// or what the device constraints name (the video iPods Baseline 3.0, the iPhone Main 3.1); H.265
+// Main. The level is left to the encoder, which takes the lowest that the size, rate and buffer fit.
+void planAvc(Constraint constraint, VideoPlan& v) {
+    const double fps = v.frameRate.valid() ? v.frameRate.value() : 25.0;
+    v.gopSize = std::max(1, static_cast<int>(std::floor(2.0 * fps)));
+    const std::int64_t target = v.rate.bitRate;
+    v.rate = RateControl{};
+    v.rate.bitRate = target;
+    v.rate.maxRate = target * 3 / 2;
+    v.rate.bufferSize = target * 2;
+    v.rate.tolerance = target / 4;
+    v.scanOffset = false;
+    if (v.codec == VideoCodec::H265) {
+        v.profile = 1;  // FF_PROFILE_HEVC_MAIN
+        v.maxBFrames = 4;
+        return;
+    }
+    switch (constraint) {
+    case Constraint::IPod:
+    case Constraint::IPodNano:
+        v.profile = 66;  // FF_PROFILE_H264_BASELINE
+        v.level = 30;
+        v.maxBFrames = 0;
+        break;
+    case Constraint::IPhone:
+        v.profile = 77;  // FF_PROFILE_H264_MAIN
+        v.level = 31;
+        v.maxBFrames = 2;
+        break;
+    default:
+        v.profile = 100;  // FF_PROFILE_H264_HIGH
+        v.maxBFrames = 3;
+    }
+}
+
 void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constraint, const SourceFacts& source,
                    JobPlan& plan) {
     VideoPlan& v = plan.video;
@@ -243,6 +282,8 @@ void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constr
         v.sampleAspect = square && !disc ? Fraction{1, 1} : sampleAspectFor(*aspect, v.width, v.height);
         v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height, v.sampleAspect);
     }
+
+    if (v.codec == VideoCodec::H264 || v.codec == VideoCodec::H265) planAvc(constraint, v);
 
     // Strict players read the level to decide whether they can play the file: signal the one
     // the picture really needs rather than the encoder's default (level 1, a thumbnail's).

@@ -6,6 +6,10 @@
 
 namespace pellucor::engine {
 
+// The x264 and x265 speed presets: what gives the most picture per second of work on two cores.
+inline constexpr const char* kX264Preset = "medium";
+inline constexpr const char* kX265Preset = "fast";
+
 // Pixel format the video encoder takes (and the scaler must deliver).
 AVPixelFormat encoderPixelFormat(const VideoPlan& plan);
 

@@ -13,6 +13,8 @@ const char* codecName(VideoCodec c) {
     case VideoCodec::Flv1: return "flv";
     case VideoCodec::Wmv2: return "wmv2";
     case VideoCodec::Mjpeg: return "mjpeg";
+    case VideoCodec::H264: return "libx264";
+    case VideoCodec::H265: return "libx265";
     }
     return "";
 }

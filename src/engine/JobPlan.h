@@ -13,7 +13,7 @@
 
 namespace pellucor::engine {
 
-enum class VideoCodec { None, Mpeg1, Mpeg2, Mpeg4, Flv1, Wmv2, Mjpeg };
+enum class VideoCodec { None, Mpeg1, Mpeg2, Mpeg4, Flv1, Wmv2, Mjpeg, H264, H265 };
 enum class AudioCodec { None, Mp2, Mp3, Aac, Ac3, PcmS16le, PcmS16be, PcmU8, Wmav2 };
 // The FFmpeg muxer of each kind of output; Mpeg is the MPEG-1 system stream, Vob the MPEG-2
 // program stream, Vcd/Svcd/Dvd the disc multiplexes.

@@ -44,6 +44,9 @@ AVStream* OutputFile::addStream(const AVCodecContext* encoder) {
     st->time_base = encoder->time_base;  // a wish; the muxer may choose another in writeHeader
     st->sample_aspect_ratio = encoder->sample_aspect_ratio;
     if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) st->avg_frame_rate = encoder->framerate;
+    // Apple's players take H.265 in MP4 and MOV only under the tag "hvc1" (parameter sets in the
+    // header), not the muxer's default "hev1".
+    if (encoder->codec_id == AV_CODEC_ID_HEVC) st->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
     // The encoder's buffer model (CPB) tells program-stream muxers how big the decoder's
     // buffer is; without it they guess and under-run on high bit rates.
     for (int i = 0; i < encoder->nb_coded_side_data; ++i) {
@@ -59,6 +62,9 @@ void OutputFile::writeHeader() {
     AVDictionary* options = nullptr;
     if (plan_.muxRate > 0) av_dict_set_int(&options, "muxrate", plan_.muxRate, 0);
     if (plan_.preloadMicros >= 0) av_dict_set_int(&options, "preload", plan_.preloadMicros, 0);
+    // The index before the media data, so that a player (a browser above all) starts before the
+    // whole file has arrived. The muxer moves it there when the file is finished.
+    if (plan_.muxer == Muxer::Mp4 || plan_.muxer == Muxer::Mov) av_dict_set(&options, "movflags", "+faststart", 0);
     const int err = avformat_write_header(format_.get(), &options);
     av_dict_free(&options);
     check(err, std::string("write ") + muxerName(plan_.muxer) + " header", Error_Convert);

@@ -15,6 +15,8 @@ std::optional<VideoCodec> videoCodecFromText(std::string_view text) {
     if (t == "flv" || t == "flash video" || t == "flash vedio") return VideoCodec::Flv1;
     if (t == "wmv" || t.rfind("windows media video", 0) == 0) return VideoCodec::Wmv2;
     if (t == "mjpeg") return VideoCodec::Mjpeg;
+    if (t == "h264" || t == "h.264" || t == "avc") return VideoCodec::H264;
+    if (t == "h265" || t == "h.265" || t == "hevc") return VideoCodec::H265;
     return std::nullopt;
 }
 

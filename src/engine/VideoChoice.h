@@ -10,7 +10,8 @@
 namespace pellucor::engine {
 
 // "MPEG1", "MPEG2", "MPEG4", "FLV" (also "Flash Video"), "WMV" (also "Windows Media Video 9"),
-// "MJPEG", any letter case. nullopt for empty or unknown.
+// "MJPEG", "H264" (also "H.264"), "H265" (also "H.265", "HEVC"), any letter case. nullopt for
+// empty or unknown.
 std::optional<VideoCodec> videoCodecFromText(std::string_view text);
 
 enum class Constraint { None, Ntsc, Pal, IPod, IPodNano, IPhone, Film, Hd };

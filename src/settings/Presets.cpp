@@ -50,18 +50,25 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
     {{"MPEG-4 iPhone - Highest Available Quality (MPEG-4, 30fps, 640*480, iPhone Standard)",
       "MPEG-4 iPhone - Normal Quality(MPEG-4, 24fps, 320*240 PAL Standard)",
       "MPEG-4 iPod - Normal Quality(MPEG-4, 24fps, 320*240 iPod Standard)",
-      "MPEG-4 iPod Nano - Normal Quality(iPod Nano, 24kbps, 320*240  iPod Nano Standard)", "[Custom MP4]"},
-     {{&S::MP4Compression, "MPEG4"},
-      {&S::MP4AudioCodec, "AAC"},
+      "MPEG-4 iPod Nano - Normal Quality(iPod Nano, 24kbps, 320*240  iPod Nano Standard)",
+      "H.264 - plays in browsers, phones and TVs (H.264, 2048kbps, 30fps, Original frame size)",
+      "H.264 HD 720p - plays in browsers, phones and TVs (H.264, 2500kbps, 30fps, 1280*720)",
+      "H.264 360p - small files for phones (H.264, 768kbps, 30fps, 640*360)",
+      "H.265 - half the size for recent devices (H.265, 1024kbps, 30fps, Original frame size)", "[Custom MP4]"},
+     {{&S::MP4AudioCodec, "AAC"},
       {&S::MP4AudioBitrate, "128"},
       {&S::MP4AudioChannels, "Stereo"},
       {&S::MP4AudioFrequency, "48000"}},
      {&S::MP4FrameSize, &S::MP4AspectRatio, &S::MP4TragetBitrate, &S::MP4FrameRate, &S::MP4Width, &S::MP4Height,
-      &S::MP4constraint},
-     {{"640*480", "1:1", "1150", "30", "640", "480", "NTSC"},
-      {"320*240", "1:1", "1150", "24", "320", "240", "PAL"},
-      {"320*240", "4:3", "768", "24", "320", "240", "iPod"},
-      {"320*240", "4:3", "768", "24", "320", "240", "iPod Nano"}}},
+      &S::MP4constraint, &S::MP4Compression},
+     {{"640*480", "1:1", "1150", "30", "640", "480", "NTSC", "MPEG4"},
+      {"320*240", "1:1", "1150", "24", "320", "240", "PAL", "MPEG4"},
+      {"320*240", "4:3", "768", "24", "320", "240", "iPod", "MPEG4"},
+      {"320*240", "4:3", "768", "24", "320", "240", "iPod Nano", "MPEG4"},
+      {"Original", "1:1", "2048", "30", "0", "0", "None", "H264"},
+      {"1280*720", "1:1", "2500", "30", "1280", "720", "None", "H264"},
+      {"640*360", "1:1", "768", "30", "640", "360", "None", "H264"},
+      {"Original", "1:1", "1024", "30", "0", "0", "None", "H265"}}},
     // WMV
     {{"Microsoft Zune - Normal Quality (320*240, near 512kbps, CBR)",
       "Microsoft Zune(2Gen) - High Quality (640*480, near 1300kbps, CBR)",
@@ -102,18 +109,16 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
     {{"Quick Time - HD Quality 480p(640*480; MP2, 128kbps)", "Quick Time - Optimal Quality (352*288; MP3, 128kbps)",
       "Quick Time - Highest Available Quality (MPEG4; MP3 112kbps)",
       "Quick Time - Standard Quality (176*144; MP3, 128kbps)", "Quick Time - Balanced Quality (MPEG4; MP3, 96kbps)",
-      "[Custom MOV]"},
-     {{&S::MOVFrameRate, "25"},
-      {&S::MOVCompression, "MPEG4"},
-      {&S::MOVAudioChannels, "Stereo"},
-      {&S::MOVconstraint, "PAL"}},
+      "Quick Time - H.264 (H.264, 2048kbps, 30fps, Original frame size; AAC, 128kbps)", "[Custom MOV]"},
+     {{&S::MOVAudioChannels, "Stereo"}, {&S::MOVconstraint, "PAL"}},
      {&S::MOVFrameSize, &S::MOVAspectRatio, &S::MOVTragetBitrate, &S::MOVAudioCodec, &S::MOVAudioBitrate,
-      &S::MOVAudioFrequency, &S::MOVWidth, &S::MOVHeight},
-     {{"640*480", "4:3", "1150", "AAC", "128", "48000", "640", "480"},
-      {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288"},
-      {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0"},
-      {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144"},
-      {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0"}}},
+      &S::MOVAudioFrequency, &S::MOVWidth, &S::MOVHeight, &S::MOVFrameRate, &S::MOVCompression},
+     {{"640*480", "4:3", "1150", "AAC", "128", "48000", "640", "480", "25", "MPEG4"},
+      {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288", "25", "MPEG4"},
+      {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0", "25", "MPEG4"},
+      {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144", "25", "MPEG4"},
+      {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0", "25", "MPEG4"},
+      {"Original", "1:1", "2048", "AAC", "128", "48000", "0", "0", "30", "H264"}}},
     // MP3
     {{"For Mobile - MP3:44100 Hz, Stereo, 8bit", "For Media Play -MP3:48000 Hz, Stereo, 8bit",
       "Nomal Quality -MP3:44100 Hz, Stereo, 16bit", "Best Quality -MP3:48000 Hz, Stereo, 16bit", "[Custom MP3]"},
@@ -130,6 +135,13 @@ void write(TcdSettings& settings, const Member& member, const Value& value) {
 }
 
 }  // namespace
+
+void MigratePresetPositions(TcdSettings& settings, std::int32_t fromVersion) {
+    if (fromVersion >= 2) return;
+    // Version 1 had four MP4 and five MOV presets; the new ones were put before the custom items.
+    if (settings.MP4CbbIdx == 4) settings.MP4CbbIdx = PresetCount(FormatMP4);
+    if (settings.MOVCbbIdx == 5) settings.MOVCbbIdx = PresetCount(FormatMOV);
+}
 
 int PresetCount(int format) {
     if (format < 0 || format >= kOutputFormatCount) return 0;

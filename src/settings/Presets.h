@@ -11,6 +11,7 @@
 // where it differs from its item text (SVCD PAL's 2048 kbit/s, the WMV rates of items 1 and 2).
 //
 // Main thread only, like the settings.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ int PresetCount(int format);
 // The item texts of a format's list, the custom item ("[Custom MPEG]" ...) last; empty for a
 // format index outside 0 to 5.
 const std::vector<std::string>& PresetItems(int format);
+
+// The version of the preset lists. 2: the H.264 and H.265 presets stand before the custom items
+// of MP4 (4 -> 8 presets) and MOV (5 -> 6). Stored beside the settings as "PresetsVersion"; a hive
+// without it was written under version 1.
+inline constexpr std::int32_t kPresetsVersion = 2;
+inline constexpr const char* kPresetsVersionValue = "PresetsVersion";
+
+// Moves stored preset positions written under an earlier version of the lists to the same items
+// now: the custom items keep meaning the custom items.
+void MigratePresetPositions(TcdSettings& settings, std::int32_t fromVersion);
 
 // Writes preset `item` of `format` into settings: the values common to the format's presets and
 // the item's own row. The custom item, no selection (-1) and any index outside the list write

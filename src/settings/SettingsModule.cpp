@@ -1,6 +1,7 @@
 #include "settings/SettingsModule.h"
 
 #include "platform/Registry.h"
+#include "settings/Presets.h"
 #include "settings/cdSettings.h"
 
 #include <iostream>
@@ -24,8 +25,30 @@ SettingsModule::SettingsModule(std::optional<std::filesystem::path> hive) {
     if (const std::string& problem = AppSettings->HiveProblem(); !problem.empty()) {
         std::cerr << "Pellucor: " << problem << std::endl;
         messages_.push_back(problem);
+    } else if (std::string error = migratePresets(); !error.empty()) {
+        std::cerr << "Pellucor: " << error << std::endl;
+        messages_.push_back(std::move(error));
     }
     for (std::string& m : platform::takeHiveMessages()) messages_.push_back(std::move(m));
+}
+
+std::string SettingsModule::migratePresets() {
+    try {
+        platform::RegistryKey key(AppSettings->HivePath);
+        if (!key.openKey(kSettingsKey, true)) return {};
+        const std::int32_t version =
+            key.valueExists(kPresetsVersionValue) ? key.readInteger(kPresetsVersionValue) : 1;
+        if (version >= kPresetsVersion) return {};
+        // The moved positions and the version that says so are stored together, at once: a
+        // later save could otherwise pair new positions with no version, or the reverse.
+        MigratePresetPositions(*AppSettings, version);
+        AppSettings->SaveSettings();
+        key.writeInteger(kPresetsVersionValue, kPresetsVersion);
+        key.closeKey();
+    } catch (const std::exception& e) {
+        return std::string("the preset positions could not be brought up to date: ") + e.what();
+    }
+    return {};
 }
 
 std::string SettingsModule::save() {

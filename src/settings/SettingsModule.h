@@ -37,6 +37,9 @@ public:
     std::string save();
 
 private:
+    // Preset positions stored under an earlier version of the lists, moved to the same items.
+    std::string migratePresets();
+
     std::vector<std::string> messages_;
 };
 

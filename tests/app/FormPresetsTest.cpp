@@ -45,10 +45,10 @@ TEST_F(FormPresets, ListsOfferThePresetsAndTheCustomItemLastAndCannotBeTypedIn) 
         const char* last;
     } expected[] = {
         {"cbbmpeg", 9, "DVD NTSC compatible(MPEG2, 4000kbps, 29.97fps, 720*480)", "[Custom MPEG]"},
-        {"cbbmp4profile", 5, "MPEG-4 iPod - Normal Quality(MPEG-4, 24fps, 320*240 iPod Standard)", "[Custom MP4]"},
+        {"cbbmp4profile", 9, "MPEG-4 iPod - Normal Quality(MPEG-4, 24fps, 320*240 iPod Standard)", "[Custom MP4]"},
         {"cbbwmvprofile", 7, "Microsoft Zune - VBR Quality (320*240, near 512kbps, VBR)", "[Custom WMV]"},
         {"cbbflvprofile", 5, "Video: FLV, 256kbps; Audio: MP3, 64kbps", "[Custom FLV]"},
-        {"cbbmovprofile", 6, "Quick Time - Highest Available Quality (MPEG4; MP3 112kbps)", "[Custom MOV]"},
+        {"cbbmovprofile", 7, "Quick Time - Highest Available Quality (MPEG4; MP3 112kbps)", "[Custom MOV]"},
         {"cbbMP3profile", 5, "Nomal Quality -MP3:44100 Hz, Stereo, 16bit", "[Custom MP3]"},
     };
     for (const auto& e : expected) {

@@ -47,7 +47,7 @@ TEST(ValueLists, HoldTheSettingsValuesInTheirOrder) {
         {"constraints", Constraints(), "None|PAL|NTSC|iPod|iPod Nano|iPhone|Film|HD"},
         {"channels", Channels(), "Mono|Stereo"},
         {"MPEG compression", MpegCompressions(), "MPEG1|MPEG2"},
-        {"MP4 compression", Mp4Compressions(), "MPEG4"},
+        {"MP4 compression", Mp4Compressions(), "MPEG4|H264|H265"},
         {"FLV compression", FlvCompressions(), "Flash Video"},
         {"FLV constraint", FlvConstraints(), "PAL"},
         {"MP3 bits", Mp3Bits(), "8|16"},

@@ -68,18 +68,21 @@ std::vector<PresetCase> expectedPresets() {
         {"352*240", "4:3", "1150", "29.97", "MPEG1", "44100", "352", "240", "NTSC"},  // a VCD is MPEG-1
         {"352*288", "4:3", "1150", "25", "MPEG1", "44100", "352", "288", "PAL"},      // VCD PAL is PAL
     };
-    const Values mp4 = {{"MP4Compression", "MPEG4"},
-                        {"MP4AudioCodec", "AAC"},
+    const Values mp4 = {{"MP4AudioCodec", "AAC"},
                         {"MP4AudioBitrate", "128"},
                         {"MP4AudioChannels", "Stereo"},
                         {"MP4AudioFrequency", "48000"}};
     const char* mp4Columns[] = {"MP4FrameSize", "MP4AspectRatio", "MP4TragetBitrate", "MP4FrameRate",
-                                "MP4Width",     "MP4Height",      "MP4constraint"};
+                                "MP4Width",     "MP4Height",      "MP4constraint",    "MP4Compression"};
     const std::vector<std::vector<const char*>> mp4Rows = {
-        {"640*480", "1:1", "1150", "30", "640", "480", "NTSC"},
-        {"320*240", "1:1", "1150", "24", "320", "240", "PAL"},
-        {"320*240", "4:3", "768", "24", "320", "240", "iPod"},
-        {"320*240", "4:3", "768", "24", "320", "240", "iPod Nano"},
+        {"640*480", "1:1", "1150", "30", "640", "480", "NTSC", "MPEG4"},
+        {"320*240", "1:1", "1150", "24", "320", "240", "PAL", "MPEG4"},
+        {"320*240", "4:3", "768", "24", "320", "240", "iPod", "MPEG4"},
+        {"320*240", "4:3", "768", "24", "320", "240", "iPod Nano", "MPEG4"},
+        {"Original", "1:1", "2048", "30", "0", "0", "None", "H264"},
+        {"1280*720", "1:1", "2500", "30", "1280", "720", "None", "H264"},
+        {"640*360", "1:1", "768", "30", "640", "360", "None", "H264"},
+        {"Original", "1:1", "1024", "30", "0", "0", "None", "H265"},
     };
     const Values wmv = {{"WMVAudioFormat1", "0"},
                         {"WMVAudioFormat2", "6"},
@@ -108,16 +111,17 @@ std::vector<PresetCase> expectedPresets() {
     const char* flvColumns[] = {"FLVTragetBitrate", "FLVAudioBitrate", "FLVAudioFrequency"};
     const std::vector<std::vector<const char*>> flvRows = {
         {"768", "256", "44100"}, {"512", "128", "22050"}, {"256", "64", "22050"}, {"128", "64", "11025"}};
-    const Values mov = {
-        {"MOVFrameRate", "25"}, {"MOVCompression", "MPEG4"}, {"MOVAudioChannels", "Stereo"}, {"MOVconstraint", "PAL"}};
+    const Values mov = {{"MOVAudioChannels", "Stereo"}, {"MOVconstraint", "PAL"}};
     const char* movColumns[] = {"MOVFrameSize",    "MOVAspectRatio",    "MOVTragetBitrate", "MOVAudioCodec",
-                                "MOVAudioBitrate", "MOVAudioFrequency", "MOVWidth",         "MOVHeight"};
+                                "MOVAudioBitrate", "MOVAudioFrequency", "MOVWidth",         "MOVHeight",
+                                "MOVFrameRate",    "MOVCompression"};
     const std::vector<std::vector<const char*>> movRows = {
-        {"640*480", "4:3", "1150", "AAC", "128", "48000", "640", "480"},
-        {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288"},
-        {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0"},
-        {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144"},
-        {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0"},
+        {"640*480", "4:3", "1150", "AAC", "128", "48000", "640", "480", "25", "MPEG4"},
+        {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288", "25", "MPEG4"},
+        {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0", "25", "MPEG4"},
+        {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144", "25", "MPEG4"},
+        {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0", "25", "MPEG4"},
+        {"Original", "1:1", "2048", "AAC", "128", "48000", "0", "0", "30", "H264"},
     };
     const Values mp3 = {{"MP3Channels", "Stereo"}};
     const char* mp3Columns[] = {"MP3Bitrate", "MP3Samplerate"};
@@ -143,7 +147,7 @@ std::vector<PresetCase> expectedPresets() {
 
 TEST(Presets, EveryRowWritesExactlyItsValues) {
     const auto cases = expectedPresets();
-    ASSERT_EQ(cases.size(), 8u + 4u + 6u + 4u + 5u + 4u);
+    ASSERT_EQ(cases.size(), 8u + 8u + 6u + 4u + 6u + 4u);
     for (const PresetCase& c : cases) {
         auto s = marked();
         ApplyPreset(*s, c.format, c.item);
@@ -152,7 +156,7 @@ TEST(Presets, EveryRowWritesExactlyItsValues) {
 }
 
 TEST(Presets, ListsCountsAndCustomItems) {
-    const int counts[] = {8, 4, 6, 4, 5, 4};
+    const int counts[] = {8, 8, 6, 4, 6, 4};
     const char* custom[] = {"[Custom MPEG]", "[Custom MP4]", "[Custom WMV]",
                             "[Custom FLV]",  "[Custom MOV]", "[Custom MP3]"};
     for (int f = 0; f < 6; ++f) {
@@ -169,7 +173,7 @@ TEST(Presets, ListsCountsAndCustomItems) {
 }
 
 TEST(Presets, TheCustomItemNoSelectionAndNonsenseWriteNothing) {
-    const std::vector<std::pair<int, int>> cases = {{0, 8}, {1, 4},  {2, 6},  {3, 4}, {4, 5},
+    const std::vector<std::pair<int, int>> cases = {{0, 8}, {1, 8},  {2, 6},  {3, 4}, {4, 6},
                                                     {5, 4}, {0, -1}, {2, 99}, {6, 0}, {-1, 0}};
     for (const auto& [format, item] : cases) {
         auto s = marked();

@@ -67,6 +67,35 @@ TEST(SettingsModule, CollectsLoadAndHiveMessagesAndGoesOn) {
     EXPECT_NE(readFile(hive).find("\"LogDir\"=\"\"\n"), std::string::npos) << "a new valid hive was saved";
 }
 
+// The MP4 and MOV lists grew by their H.264 and H.265 presets before the custom items: a hive
+// written before keeps its custom selections, one written after keeps its new presets.
+TEST(SettingsModule, StoredPresetPositionsKeepTheirMeaningAcrossTheNewPresets) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        int mp4, mov;
+    } cases[] = {
+        {"custom items of old lists", "\"MP4CbbIdx\"=dword:00000004\n\"MOVCbbIdx\"=dword:00000005\n", 8, 6},
+        {"presets of old lists", "\"MP4CbbIdx\"=dword:00000002\n\"MOVCbbIdx\"=dword:00000001\n", 2, 1},
+        {"new presets of new lists",
+         "\"MP4CbbIdx\"=dword:00000004\n\"MOVCbbIdx\"=dword:00000005\n\"PresetsVersion\"=dword:00000002\n", 4, 5},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto hive = dir / "user.reg";
+        writeFile(hive, kHeader + kSection + c.stored);
+        SettingsModule module(hive);
+        EXPECT_TRUE(module.messages().empty()) << c.name;
+        EXPECT_EQ(AppSettings->MP4CbbIdx, c.mp4) << c.name;
+        EXPECT_EQ(AppSettings->MOVCbbIdx, c.mov) << c.name;
+        // Stored at once, with the version that tells the positions apart.
+        const std::string text = readFile(hive);
+        EXPECT_NE(text.find("\"PresetsVersion\"=dword:00000002\n"), std::string::npos) << c.name << "\n" << text;
+        EXPECT_NE(text.find("\"MP4CbbIdx\"=dword:0000000" + std::to_string(c.mp4) + "\n"), std::string::npos)
+            << c.name << "\n" << text;
+    }
+}
+
 TEST(SettingsModule, UsesTheUsersHiveUnderXdgConfigHome) {
     TempDir dir;
     const char* old = std::getenv("XDG_CONFIG_HOME");

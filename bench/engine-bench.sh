@@ -49,7 +49,7 @@ echo "Making the inputs ..." >&2
 "$MAKEAVI" --size 640x480 --fps 25 --seconds $((LENGTH * 3)) --video mpeg4 --audio mp3 "$WORK/in/vga-mpeg4-long.avi"
 
 pages=(mpeg mp4 wmv flv mov mp3)
-counts=(8 4 6 4 5 4)
+counts=(8 8 6 4 6 4)
 exts=(mpeg mp4 wmv flv mov mp3)
 
 # time_run OUTFILE -- command...: runs it, appends "seconds kilobytes" to OUTFILE; fails loudly.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -27,6 +28,24 @@ struct Expected {
     int packetSize;  // disc multiplex: the file is made of packs of this size; 0 otherwise
 };
 
+// The top-level boxes of an MP4 or QuickTime file, in file order.
+std::vector<std::string> topLevelBoxes(const std::string& path) {
+    const std::string bytes = fixtures::readFile(path);
+    std::vector<std::string> boxes;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        std::uint64_t size = 0;
+        for (int i = 0; i < 4; ++i) size = size << 8 | static_cast<unsigned char>(bytes[at + i]);
+        if (size == 1 && at + 16 <= bytes.size()) {
+            size = 0;
+            for (int i = 8; i < 16; ++i) size = size << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        boxes.push_back(bytes.substr(at + 4, 4));
+        if (size < 8) break;
+        at += size;
+    }
+    return boxes;
+}
+
 std::string nameOf(const Expected& e) { return std::string(presets::pageName(e.page)) + "_" + std::to_string(e.index); }
 
 // The source is 160x120 at 25 frames/s with 44.1 kHz stereo, so "Original" sizes are 160x120.
@@ -43,6 +62,10 @@ const Expected kPresets[] = {
     {Page::Mp4, 1, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
     {Page::Mp4, 2, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
     {Page::Mp4, 3, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 4, "h264", 160, 120, "30/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 5, "h264", 1280, 720, "30/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 6, "h264", 640, 360, "30/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 7, "hevc", 160, 120, "30/1", "aac", 48000, 2, 0},
     {Page::Wmv, 0, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
     {Page::Wmv, 1, "wmv2", 640, 480, "30/1", "wmav2", 44100, 2, 0},
     {Page::Wmv, 2, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
@@ -58,6 +81,7 @@ const Expected kPresets[] = {
     {Page::Mov, 2, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
     {Page::Mov, 3, "mpeg4", 176, 144, "25/1", "mp3", 44100, 2, 0},
     {Page::Mov, 4, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
+    {Page::Mov, 5, "h264", 160, 120, "30/1", "aac", 48000, 2, 0},
     {Page::Mp3, 0, "", 0, 0, "", "mp3", 44100, 2, 0},
     {Page::Mp3, 1, "", 0, 0, "", "mp3", 48000, 2, 0},
     {Page::Mp3, 2, "", 0, 0, "", "mp3", 44100, 2, 0},
@@ -105,6 +129,18 @@ TEST_P(PresetConversion, WritesWhatThePresetAsksFor) {
     EXPECT_EQ(a->get("codec_name"), e.audio) << nameOf(e);
     EXPECT_EQ(a->integer("sample_rate"), e.sampleRate) << nameOf(e);
     EXPECT_EQ(a->integer("channels"), e.channels) << nameOf(e);
+    if (e.video == std::string("h264") || e.video == std::string("hevc")) {
+        // What browsers and phones play: High or Main profile, 4:2:0, Apple's tag for H.265.
+        EXPECT_EQ(v->get("profile"), e.video == std::string("h264") ? "High" : "Main") << nameOf(e);
+        EXPECT_EQ(v->get("pix_fmt"), "yuv420p") << nameOf(e);
+        if (e.video == std::string("hevc")) EXPECT_EQ(v->get("codec_tag_string"), "hvc1") << nameOf(e);
+    }
+    if (e.page == Page::Mp4 || e.page == Page::Mov) {  // the index first, so playing starts at once
+        const std::vector<std::string> boxes = topLevelBoxes(dest);
+        const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+        ASSERT_NE(moov, boxes.end()) << nameOf(e);
+        EXPECT_LT(moov, std::find(boxes.begin(), boxes.end(), "mdat")) << nameOf(e) << ": moov after mdat";
+    }
     if (e.packetSize) {  // disc multiplexes are cut into packs of the disc's sector payload
         EXPECT_EQ(std::filesystem::file_size(dest) % e.packetSize, 0u) << nameOf(e);
     }

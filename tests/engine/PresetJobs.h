@@ -23,7 +23,7 @@ inline const char* pageName(int page) {
     return name[page];
 }
 inline int presetCount(int page) {
-    static const int count[] = {8, 4, 6, 4, 5, 4};
+    static const int count[] = {8, 8, 6, 4, 6, 4};
     return count[page];
 }
 
@@ -44,11 +44,15 @@ inline MpegRow mpegRow(int page, int i) {
         {"MPEG1", "MPEG2", "4:3", "MVBR", "MP2", "NTSC", "352", "240", "29.97", "1150", "2", "44100", "224"},
         {"MPEG1", "MPEG2", "4:3", "MVBR", "MP2", "PAL", "352", "288", "25", "1150", "2", "44100", "224"},
     }};
-    static const std::array<MpegRow, 4> mp4{{
+    static const std::array<MpegRow, 8> mp4{{
         {"MPEG4", "MPEG4", "1:1", "MVBR", "AAC", "NTSC", "640", "480", "30", "1150", "2", "48000", "128"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "AAC", "PAL", "320", "240", "24", "1150", "2", "48000", "128"},
         {"MPEG4", "MPEG4", "4:3", "MVBR", "AAC", "iPod", "320", "240", "24", "768", "2", "48000", "128"},
         {"MPEG4", "MPEG4", "4:3", "MVBR", "AAC", "iPod Nano", "320", "240", "24", "768", "2", "48000", "128"},
+        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "None", "0", "0", "30", "2048", "2", "48000", "128"},
+        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "None", "1280", "720", "30", "2500", "2", "48000", "128"},
+        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "None", "640", "360", "30", "768", "2", "48000", "128"},
+        {"H265", "MPEG4", "1:1", "MVBR", "AAC", "None", "0", "0", "30", "1024", "2", "48000", "128"},
     }};
     static const std::array<MpegRow, 4> flv{{
         {"FLV", "FLV", "1:1", "MVBR", "MP3", "PAL", "0", "0", "25", "768", "2", "44100", "256"},
@@ -56,12 +60,13 @@ inline MpegRow mpegRow(int page, int i) {
         {"FLV", "FLV", "1:1", "MVBR", "MP3", "PAL", "0", "0", "25", "256", "2", "22050", "64"},
         {"FLV", "FLV", "1:1", "MVBR", "MP3", "PAL", "0", "0", "25", "128", "2", "11025", "64"},
     }};
-    static const std::array<MpegRow, 5> mov{{
+    static const std::array<MpegRow, 6> mov{{
         {"MPEG4", "MPEG4", "4:3", "MVBR", "AAC", "PAL", "640", "480", "25", "1150", "2", "48000", "128"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "MP3", "PAL", "352", "288", "25", "1150", "2", "44100", "128"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "MP3", "PAL", "0", "0", "25", "1150", "2", "44100", "112"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "MP3", "PAL", "176", "144", "25", "1024", "2", "44100", "128"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "MP3", "PAL", "0", "0", "25", "768", "2", "44100", "96"},
+        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "PAL", "0", "0", "30", "2048", "2", "48000", "128"},
     }};
     switch (page) {
     case Mpeg: return mpeg.at(i);

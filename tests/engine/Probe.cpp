@@ -51,7 +51,8 @@ Probed probe(const std::string& path) {
     const std::string out =
         run("ffprobe -v error -show_entries "
             "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,"
-            "sample_aspect_ratio,display_aspect_ratio,profile,has_b_frames:format=format_name,duration "
+            "sample_aspect_ratio,display_aspect_ratio,profile,has_b_frames,pix_fmt,codec_tag_string:format=format_name,"
+            "duration "
             "-of compact " +
             quoted(path) + " 2>/dev/null");
     Probed result;

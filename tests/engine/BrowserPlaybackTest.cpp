@@ -1,0 +1,82 @@
+// The H.264 presets make files a web browser plays: each is loaded by Chromium (Debian's, headless)
+// in a <video> element, which must report the picture's width and height as ffprobe reads them
+// from the file. H.265 is left out: Chromium decodes it only through a hardware decoder, which a
+// server has not; the MPEG-4 Part 2 presets are left out because no browser decodes them at all.
+#include "EngineRun.h"
+#include "PresetJobs.h"
+#include "Probe.h"
+#include "fixtures/AviFixture.h"
+#include "fixtures/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace pellucor::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace presets = engine::presets;
+
+std::string run(const std::string& command) {
+    std::string output;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+// What Chromium reports for the file: "WIDTHxHEIGHT" once it has decoded the first picture,
+// "error N" when it cannot play it, "" when the page never finished.
+std::string browserPictureSize(const fs::path& folder, const std::string& file) {
+    std::ofstream(folder / "page.html") << R"(<!doctype html><html><body><pre id="result">pending</pre><script>
+const v = document.createElement("video");
+v.muted = true;
+v.preload = "auto";
+const show = (text) => { document.getElementById("result").textContent = "[" + text + "]"; };
+v.onloadeddata = () => show(v.videoWidth + "x" + v.videoHeight);
+v.onerror = () => show("error " + (v.error ? v.error.code : "?"));
+v.src = ")" + file + R"(";
+document.body.appendChild(v);
+</script></body></html>)";
+    // As a server runs it: no sandbox for root, no network, a profile of its own.
+    const std::string dom =
+        run("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+            "--disable-background-networking --disable-component-update --disable-sync --user-data-dir='" +
+            (folder / "profile").string() + "' --allow-file-access-from-files --virtual-time-budget=20000 " +
+            "--dump-dom 'file://" + (folder / "page.html").string() + "' 2>/dev/null");
+    const auto open = dom.find("<pre id=\"result\">[");
+    if (open == std::string::npos) return "";
+    const auto start = open + std::string("<pre id=\"result\">[").size();
+    return dom.substr(start, dom.find(']', start) - start);
+}
+
+TEST(BrowserPlayback, EveryH264PresetPlaysInChromium) {
+    ASSERT_FALSE(run("command -v chromium").empty()) << "chromium is missing: tools/setup.sh installs it";
+    fixtures::TempDir dir;
+    fixtures::AviSpec spec;
+    spec.width = 320;
+    spec.height = 240;
+    const std::string source = fixtures::writeAvi(dir / "clip.avi", spec);
+    for (int preset : {4, 5, 6}) {
+        const std::string name = "preset" + std::to_string(preset) + ".mp4";
+        EngineRun job;
+        presets::configure(job.edit, presets::Mp4, preset, source, (dir / name).string());
+        job.edit.Start();
+        ASSERT_TRUE(job.waitForEnd());
+        ASSERT_TRUE(job.stopped()) << job.describe();
+        const Probed probed = probe((dir / name).string());
+        const ProbedStream* video = probed.first("video");
+        ASSERT_NE(video, nullptr) << name;
+        ASSERT_EQ(video->get("codec_name"), "h264") << name;
+        EXPECT_EQ(browserPictureSize(dir.path(), name), video->get("width") + "x" + video->get("height")) << name;
+    }
+}
+
+}  // namespace
+}  // namespace pellucor::test

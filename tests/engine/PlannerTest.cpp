@@ -468,6 +468,43 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.video.profile, 15);
              EXPECT_EQ(p.video.level, 5);
          }},
+        {"H.264 in MP4: High Profile, a key frame every two seconds, the average capped for streaming",
+         standard("a.mp4", {{"OUTPUT_FORMAT", "H264"}, {"FRAMERATE", "30"}, {"VIDEO_BITRATE", "2048"},
+                            {"CONSTRAINT", "None"}, {"WIDTH", "0"}, {"HEIGHT", "0"}}),
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.codec, VideoCodec::H264);
+             EXPECT_EQ(p.video.profile, 100);
+             EXPECT_EQ(p.video.level, -99) << "left to the encoder, which takes the lowest that fits";
+             EXPECT_EQ(p.video.gopSize, 60);
+             EXPECT_EQ(p.video.maxBFrames, 3);
+             EXPECT_EQ(p.video.rate.bitRate, 2048000);
+             EXPECT_EQ(p.video.rate.maxRate, 3072000);
+             EXPECT_EQ(p.video.rate.bufferSize, 4096000);
+             EXPECT_EQ(p.video.width, 160);
+         }},
+        {"H.264 for the iPod: Baseline 3.0 without B-frames",
+         standard("i.mp4", {{"OUTPUT_FORMAT", "H264"}, {"CONSTRAINT", "iPod"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.profile, 66);
+             EXPECT_EQ(p.video.level, 30);
+             EXPECT_EQ(p.video.maxBFrames, 0);
+         }},
+        {"H.264 for the iPhone: Main 3.1", standard("i.mp4", {{"OUTPUT_FORMAT", "H264"}, {"CONSTRAINT", "iPhone"}}),
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.profile, 77);
+             EXPECT_EQ(p.video.level, 31);
+         }},
+        {"H.265 in MOV: Main, 25 fps gives a key frame every 50", standard("a.mov", {{"OUTPUT_FORMAT", "h.265"}}),
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.codec, VideoCodec::H265);
+             EXPECT_EQ(p.video.profile, 1);
+             EXPECT_EQ(p.video.gopSize, 50);
+         }},
+        {"H.264 is not for FLV", standard("a.flv", {{"OUTPUT_FORMAT", "H264"}}), clip(),
+         [](const JobPlan& p) { EXPECT_EQ(p.video.codec, VideoCodec::Flv1); }},
         {"MVBR: peak and buffer around the target",
          standard("a.mp4", {{"VIDEO_BITRATE_MODE", "MVBR"}, {"VIDEO_BITRATE", "1000"}}), clip(),
          [](const JobPlan& p) {

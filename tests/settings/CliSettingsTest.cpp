@@ -273,4 +273,22 @@ TEST_F(CliProgram, ValuesOutsideTheirRangeAreRefusedWhenSetAndWhenLoaded) {
     EXPECT_NE(r.out.find("\nMP4CbbIdx            Integer 2\n"), std::string::npos) << r.out;
 }
 
+// The presets as --preset counts them, the stored choice marked, the custom item unnumbered.
+TEST_F(CliProgram, PresetsListsEveryFormatsItemsAndMarksTheStoredOne) {
+    ASSERT_EQ(run({"settings", "set", "MP4CbbIdx", "5"}).code, 0);
+    Outcome r = run({"presets", "--format", "mp4"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("mp4\n    0  MPEG-4 iPhone", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n  * 5  H.264 HD 720p - plays in browsers, phones and TVs"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    7  H.265 - half the size for recent devices"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    -  [Custom MP4]\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("mpeg\n"), std::string::npos) << "only the format asked for";
+
+    r = run({"presets"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* format : {"mpeg\n", "\nmp4\n", "\nwmv\n", "\nflv\n", "\nmov\n", "\nmp3\n"})
+        EXPECT_NE(r.out.find(format), std::string::npos) << format;
+    EXPECT_EQ(run({"presets", "--format", "avi"}).code, 2);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/cli/Cli.h"
 
 #include "app/cli/ConvertVerb.h"
+#include "app/cli/PresetsVerb.h"
 #include "app/cli/SettingsVerb.h"
 #include "app/cli/WatchVerb.h"
 #include "text/VisibleText.h"
@@ -19,6 +20,9 @@ const std::array kVerbs = {
          "settings set NAME VALUE    change one setting (Integer: a whole number; Boolean: true, false, 1 or 0)",
          &runSettingsVerb},
     Verb{"convert", "convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--output DIR] FILE...", &runConvertVerb},
+    Verb{"presets",
+         "presets [--format F]       every format's presets, numbered as --preset takes them; * the stored one",
+         &runPresetsVerb},
     Verb{"watch", "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N]", &runWatchVerb},
 };
 

@@ -11,6 +11,11 @@ namespace {
 const std::array<const char*, 6> kFormatNames = {"mpeg", "mp4", "wmv", "flv", "mov", "mp3"};
 }
 
+const char* FormatName(int format) {
+    return format >= 0 && format < static_cast<int>(kFormatNames.size()) ? kFormatNames[static_cast<std::size_t>(format)]
+                                                                           : "";
+}
+
 bool FormatOptions::parse(const std::vector<std::string>& args, std::size_t& i, std::ostream& err) {
     const std::string& option = args[i];
     if ((option != "--format" && option != "--preset") || i + 1 >= args.size()) return false;

@@ -10,6 +10,9 @@ class TcdSettings;
 
 namespace pellucor::cli {
 
+// "mpeg", "mp4", "wmv", "flv", "mov", "mp3": the names --format takes, by format index.
+const char* FormatName(int format);
+
 struct FormatOptions {
     int format = -1;  // 0 MPEG ... 5 MP3; -1: the stored PageIndex
     int preset = -1;  // item position in the format's preset list; -1: the stored profile

@@ -1,0 +1,63 @@
+#include "app/cli/PresetsVerb.h"
+
+#include "app/cli/Cli.h"
+#include "app/cli/FormatOptions.h"
+#include "lang/FindLanguageFile.h"
+#include "lang/IniFile.h"
+#include "lang/SplitText.h"
+#include "settings/Presets.h"
+#include "settings/cdSettings.h"
+
+#include <array>
+
+namespace pellucor::cli {
+
+namespace {
+
+// The main window's profile list of each format, whose items a language file may translate.
+constexpr std::array<const char*, kOutputFormatCount> kLists = {"cbbmpeg",       "cbbmp4profile", "cbbwmvprofile",
+                                                                "cbbflvprofile", "cbbmovprofile", "cbbMP3profile"};
+
+std::int32_t storedChoice(const TcdSettings& s, int format) {
+    const std::int32_t TcdSettings::*const stored[] = {&TcdSettings::MPEGCbbIdx, &TcdSettings::MP4CbbIdx,
+                                                       &TcdSettings::WMVCbbIdx,  &TcdSettings::FLVCbbIdx,
+                                                       &TcdSettings::MOVCbbIdx,  &TcdSettings::MP3CbbIdx};
+    return s.*stored[format];
+}
+
+// The items as the window shows them: the language file's, when it gives the whole list.
+std::vector<std::string> itemTexts(const lang::IniFile& language, int format) {
+    const std::vector<std::string>& builtIn = PresetItems(format);
+    const std::string translated =
+        language.readString("frmPellucor", std::string(kLists[static_cast<std::size_t>(format)]) + ".Items", "");
+    if (translated.empty()) return builtIn;
+    std::vector<std::string> items = lang::SplitText(translated, "||");
+    return items.size() == builtIn.size() ? items : builtIn;
+}
+
+}  // namespace
+
+int runPresetsVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    FormatOptions format;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--format" && format.parse(args, i, err)) continue;
+        if (!format.failed) err << "pellucor-cli presets: unknown argument '" << args[i] << "'\n";
+        err << "usage: pellucor-cli presets [--format mpeg|mp4|wmv|flv|mov|mp3]\n";
+        return kExitUsage;
+    }
+    const lang::IniFile language(lang::FindLanguageFile(lang::kLanguageRegistryValue));
+    for (int f = 0; f < kOutputFormatCount; ++f) {
+        if (format.format >= 0 && f != format.format) continue;
+        out << FormatName(f) << "\n";
+        const std::vector<std::string> items = itemTexts(language, f);
+        const std::int32_t chosen = storedChoice(*AppSettings, f);
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            const bool custom = i == PresetCount(f);
+            out << (i == chosen ? "  * " : "    ") << (custom ? std::string("-") : std::to_string(i))
+                << (i < 10 ? "  " : " ") << items[static_cast<std::size_t>(i)] << "\n";
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace pellucor::cli

@@ -57,9 +57,11 @@ the same scaler.
 | Encoder | Input | Speed preset | Seconds | SSIM dB |
 |---|---|---|---|---|
 ${rows}
-x264 \"medium\" is the one the engine uses: on the test pattern it is 1.9 dB above \"faster\" for a fifth
-more time, and on the grainy natural picture, where x264's psychovisual tuning of the slower presets
-costs SSIM, within 0.2 dB of the best. x265 \"fast\" is 0.5 dB above \"faster\" on the natural picture for
-a quarter more time; \"medium\" costs much more time on two cores.
+The engine uses x264 \"medium\" and x265 \"fast\" (src/engine/Encoders.h), chosen from the run of 2026-12-12:
+medium gave the test pattern 1.8 dB more than faster for a sixth more time and stayed within 0.25 dB of
+the best on the grainy picture, where the psychovisual tuning of x264's slower presets costs SSIM; x265
+fast gave the grainy picture 0.5 dB more than its neighbours at about their time, the pattern within
+0.2 dB. Timings of single runs on a shared machine vary by a few tenths; choose again when the machine
+changes.
 <!-- x26x-presets:end -->" >/dev/null
 echo "Wrote bench/results.md" >&2

@@ -31,9 +31,14 @@ QString AboutBox::helpText() {
     QFile readme(QStringLiteral(":/help/README.md"));
     if (!readme.open(QIODevice::ReadOnly)) return QString();
     // The README's pictures live beside it in the source tree, not in the program: the help
-    // window leaves them out rather than show broken images.
-    QStringList lines = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'));
-    lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1String("![")); });
+    // window leaves them out rather than show broken images. Its section for developers is not
+    // help for users either.
+    QStringList lines;
+    bool developers = false;
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("## "))) developers = line == QLatin1String("## For developers");
+        if (!developers && !line.trimmed().startsWith(QLatin1String("!["))) lines << line;
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

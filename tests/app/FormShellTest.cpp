@@ -357,6 +357,10 @@ TEST_F(FormShell, AboutAndHelpOpenOurOwnWindows) {
     // The README's screenshots are not inside the program: no broken pictures in the help.
     EXPECT_FALSE(AboutBox::helpText().contains(QStringLiteral("![")));
     EXPECT_TRUE(AboutBox::helpText().contains(QStringLiteral("pellucor-cli")));
+    // Nor is the section for developers help for users; what follows it still is.
+    EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(QStringLiteral("## For developers")));
+    EXPECT_FALSE(AboutBox::helpText().contains(QStringLiteral("## For developers")));
+    EXPECT_FALSE(AboutBox::helpText().contains(QStringLiteral("ARCHITECTURE.md")));
 }
 
 TEST_F(FormShell, ALanguageFileReachesTheWindowBeforeItsOwnCaptionIsSet) {

@@ -6,6 +6,7 @@
 #include "app/ActionLink.h"
 #include "app/FileListRows.h"
 #include "app/InputFileList.h"
+#include "app/LanguageMenu.h"
 #include "app/MenuStates.h"
 #include "app/Pictures.h"
 #include "app/PreviewPanel.h"
@@ -72,6 +73,9 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
     connectHandlers();
     connectBatchHandlers();
     connectHotDirHandlers();
+
+    // Before the language is applied, so that a language file gives its captions too.
+    ui_->mniHelp->addMenu(new LanguageMenu(this, QString::fromStdString(lang::LanguageFile)));
 
     // FormCreate.
     lang::ApplyLanguage(this, lang::LanguageFile);

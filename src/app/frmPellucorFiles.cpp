@@ -50,7 +50,9 @@ void TfrmPellucor::actRemoveExecute() {
     if (batchRunning_) return;  // the run's rows keep their places
     const int count = files_->selectedCount();
     if (count == 0) return;
-    if (Dialogs::askYesNo(this, Entry(13) + QLatin1Char(' ') + QString::number(count) + QStringLiteral(" items")))
+    // Entry 26 is the word after the number ("items"); a language file without it keeps English.
+    const QString items = Entry(26).isEmpty() ? QStringLiteral("items") : Entry(26);
+    if (Dialogs::askYesNo(this, Entry(13) + QLatin1Char(' ') + QString::number(count) + QLatin1Char(' ') + items))
         files_->RemoveSelectedRows();
     UpdateListActions();
 }

@@ -4,6 +4,9 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <system_error>
 
 namespace pellucor::lang {
@@ -15,18 +18,38 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-std::string ReadLanguageValue(const std::string& keyAndValue, const std::filesystem::path& hive) {
+// The stored value: nullopt when there is none (no key, no value, or an empty one); "English.lng"
+// when it cannot be read.
+std::optional<std::string> ReadLanguageValue(const std::string& keyAndValue, const std::filesystem::path& hive) {
     const std::size_t split = keyAndValue.rfind('\\');
     const std::string keyPath = split == std::string::npos ? std::string() : keyAndValue.substr(0, split);
     const std::string valueName = split == std::string::npos ? keyAndValue : keyAndValue.substr(split + 1);
     try {
         platform::RegistryKey key(hive.empty() ? platform::defaultHivePath() : hive);
-        if (key.openKey(keyPath, false)) return key.readString(valueName);
+        if (!key.openKey(keyPath, false))
+            return key.hiveError().empty() ? std::nullopt : std::optional<std::string>(kDefaultLanguageFile);
+        std::string value = key.readString(valueName);
+        if (value.empty()) return std::nullopt;
+        return value;
     } catch (const std::exception&) {
-        // A value of another type (RegistryError) or a hive that cannot be read: choosing a
-        // language is no reason to stop the program, and English is always there to fall back on.
+        // A value of another type (RegistryError): choosing a language is no reason to stop the
+        // program, and English is always there to fall back on.
     }
     return kDefaultLanguageFile;
+}
+
+// The language code of the environment the Linux way: the first of LC_ALL, LC_MESSAGES and LANG
+// that is set and not empty decides; "C" and "POSIX" name no language.
+std::string EnvironmentLanguage(const std::function<const char*(const char*)>& environment) {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = environment ? environment(variable) : std::getenv(variable);
+        if (!value || !*value) continue;
+        std::string code(value);
+        code = code.substr(0, code.find_first_of("_.@"));
+        if (code == "C" || code == "POSIX") return {};
+        return AsciiLower(code);
+    }
+    return {};
 }
 
 }  // namespace
@@ -44,13 +67,63 @@ std::string ProgramFilePath(const std::string& name, const std::string& programD
 
 std::string ProgramFilePath(const std::string& name) { return ProgramFilePath(name, platform::programDirectory()); }
 
-std::string FindLanguageFile(const std::string& keyAndValue, const LanguageFilePlaces& places) {
+std::string DesktopLanguageName(const std::string& code) {
+    // The languages we have a file for; a new language file adds its line.
+    static const std::pair<const char*, const char*> kNames[] = {{"de", "German"}, {"en", "English"}};
+    for (const auto& [language, name] : kNames)
+        if (code == language) return name;
+    return {};
+}
+
+LanguageChoice ChooseLanguageFile(const std::string& keyAndValue, const LanguageFilePlaces& places) {
     const std::string programDirectory =
         places.programDirectory.empty() ? platform::programDirectory() : places.programDirectory;
-    std::string name = ReadLanguageValue(keyAndValue, places.hive);
-    if (name.size() < 4 || AsciiLower(name.substr(name.size() - 4)) != ".lng") name += ".lng";
-    const std::string path = ProgramFilePath(name, programDirectory);
-    return FileExists(path) ? path : ProgramFilePath(kDefaultLanguageFile, programDirectory);
+    LanguageChoice choice;
+    std::optional<std::string> name = ReadLanguageValue(keyAndValue, places.hive);
+    choice.reason = name ? LanguageReason::Stored : LanguageReason::Desktop;
+    if (!name) {
+        choice.desktopLanguage = EnvironmentLanguage(places.environment);
+        const std::string desktop = DesktopLanguageName(choice.desktopLanguage);
+        name = desktop.empty() ? std::string(kDefaultLanguageFile) : desktop;
+        if (desktop.empty()) choice.reason = LanguageReason::Default;
+    }
+    if (name->size() < 4 || AsciiLower(name->substr(name->size() - 4)) != ".lng") *name += ".lng";
+    choice.path = ProgramFilePath(*name, programDirectory);
+    if (!FileExists(choice.path)) {
+        choice.path = ProgramFilePath(kDefaultLanguageFile, programDirectory);
+        choice.reason = LanguageReason::Default;
+    }
+    return choice;
+}
+
+std::string FindLanguageFile(const std::string& keyAndValue, const LanguageFilePlaces& places) {
+    return ChooseLanguageFile(keyAndValue, places).path;
+}
+
+void StoreLanguageChoice(const std::string& name, const std::filesystem::path& hive) {
+    const std::string& keyAndValue = kLanguageRegistryValue;
+    const std::size_t split = keyAndValue.rfind('\\');
+    platform::RegistryKey key(hive.empty() ? platform::defaultHivePath() : hive);
+    if (!key.openKey(keyAndValue.substr(0, split), true)) throw platform::RegistryError(key.hiveError());
+    key.writeString(keyAndValue.substr(split + 1), name);
+    key.closeKey();
+}
+
+std::vector<std::string> AvailableLanguages(const std::string& programDirectory) {
+    const std::string directory = programDirectory.empty() ? platform::programDirectory() : programDirectory;
+    std::vector<std::string> names;
+    const std::filesystem::path prefix = std::filesystem::path(directory + "/").parent_path().parent_path();
+    for (const std::filesystem::path& folder : {std::filesystem::path(directory), prefix / "share" / "pellucor"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string file = entry.path().filename().string();
+            if (file.size() > 4 && AsciiLower(file.substr(file.size() - 4)) == ".lng")
+                names.push_back(file.substr(0, file.size() - 4));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 }  // namespace pellucor::lang

@@ -185,8 +185,10 @@ TEST_F(LanguageFiles, TheWindowSectionReachesEveryTextOfTheWindow) {
     TfrmPellucor& f = open();
 
     for (const auto& [what, text] : TextsOf(f)) {
-        // A language file reaches no column header of the list (as in the design it came from).
+        // A language file reaches no column header of the list (as in the design it came from),
+        // and the languages on offer are shown by their files' names.
         if (what.rfind("lvFiles.column", 0) == 0) continue;
+        if (what.rfind("mniLanguage", 0) == 0 && what.rfind("mniLanguageDesktop", 0) != 0) continue;
         EXPECT_TRUE(text.startsWith(QLatin1Char('@')))
             << what << " shows \"" << text.toStdString() << "\", which no line of the section sets";
     }
@@ -263,7 +265,7 @@ TEST_F(LanguageFiles, BothFilesFillExactlyTheMessagesTheProgramShows) {
     lang::LoadStringTable(english, lang::kStringTableHighest, kEnglish, "Strings");
     lang::LoadStringTable(german, lang::kStringTableHighest, kGerman, "Strings");
     for (int i = 0; i <= lang::kStringTableHighest; ++i) {
-        const bool shown = i >= 12 && i <= 24;
+        const bool shown = i >= 12 && i <= 26;
         EXPECT_EQ(!english[i].empty(), shown) << "English entry " << i;
         EXPECT_EQ(!german[i].empty(), shown) << "German entry " << i;
         if (shown) {
@@ -283,7 +285,7 @@ TEST_F(LanguageFiles, BothFilesFillExactlyTheMessagesTheProgramShows) {
     script->answerYes(false);
     trigger("actRemove");
     ASSERT_EQ(script->shown().size(), 1u);
-    EXPECT_EQ(script->shown()[0].text.toStdString(), german[13] + " 2 items");
+    EXPECT_EQ(script->shown()[0].text.toStdString(), german[13] + " 2 " + german[26]);
     script->chooseFolder(std::nullopt);
     trigger("actAddFolder");
     ASSERT_EQ(script->shown().size(), 2u);
@@ -302,6 +304,34 @@ TEST_F(LanguageFiles, GermanIsFoundBesideTheProgram) {
     const std::string found = lang::FindLanguageFile(lang::kLanguageRegistryValue, {hive, {}});
     EXPECT_EQ(std::filesystem::path(found).filename(), "German.lng") << found;
     EXPECT_EQ(ReadBytes(found), ReadBytes(kGerman)) << found << " is not the current German.lng";
+}
+
+// Help > Language: the files beside the program with the one in use checked, and the desktop's
+// language; a choice is stored for the next start and confirmed in the chosen language's words.
+TEST_F(LanguageFiles, TheHelpMenuChoosesTheLanguageOfTheNextStart) {
+    lang::LanguageFile = kGerman;
+    open();
+    auto* menu = find<QMenu>("mniLanguage");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "&Sprache");
+    EXPECT_TRUE(action("mniLanguageGerman")->isChecked());
+    EXPECT_FALSE(action("mniLanguageEnglish")->isChecked());
+    EXPECT_EQ(action("mniLanguageDesktop")->text(), "Die Sprache des Desktops");
+
+    trigger("mniLanguageEnglish");
+    ASSERT_EQ(script->shown().size(), 1u);
+    EXPECT_EQ(script->shown()[0].kind, Dialogs::Kind::Information);
+    lang::TStringTable english;
+    lang::LoadStringTable(english, lang::kStringTableHighest, kEnglish, "Strings");
+    EXPECT_EQ(script->shown()[0].text.toStdString(), english[25]) << "told in the chosen language";
+    const lang::LanguageFilePlaces places{
+        AppSettings->HivePath, {}, [](const char*) -> const char* { return nullptr; }};
+    EXPECT_EQ(lang::ChooseLanguageFile(lang::kLanguageRegistryValue, places).reason, lang::LanguageReason::Stored);
+    EXPECT_EQ(std::filesystem::path(lang::FindLanguageFile(lang::kLanguageRegistryValue, places)).filename(),
+              "English.lng");
+
+    trigger("mniLanguageDesktop");
+    EXPECT_NE(lang::ChooseLanguageFile(lang::kLanguageRegistryValue, places).reason, lang::LanguageReason::Stored);
 }
 
 }  // namespace

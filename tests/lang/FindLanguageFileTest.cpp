@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,16 @@ struct Places {
         write(key);
         key.closeKey();
     }
-    std::string find() const { return FindLanguageFile(kLanguageRegistryValue, {hive, bin}); }
+    // An environment without any language, unless a case gives one.
+    std::map<std::string, std::string> environment;
+    LanguageChoice choose() const {
+        return ChooseLanguageFile(kLanguageRegistryValue, {hive, bin, [this](const char* name) -> const char* {
+                                                               const auto it = environment.find(name);
+                                                               return it == environment.end() ? nullptr
+                                                                                              : it->second.c_str();
+                                                           }});
+    }
+    std::string find() const { return choose().path; }
 };
 
 std::string ReadBytes(const std::filesystem::path& file) {
@@ -139,6 +149,66 @@ TEST(FindLanguageFile, Cases) {
         EXPECT_EQ(places.find(), places.folder.directory() + "prefix/" + c.expected) << c.name;
     }
     platform::takeHiveMessages();  // the garbage hive's message is expected
+}
+
+// Without a stored choice the desktop's language decides, the Linux way: LC_ALL, then
+// LC_MESSAGES, then LANG; a stored value always wins.
+TEST(FindLanguageFile, TheDesktopsLanguageWhenNoneIsStored) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        const char* stored;  // nullptr: no value
+        const char* expected;
+        LanguageReason reason;
+    } cases[] = {
+        {"LANG de_DE.UTF-8", {{"LANG", "de_DE.UTF-8"}}, nullptr, "German.lng", LanguageReason::Desktop},
+        {"an empty stored value is none", {{"LANG", "de_AT"}}, "", "German.lng", LanguageReason::Desktop},
+        {"LC_ALL before LANG",
+         {{"LC_ALL", "de_CH.UTF-8"}, {"LANG", "en_GB.UTF-8"}},
+         nullptr,
+         "German.lng",
+         LanguageReason::Desktop},
+        {"LC_MESSAGES before LANG",
+         {{"LC_MESSAGES", "en_US"}, {"LANG", "de_DE"}},
+         nullptr,
+         "English.lng",
+         LanguageReason::Desktop},
+        {"an empty LC_ALL is not set",
+         {{"LC_ALL", ""}, {"LANG", "de"}},
+         nullptr,
+         "German.lng",
+         LanguageReason::Desktop},
+        {"C names no language", {{"LANG", "C.UTF-8"}}, nullptr, "English.lng", LanguageReason::Default},
+        {"a language without a file", {{"LANG", "fr_FR.UTF-8"}}, nullptr, "English.lng", LanguageReason::Default},
+        {"no environment", {}, nullptr, "English.lng", LanguageReason::Default},
+        {"a stored value wins", {{"LANG", "de_DE.UTF-8"}}, "English", "English.lng", LanguageReason::Stored},
+    };
+    for (const Case& c : cases) {
+        Places places;
+        places.file("prefix/bin/German.lng");
+        places.file("prefix/bin/English.lng");
+        places.environment = c.environment;
+        if (c.stored) places.value([&](platform::RegistryKey& k) { k.writeString("Language", c.stored); });
+        const LanguageChoice choice = places.choose();
+        EXPECT_EQ(choice.path, places.bin + c.expected) << c.name;
+        EXPECT_EQ(choice.reason, c.reason) << c.name;
+    }
+}
+
+// What the Help menu and `pellucor-cli language` offer, and what choosing stores.
+TEST(FindLanguageFile, TheFilesOnOfferAndAStoredChoice) {
+    Places places;
+    places.file("prefix/bin/German.lng");
+    places.file("prefix/bin/English.lng");
+    places.file("prefix/share/pellucor/Dutch.lng");
+    places.file("prefix/bin/notes.txt");
+    EXPECT_EQ(AvailableLanguages(places.bin), (std::vector<std::string>{"Dutch", "English", "German"}));
+
+    places.environment = {{"LANG", "en_US.UTF-8"}};
+    StoreLanguageChoice("German", places.hive);
+    EXPECT_EQ(places.find(), places.bin + "German.lng");
+    StoreLanguageChoice("", places.hive);  // the desktop's language again
+    EXPECT_EQ(places.choose().reason, LanguageReason::Desktop);
 }
 
 TEST(FindLanguageFile, NeverWritesTheHive) {

@@ -291,4 +291,26 @@ TEST_F(CliProgram, PresetsListsEveryFormatsItemsAndMarksTheStoredOne) {
     EXPECT_EQ(run({"presets", "--format", "avi"}).code, 2);
 }
 
+// Which language file and why, and choosing one for the next start.
+TEST_F(CliProgram, LanguageSaysWhichFileAndWhyAndStoresAChoice) {
+    Outcome r = run({"language"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(".lng\n"), std::string::npos) << r.out;
+
+    r = run({"language", "German"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(readFile(hive).find("[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor]\n\"Language\"=\"German\"\n"),
+              std::string::npos)
+        << readFile(hive);
+    r = run({"language"});
+    EXPECT_NE(r.out.find("German.lng\nchosen: the stored Language value\n"), std::string::npos) << r.out;
+
+    r = run({"language", "Klingon"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("there is no language file 'Klingon.lng'; there are: English German"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(run({"language", "--desktop"}).code, 0);
+    EXPECT_EQ(run({"language"}).out.find("chosen: the stored"), std::string::npos);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/cli/Cli.h"
 
 #include "app/cli/ConvertVerb.h"
+#include "app/cli/LanguageVerb.h"
 #include "app/cli/PresetsVerb.h"
 #include "app/cli/SettingsVerb.h"
 #include "app/cli/WatchVerb.h"
@@ -23,6 +24,9 @@ const std::array kVerbs = {
     Verb{"presets",
          "presets [--format F]       every format's presets, numbered as --preset takes them; * the stored one",
          &runPresetsVerb},
+    Verb{"language",
+         "language [NAME|--desktop]  the language file in use and why; NAME or the desktop's language from the next start",
+         &runLanguageVerb},
     Verb{"watch", "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N]", &runWatchVerb},
 };
 

@@ -1,0 +1,44 @@
+#include "app/LanguageMenu.h"
+
+#include "app/Dialogs.h"
+#include "lang/FindLanguageFile.h"
+#include "lang/IniFile.h"
+#include "settings/cdSettings.h"
+
+#include <QActionGroup>
+#include <QFileInfo>
+
+namespace pellucor::app {
+
+LanguageMenu::LanguageMenu(QWidget* parent, const QString& languageFile) : QMenu(tr("&Language"), parent) {
+    setObjectName(QStringLiteral("mniLanguage"));
+    auto* group = new QActionGroup(this);
+    const QString current = QFileInfo(languageFile).completeBaseName();
+    for (const std::string& language : lang::AvailableLanguages()) {
+        const QString name = QString::fromStdString(language);
+        QAction* entry = addAction(name, this, [this, name] { choose(name); });
+        entry->setObjectName(QStringLiteral("mniLanguage") + name);
+        entry->setCheckable(true);
+        entry->setChecked(name == current);
+        group->addAction(entry);
+    }
+    addSeparator();
+    QAction* desktop = addAction(tr("The desktop's language"), this, [this] { choose(QString()); });
+    desktop->setObjectName(QStringLiteral("mniLanguageDesktop"));
+}
+
+void LanguageMenu::choose(const QString& name) {
+    try {
+        lang::StoreLanguageChoice(name.toStdString(), AppSettings->HivePath);
+    } catch (const std::exception& e) {
+        Dialogs::critical(parentWidget(), QString::fromUtf8(e.what()));
+        return;
+    }
+    // Told in the words of the language that comes, which the user reads more surely.
+    lang::LanguageFilePlaces places{AppSettings->HivePath, {}, {}};
+    const lang::IniFile next(lang::FindLanguageFile(lang::kLanguageRegistryValue, places));
+    const std::string text = next.readString("Strings", "25", "The language is used from the next start of Pellucor.");
+    Dialogs::information(parentWidget(), QString::fromStdString(text));
+}
+
+}  // namespace pellucor::app

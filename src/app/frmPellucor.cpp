@@ -70,6 +70,10 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
     ui_->btnmin->setIcon(GlyphIcon(Glyph::Minimize));
     ui_->btnsbtend->setEnabled(false);
     ui_->btnmin->setEnabled(false);
+    // All six formats stay in sight whatever the language and the font: tabs that do not fit
+    // shorten their labels evenly rather than hide behind scroll arrows.
+    ui_->pgcConvert->setUsesScrollButtons(false);
+    ui_->pgcConvert->setElideMode(Qt::ElideRight);
     connectHandlers();
     connectBatchHandlers();
     connectHotDirHandlers();

@@ -4,6 +4,7 @@
 // message table. The files are read from the source tree, the way a translator edits them.
 #include "FormFixture.h"
 #include "QtEnvironment.h"
+#include "TextFits.h"
 
 #include "lang/AsciiText.h"
 #include "lang/FindLanguageFile.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -301,7 +303,7 @@ TEST_F(LanguageFiles, GermanIsFoundBesideTheProgram) {
         key.writeString("Language", "German");
         key.closeKey();
     }
-    const std::string found = lang::FindLanguageFile(lang::kLanguageRegistryValue, {hive, {}});
+    const std::string found = lang::FindLanguageFile(lang::kLanguageRegistryValue, {hive, {}, {}});
     EXPECT_EQ(std::filesystem::path(found).filename(), "German.lng") << found;
     EXPECT_EQ(ReadBytes(found), ReadBytes(kGerman)) << found << " is not the current German.lng";
 }
@@ -332,6 +334,50 @@ TEST_F(LanguageFiles, TheHelpMenuChoosesTheLanguageOfTheNextStart) {
 
     trigger("mniLanguageDesktop");
     EXPECT_NE(lang::ChooseLanguageFile(lang::kLanguageRegistryValue, places).reason, lang::LanguageReason::Stored);
+}
+
+// The measure itself: texts that do not fit are found.
+TEST(TextFits, FindsCutTabsButtonsAndLabels) {
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    for (const char* label : {"A LONG TAB LABEL ONE", "A LONG TAB LABEL TWO", "A LONG TAB LABEL THREE"})
+        tabs->addTab(new QWidget, QString::fromLatin1(label));
+    tabs->setGeometry(0, 0, 120, 60);
+    auto* button = new QPushButton(QStringLiteral("A button with a long text"), &window);
+    button->setGeometry(0, 70, 40, 30);
+    auto* label = new QLabel(QStringLiteral("A label with a long text"), &window);
+    label->setGeometry(0, 110, 40, 20);
+    auto* fits = new QLabel(QStringLiteral("ok"), &window);
+    fits->setGeometry(0, 140, 200, 20);
+    window.resize(300, 200);
+    window.show();
+    QCoreApplication::processEvents();
+    const std::vector<std::string> cut = ::pellucor::test::CutTexts(window);
+    const std::string all = [&] {
+        std::string text;
+        for (const std::string& c : cut) text += c + "\n";
+        return text;
+    }();
+    EXPECT_NE(all.find("more tabs than room"), std::string::npos) << all;
+    EXPECT_NE(all.find("A button with a long text"), std::string::npos) << all;
+    EXPECT_NE(all.find("A label with a long text"), std::string::npos) << all;
+    EXPECT_EQ(all.find("\"ok\""), std::string::npos) << all;
+}
+
+// No language cuts a text of the window: every tab, button and label of every page, in every
+// language file that ships, fits its room by its font's measure; the six format tabs show all
+// their labels without scroll arrows.
+TEST_F(LanguageFiles, EveryShippedLanguageFitsTheWindow) {
+    for (const std::string& file : {kEnglish, kGerman}) {
+        lang::LanguageFile = file;
+        open();
+        for (const char* step : {"start", "actNext", "actHotDir"}) {
+            if (std::string(step) != "start") trigger(step);
+            QCoreApplication::processEvents();
+            for (const std::string& cut : ::pellucor::test::CutTexts(*form)) ADD_FAILURE() << file << ", " << step << ": " << cut;
+        }
+        form.reset();
+    }
 }
 
 }  // namespace

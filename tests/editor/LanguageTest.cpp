@@ -3,12 +3,14 @@
 // the dialog while leaving the value lists alone.
 #include "EditorForm.h"
 #include "QtEnvironment.h"
+#include "TextFits.h"
 
 #include "editor/PageLists.h"
 #include "fixtures/TempDir.h"
 #include "lang/IniFile.h"
 #include "lang/forms/ApplyLanguage.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -129,6 +131,19 @@ TEST_F(EditorLanguage, AppliedFirstAndOverruledByTheCaption) {
     EXPECT_EQ(mode, "Modus:");
     EXPECT_EQ(bitsItems, 3);
     EXPECT_EQ(bitsPosition, -1) << "a list the file re-filled still starts without selection";
+}
+
+// No language cuts a text of the editor, on any of its six pages.
+TEST_F(EditorLanguage, EveryShippedLanguageFitsEveryPage) {
+    for (const char* file : {"/English.lng", "/German.lng"}) {
+        for (int format = 0; format < kFormatCount; ++format) {
+            TfrmEdit dialog(settings_, format, {}, kDataDir + file);
+            dialog.show();
+            QCoreApplication::processEvents();
+            for (const std::string& cut : ::pellucor::test::CutTexts(dialog))
+                ADD_FAILURE() << file << ", " << PageName(format) << ": " << cut;
+        }
+    }
 }
 
 }  // namespace

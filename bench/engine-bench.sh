@@ -16,6 +16,7 @@
 #
 #   bench/engine-bench.sh            RUNS=3 by default; RUNS=5 bench/engine-bench.sh for more
 #   LENGTH=2 bench/engine-bench.sh   a quick trial of the script with 2-second inputs
+#   NO_CLI=1 bench/engine-bench.sh   the engine alone, without timing pellucor-cli too
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -31,7 +32,9 @@ ninja -C "$BUILD" -j2 engine-bench make-avi >/dev/null
 BENCH=$BUILD/bin/engine-bench
 MAKEAVI=$BUILD/bin/make-avi
 CLI=""
-if cmake -S . -B "$BUILD/app" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELLUCOR_TESTS=OFF >/dev/null 2>&1 &&
+if [ -n "${NO_CLI:-}" ]; then
+  echo "NO_CLI: timing the engine driver alone" >&2
+elif cmake -S . -B "$BUILD/app" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELLUCOR_TESTS=OFF >/dev/null 2>&1 &&
    ninja -C "$BUILD/app" -j2 pellucor-cli >/dev/null 2>&1; then
   CLI=$BUILD/app/bin/pellucor-cli
 else
@@ -153,7 +156,7 @@ section=$WORK/section.md
   echo "$(ffmpeg -version | head -n1 | cut -d' ' -f1-3), load average before the runs: $LOAD_BEFORE, after: $(cut -d' ' -f1-3 /proc/loadavg)."
   echo "Ratio = our wall time / the ffmpeg tool's wall time for the same work (below 1 is faster)."
   [ -n "$CLI" ] && echo "\"cli\" is \`pellucor-cli convert\` (the whole program path); \"engine\" is the engine alone (bench/engine_bench.cpp)."
-  [ -z "$CLI" ] && echo "pellucor-cli did not build; \"cli\" columns are empty and \"engine\" is the engine alone."
+  [ -z "$CLI" ] && echo "pellucor-cli was not timed (NO_CLI, or it did not build): \"cli\" columns are empty, ratios are the engine's."
   echo
   echo "### Per format (median over the presets of the three inputs)"
   echo

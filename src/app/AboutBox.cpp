@@ -20,8 +20,10 @@ QString AboutBox::aboutText() {
                           "<p>Version %1</p>"
                           "<p>Converts AVI files into MPEG, MP4, WMV, FLV, MOV and MP3.</p>"
                           "<p>Built with Qt %2 (running on Qt %3).<br>FFmpeg %4.</p>"
-                          "<p>Licence: Qt is used under the GNU Lesser General Public License version 3, the "
-                          "FFmpeg libraries under the GNU Lesser General Public License version 2.1 or later.</p>")
+                          "<p>Pellucor is free software under the GNU General Public License version 3 or any "
+                          "later version (GPL-3.0-or-later): the FFmpeg libraries it links carry GPL parts "
+                          "(libx264, libx265). Qt is used under the GNU Lesser General Public License version 3, "
+                          "the FFmpeg libraries under the GNU General Public License version 2 or later.</p>")
         .arg(QStringLiteral(PELLUCOR_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
              QString::fromStdString(engine::FFmpegVersionText()).toHtmlEscaped());
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -81,10 +82,22 @@ std::optional<QString> Dialogs::browseForFolder(QWidget* parent, const QString& 
         g_script->folders_.pop_front();
         return folder;
     }
-    const QString start = !initialFolder.isEmpty() && QDir(initialFolder).exists() ? initialFolder : QString();
-    const QString chosen = QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen;
+    QFileDialog dialog(parent, title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // A folder that does not exist yet (the default output folder before the first run) is
+    // offered from its nearest existing parent, under its own name; the dialog's New Folder
+    // button makes it.
+    QDir start(initialFolder);
+    QString missing;
+    while (!initialFolder.isEmpty() && !start.exists() && !start.isRoot()) {
+        if (missing.isEmpty()) missing = start.dirName();
+        start.setPath(QFileInfo(start.absolutePath()).path());
+    }
+    if (!initialFolder.isEmpty()) dialog.setDirectory(start);
+    if (!missing.isEmpty()) dialog.selectFile(missing);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
 }
 
 }  // namespace pellucor::app

@@ -4,6 +4,8 @@
 // ten times a second, never falling back, never 100 before the job has really ended.
 // update() is called by whichever thread writes packets (serialised by the muxer's lock);
 // finish() by the job thread once every other stage has ended.
+#include "engine/VideoEditTypes.h"
+
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -14,8 +16,9 @@ class ProgressMeter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ProgressMeter(double durationSeconds, std::function<void(int)> send)
-        : duration_(durationSeconds), send_(std::move(send)) {}
+    // frameRate: the output's, passed on in every JobProgress.
+    ProgressMeter(double durationSeconds, double frameRate, std::function<void(const JobProgress&)> send)
+        : duration_(durationSeconds), frameRate_(frameRate), send_(std::move(send)) {}
 
     void update(double outputSeconds) {
         if (!(duration_ > 0)) return;  // unknown length: only the final 100 is sent
@@ -26,18 +29,21 @@ public:
         if (percent <= sent_ || (sent_ >= 0 && now - lastSend_ < std::chrono::milliseconds(100))) return;
         sent_ = percent;
         lastSend_ = now;
-        send_(percent);
+        done_ = outputSeconds;
+        send_(JobProgress{percent, outputSeconds, duration_, frameRate_});
     }
 
     void finish() {
         std::lock_guard lock(mutex_);
-        if (sent_ < 100) send_(100);
+        if (sent_ < 100) send_(JobProgress{100, duration_ > 0 ? duration_ : done_, duration_, frameRate_});
         sent_ = 100;
     }
 
 private:
     const double duration_;
-    std::function<void(int)> send_;
+    const double frameRate_;
+    std::function<void(const JobProgress&)> send_;
+    double done_ = 0;
     std::mutex mutex_;
     int sent_ = -1;
     Clock::time_point lastSend_{};

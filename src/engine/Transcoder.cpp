@@ -80,7 +80,8 @@ void Transcoder::openOutput() {
     }
     output_->writeHeader();
 
-    progress_ = std::make_unique<ProgressMeter>(input_->durationSeconds(), callbacks_.progress);
+    progress_ = std::make_unique<ProgressMeter>(input_->durationSeconds(),
+                                                withVideo ? plan_.video.frameRate.value() : 0.0, callbacks_.progress);
     output_->setProgressStream(withVideo ? videoOut : audioOut, [this](double seconds) { progress_->update(seconds); });
     // Stage "open decoders", each handed with its encoder to the stage that uses them.
     if (withAudio) {

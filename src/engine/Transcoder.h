@@ -22,7 +22,7 @@ class ProgressMeter;
 class Transcoder {
 public:
     struct Callbacks {
-        std::function<void(int)> progress;             // whole per cent; any job thread
+        std::function<void(const JobProgress&)> progress;  // any job thread
         VideoPipeline::Preview preview;                // decode thread
         std::function<void(const std::string&)> note;  // Debug_Mode lines; job thread
     };

@@ -173,9 +173,10 @@ void VideoEdit::runJob(Job& job) {
     });
 
     Transcoder::Callbacks callbacks;
-    callbacks.progress = [this](int percent) {
-        post([percent](VideoEdit& self) {
-            if (self.OnProgress) self.OnProgress(percent);
+    callbacks.progress = [this](const JobProgress& progress) {
+        post([progress](VideoEdit& self) {
+            if (self.OnProgress) self.OnProgress(progress.percent);
+            if (self.OnProgressDetail) self.OnProgressDetail(progress);
         });
     };
     if (job.preview) {

@@ -65,6 +65,8 @@ public:
     // Events, all delivered on the main thread through Scheduler::postToMain.
     std::function<void()> OnStart;
     std::function<void(int percent)> OnProgress;
+    // With each OnProgress, what it was reckoned from (for a speed and the time left).
+    std::function<void(const JobProgress&)> OnProgressDetail;
     std::function<void(int code, const std::string& text)> OnError;
     std::function<void()> OnStop;
     std::function<void(const PreviewPicture&)> OnPreview;  // only while Video_Preview_Enabled

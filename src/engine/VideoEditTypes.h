@@ -11,6 +11,15 @@ enum TVF_WMV_Mode { VF_WM_ExternalProfile = 0, VF_WM_CustomSettings = 2 };
 enum TVF_WMV_Stream_Mode { VF_SM_CBR = 0, VF_SM_VBR_Quality = 1, VF_SM_VBR_Bitrate = 2, VF_SM_VBR_PeakBitrate = 3 };
 enum TVFTVSystem { VF_TS_PAL = 0, VF_TS_NTSC = 1, VF_TS_Other = 2 };
 
+// How far a job has got: the whole per cent of OnProgress, and what it was reckoned from (the
+// output's seconds so far and the source's length, 0 when unknown), with the output's frame rate
+// (0 without video), from which a speed can be told.
+struct JobProgress {
+    int percent = 0;
+    double secondsDone = 0, secondsTotal = 0;
+    double frameRate = 0;
+};
+
 // A small picture of what is being converted. RGB24, rows of width*3 bytes, top row first.
 struct PreviewPicture {
     int width = 0, height = 0;

@@ -164,6 +164,76 @@ TEST(CliConvert, UsageErrorsExitWithTwo) {
     }
 }
 
+// What a user types first: the version, and --help after any verb.
+TEST(CliConvert, VersionAndEachVerbsHelp) {
+    TempDir home;
+    Cli cli(home.path());
+    EXPECT_EQ(cli.run({"--version"}), 0);
+    EXPECT_EQ(cli.out().rfind("pellucor-cli 0.", 0), 0u) << cli.out();
+    EXPECT_TRUE(contains(cli.out(), "\nFFmpeg ")) << cli.out();
+    struct Case {
+        std::vector<std::string> args;
+        const char* usage;
+    } cases[] = {
+        {{"convert", "--help"}, "usage: pellucor-cli convert [--format"},
+        {{"convert", "--format", "mp4", "-h"}, "usage: pellucor-cli convert [--format"},
+        {{"watch", "--help"}, "usage: pellucor-cli watch --in DIR"},
+        {{"settings", "-h"}, "usage: pellucor-cli settings list"},
+        {{"presets", "--help"}, "usage: pellucor-cli presets"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli.run(c.args), 0) << c.args[0];
+        EXPECT_EQ(cli.out().rfind(c.usage, 0), 0u) << cli.out();
+    }
+    EXPECT_EQ(cli.run({"convert", "--fast", "a.avi"}), 2) << "unknown options still fail";
+}
+
+// --dry-run: the output names and the encoder settings, nothing converted.
+TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
+    TempDir home;
+    Cli cli(home.path());
+    const std::string a = writeAvi(home / "a.avi", {});
+    fs::create_directories(home / "x");
+    const std::string b = writeAvi(home / "x" / "a.avi", {});
+    const fs::path out = home / "out";
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "5", "--output", out.string(), "--dry-run", a, b}), 0)
+        << cli.err();
+    const std::string text = cli.out();
+    EXPECT_TRUE(contains(text, a + " -> " + (out / "a.mp4").string() + "\n  mp4: video libx264 1280x720")) << text;
+    EXPECT_TRUE(contains(text, b + " -> " + (out / "a (2).mp4").string() + "\n")) << text;
+    EXPECT_TRUE(contains(text, "2500 kbit/s")) << text;
+    EXPECT_TRUE(contains(text, "audio aac 48000 Hz 2 ch 128 kbit/s")) << text;
+    EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
+}
+
+// On a terminal the progress line names the file and tells the speed and the time left; the
+// first run makes the default output folder and says so.
+TEST(CliConvert, ATerminalSeesTheSpeedAndTheFirstRunMakesItsFolder) {
+    TempDir home;
+    const std::string source = writeAvi(home / "clip.avi", {.width = 320, .height = 240, .seconds = 10.0});
+    // util-linux's script(1) gives the run a terminal, as a user's shell has.
+    const std::string command = "cd '" + home.path().string() + "' && HOME='" + home.path().string() +
+                                "' XDG_CONFIG_HOME='" + (home / "config").string() + "' script -qec \"" +
+                                PELLUCOR_CLI_PATH + " convert --format mp4 --preset 4 clip.avi\" /dev/null";
+    std::string shown;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) shown.append(buffer, n);
+        EXPECT_EQ(::pclose(pipe), 0) << shown;
+    }
+    EXPECT_TRUE(contains(shown, "made the output folder ")) << shown;
+    EXPECT_TRUE(contains(shown, "clip.mp4  ")) << shown;
+    EXPECT_TRUE(contains(shown, "% ")) << shown;
+    EXPECT_TRUE(contains(shown, "x realtime")) << shown;
+    EXPECT_TRUE(contains(shown, " fps")) << shown;
+    EXPECT_TRUE(contains(shown, "]Convert to: clip.mp4 [Success]")) << shown;
+    bool made = false;
+    for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+        made = made || (entry.path().filename() == "clip.mp4" &&
+                        entry.path().parent_path().filename() == "Tamrix free Pellucor");
+    EXPECT_TRUE(made) << "no clip.mp4 in the default folder";
+}
+
 TEST(CliWatch, RefusesFoldersWithTheLanguageFilesMessages) {
     TempDir home;
     Cli cli(home.path());

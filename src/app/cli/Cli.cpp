@@ -5,6 +5,7 @@
 #include "app/cli/PresetsVerb.h"
 #include "app/cli/SettingsVerb.h"
 #include "app/cli/WatchVerb.h"
+#include "engine/EngineVersion.h"
 #include "text/VisibleText.h"
 
 #include <array>
@@ -20,7 +21,8 @@ const std::array kVerbs = {
          "settings get NAME          the value of one setting\n"
          "settings set NAME VALUE    change one setting (Integer: a whole number; Boolean: true, false, 1 or 0)",
          &runSettingsVerb},
-    Verb{"convert", "convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--output DIR] FILE...", &runConvertVerb},
+    Verb{"convert", "convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--output DIR] [--dry-run] FILE...",
+         &runConvertVerb},
     Verb{"presets",
          "presets [--format F]       every format's presets, numbered as --preset takes them; * the stored one",
          &runPresetsVerb},
@@ -54,8 +56,21 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << usageText();
         return kExitOk;
     }
-    for (const Verb& verb : kVerbs)
-        if (args[0] == verb.name) return verb.run({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "--version") {
+        out << "pellucor-cli " << PELLUCOR_VERSION << "\nFFmpeg " << engine::FFmpegVersionText() << "\n";
+        return kExitOk;
+    }
+    for (const Verb& verb : kVerbs) {
+        if (args[0] != verb.name) continue;
+        // --help or -h anywhere among the options (not among the files after "--"): the verb's usage.
+        for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+            if (args[i] != "--help" && args[i] != "-h") continue;
+            std::istringstream lines(verb.usage);
+            for (std::string line; std::getline(lines, line);) out << "usage: pellucor-cli " << line << "\n";
+            return kExitOk;
+        }
+        return verb.run({args.begin() + 1, args.end()}, out, err);
+    }
     err << "pellucor-cli: unknown verb '" << text::VisibleText(args[0]) << "'\n\n" << usageText();
     return kExitUsage;
 }

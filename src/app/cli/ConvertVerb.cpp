@@ -8,7 +8,10 @@
 
 #include "app/QtScheduler.h"
 #include "conversion/BatchDriver.h"
+#include "conversion/OutputClaims.h"
 #include "conversion/OutputName.h"
+#include "conversion/StartJob.h"
+#include "engine/JobPreview.h"
 #include "engine/VideoEdit.h"
 #include "platform/TerminationSignals.h"
 #include "settings/SettingsModule.h"
@@ -17,7 +20,12 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <unistd.h>
 
 namespace pellucor::cli {
@@ -40,11 +48,26 @@ struct ArgRows : conversion::BatchRows {
     void resetRow(int r) override { rows[r].taken = false, rows[r].picture = conversion::PictureWaiting; }
 };
 
+// "1:05" or "1:02:05".
+std::string clockText(double seconds) {
+    const long total = std::lround(std::max(0.0, seconds));
+    char text[32];
+    if (total >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
+    return text;
+}
+
 struct PrintView : conversion::BatchView {
+    using Clock = std::chrono::steady_clock;
     std::ostream& out;
     std::ostream& err;
     bool terminal = ::isatty(STDERR_FILENO) == 1;
     bool progressShown = false;
+    std::string fileName;      // the file being converted, as the progress line names it
+    Clock::time_point started;  // when its job started
+    Clock::time_point drawn;    // when the progress line was last drawn
     PrintView(std::ostream& o, std::ostream& e) : out(o), err(e) {}
 
     void clearProgressLine() {
@@ -57,9 +80,26 @@ struct PrintView : conversion::BatchView {
         clearProgressLine();
         out << line << std::endl;
     }
-    void showProgress(int percent) override {
+    void showProgress(int) override {}
+    // On a terminal: the file, the per cent, the speed and the time left, redrawn at most ten
+    // times a second. Elsewhere (a log, a pipe) only the memo lines.
+    void showDetail(const engine::JobProgress& p) {
         if (!terminal) return;
-        err << "\r" << percent << "%" << std::flush;
+        const auto now = Clock::now();
+        if (progressShown && p.percent < 100 && now - drawn < std::chrono::milliseconds(100)) return;
+        drawn = now;
+        const double elapsed = std::chrono::duration<double>(now - started).count();
+        std::ostringstream line;
+        line << fileName << "  " << p.percent << "%";
+        if (elapsed > 0.2 && p.secondsDone > 0) {
+            if (p.frameRate > 0) line << "  " << std::lround(p.secondsDone * p.frameRate / elapsed) << " fps";
+            char speed[32];
+            std::snprintf(speed, sizeof speed, "%.1fx realtime", p.secondsDone / elapsed);
+            line << "  " << speed;
+            if (p.secondsTotal > p.secondsDone)
+                line << "  " << clockText((p.secondsTotal - p.secondsDone) * elapsed / p.secondsDone) << " left";
+        }
+        err << "\r\033[K" << line.str() << std::flush;
         progressShown = true;
     }
     void resetProgress() override {}
@@ -72,8 +112,38 @@ struct PrintView : conversion::BatchView {
 
 int usage(std::ostream& err) {
     err << "usage: pellucor-cli convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] "
-           "[--output DIR] FILE...\n";
+           "[--output DIR] [--dry-run] FILE...\n";
     return kExitUsage;
+}
+
+// A component that takes a job's settings but starts nothing: what --dry-run describes.
+struct SettingsOnly : engine::VideoEdit {
+    using engine::VideoEdit::VideoEdit;
+    void Start() override {}
+};
+
+// --dry-run: for each file, its output name and what the profile makes of it, nothing converted.
+int describeRun(const ArgRows& rows, const std::string& output, const TcdSettings& run, app::QtScheduler& scheduler,
+                std::ostream& out, std::ostream& err) {
+    conversion::OutputClaims claims;
+    int failures = 0;
+    for (const auto& row : rows.rows) {
+        const std::string destination = claims.claim(
+            row.path, conversion::AddTrailingSlash(output) + conversion::BuildOutputName(row.path, run.PageIndex));
+        out << text::VisibleText(row.path) << " -> " << text::VisibleText(destination) << "\n";
+        SettingsOnly edit(scheduler);
+        try {
+            // The job is built for a name in the temporary folder, which exists: building it for
+            // the real destination would make the destination's folder.
+            conversion::StartJob(edit, run, row.path,
+                                 (std::filesystem::temp_directory_path() / conversion::FileNameOf(destination)).string());
+            out << "  " << engine::DescribeJob(edit.CurrentJobRequest(), row.path) << "\n";
+        } catch (const std::exception& e) {
+            ++failures;
+            err << "pellucor-cli: " << text::VisibleText(row.path) << ": " << text::VisibleText(e.what()) << "\n";
+        }
+    }
+    return failures == 0 ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -87,6 +157,7 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
 
     FormatOptions format;
     std::string output = run.SavePath;
+    bool outputGiven = false, dryRun = false;
     ArgRows rows;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -97,6 +168,9 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
             return usage(err);
         } else if (a == "--output" && hasValue) {
             output = args[++i];
+            outputGiven = true;
+        } else if (a == "--dry-run") {
+            dryRun = true;
         } else if (a == "--") {
             for (++i; i < args.size(); ++i) rows.rows.push_back({args[i]});
         } else if (!a.empty() && a[0] == '-') {
@@ -108,8 +182,22 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (rows.rows.empty()) return usage(err);
     if (!format.applyTo(run, err)) return kExitUsage;
+    for (const auto& row : rows.rows) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(row.path, ec)) {
+            err << "pellucor-cli: no such file: " << text::VisibleText(row.path) << std::endl;
+            return kExitUsage;
+        }
+    }
 
     Headless headless;
+    if (dryRun) return describeRun(rows, output, run, headless.scheduler, out, err);
+    // The default folder (documents/Tamrix free Pellucor) does not exist before the first run.
+    if (!outputGiven && !output.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(output, ec) && std::filesystem::create_directories(output, ec))
+            err << "pellucor-cli: made the output folder " << text::VisibleText(output) << std::endl;
+    }
     app::QtScheduler& scheduler = headless.scheduler;
     engine::VideoEdit& edit = headless.edit;
     PrintView view(out, err);
@@ -123,7 +211,12 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
             if (driver.Running()) driver.Tick();
         });
     };
-    edit.OnStart = [&] { driver.VideoEditStart(); };
+    edit.OnStart = [&] {
+        view.started = PrintView::Clock::now();
+        view.fileName = text::VisibleText(conversion::FileNameOf(edit.Output_File_Name));
+        driver.VideoEditStart();
+    };
+    edit.OnProgressDetail = [&](const engine::JobProgress& p) { view.showDetail(p); };
     edit.OnProgress = [&](int p) { driver.VideoEditProgress(p); };
     edit.OnError = [&](int code, const std::string& text) {
         ++failures;

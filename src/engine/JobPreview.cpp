@@ -1,0 +1,18 @@
+#include "engine/JobPreview.h"
+
+#include "engine/EncoderSettings.h"
+#include "engine/InputFile.h"
+#include "engine/JobControl.h"
+
+namespace pellucor::engine {
+
+std::string DescribeJob(const JobRequest& request, const std::string& source) {
+    JobControl control;
+    const InputFile input(source, control, false, request.inputIdentity);
+    const JobPlan plan = planJob(request, input.facts());
+    std::string text = describe(plan);
+    for (const std::string& note : plan.notes) text += "\n  note: " + note;
+    return text;
+}
+
+}  // namespace pellucor::engine

@@ -1,6 +1,7 @@
 #include "app/cli/Cli.h"
 
 #include "app/cli/ConvertVerb.h"
+#include "app/cli/FarmVerbs.h"
 #include "app/cli/LanguageVerb.h"
 #include "app/cli/PresetsVerb.h"
 #include "app/cli/SettingsVerb.h"
@@ -29,7 +30,10 @@ const std::array kVerbs = {
     Verb{"language",
          "language [NAME|--desktop]  the language file in use and why; NAME or the desktop's language from the next start",
          &runLanguageVerb},
-    Verb{"watch", "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N]", &runWatchVerb},
+    Verb{"watch", "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N] [--queue URL]",
+         &runWatchVerb},
+    Verb{"worker", "worker --queue URL --in DIR --out DIR --log DIR [--claim-timeout SECONDS]", &runWorkerVerb},
+    Verb{"queue", "queue --queue URL          the waiting and running jobs, the workers, the jobs done", &runQueueVerb},
 };
 
 }  // namespace
@@ -44,6 +48,7 @@ std::string usageText() {
         for (std::string line; std::getline(lines, line);) text << "  pellucor-cli " << line << "\n";
     }
     text << "\nSettings are those of Pellucor itself: what a verb changes, the program sees.\n";
+    text << "URL: redis://HOST[:PORT]/NAME, the Redis stream that is the queue of a farm of machines.\n";
     return text.str();
 }
 

@@ -7,6 +7,9 @@
 #include "app/cli/FormatOptions.h"
 #include "app/cli/Headless.h"
 #include "engine/VideoEdit.h"
+#include "farm/JobQueue.h"
+#include "farm/QueueWatcher.h"
+#include "farm/RedisConnection.h"
 #include "hotdir/HotDirMode.h"
 #include "hotdir/MonitorHub.h"
 #include "hotdir/uHotDir.h"
@@ -19,6 +22,7 @@
 #include <QCoreApplication>
 
 #include <exception>
+#include <optional>
 
 namespace pellucor::cli {
 
@@ -26,8 +30,36 @@ namespace {
 
 int usage(std::ostream& err) {
     err << "usage: pellucor-cli watch --in DIR --out DIR --log DIR [--subdir] "
-           "[--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N]\n";
+           "[--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--queue redis://HOST[:PORT]/NAME]\n";
     return kExitUsage;
+}
+
+// With --queue: the complete files become jobs for the farm's workers instead of conversions.
+int runQueueWatcher(const hotdir::HotDirFolders& folders, const farm::QueueAddress& address, std::ostream& out,
+                    std::ostream& err) {
+    Headless headless;
+    hotdir::MonitorHub hub(headless.scheduler);
+    hotdir::DirectoryMonitor monitor(hub);
+    farm::RedisConnection redis(address);
+    farm::JobQueue queue(redis);
+    farm::QueueWatcher watcher(headless.scheduler, monitor, *AppSettings, queue);
+    watcher.OnProblem = [&](const std::string& text) { err << "pellucor-cli: " << text << std::endl; };
+    watcher.OnLogLine = [&](const std::string& line) { out << line << std::endl; };
+    const platform::TerminationSignals termination([&](int) { QCoreApplication::quit(); });
+    try {
+        if (watcher.Run(folders) != hotdir::RunRefusal::None) return kExitUsage;
+    } catch (const std::exception& e) {
+        err << "pellucor-cli: cannot watch " << text::VisibleText(folders.inDir) << ": " << e.what() << "\n";
+        return kExitFailed;
+    }
+    err << "pellucor-cli: watching " << text::VisibleText(folders.inDir) << " for " << address.text()
+        << " (Ctrl+C ends)" << std::endl;
+    headless.exec();
+    watcher.Tick();  // what is ready goes out before the end, if the queue takes it
+    if (watcher.Waiting() > 0)
+        err << "pellucor-cli: " << watcher.Waiting()
+            << " complete files were not queued: the queue could not be reached" << std::endl;
+    return watcher.Waiting() == 0 ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -35,6 +67,7 @@ int usage(std::ostream& err) {
 int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     hotdir::HotDirFolders folders;
     FormatOptions format;
+    std::optional<farm::QueueAddress> queue;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -46,7 +79,14 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
             folders.logDir = args[++i];
         else if (a == "--subdir")
             folders.subDir = true;
-        else if (format.parse(args, i, err))
+        else if (a == "--queue" && hasValue) {
+            std::string why;
+            queue = farm::ParseQueueUrl(args[++i], why);
+            if (!queue) {
+                err << "pellucor-cli: " << why << "\n";
+                return usage(err);
+            }
+        } else if (format.parse(args, i, err))
             continue;
         else if (format.failed)
             return usage(err);
@@ -68,6 +108,7 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     // Like choosing the format page and preset in the window before Run: kept in the settings.
     if (!format.applyTo(*AppSettings, err)) return kExitUsage;
+    if (queue) return runQueueWatcher(folders, *queue, out, err);
 
     Headless headless;
     app::QtScheduler& scheduler = headless.scheduler;

@@ -47,18 +47,6 @@ public:
         return true;
     }
 
-    // Wakes every waiter now rather than at the end of its slice (after `cancelled` was set).
-    void wakeAll() {
-        std::lock_guard lock(mutex_);
-        notFull_.notify_all();
-        notEmpty_.notify_all();
-    }
-
-    std::size_t size() const {
-        std::lock_guard lock(mutex_);
-        return items_.size();
-    }
-
 private:
     static constexpr std::chrono::milliseconds kSlice{50};
     const std::size_t capacity_;

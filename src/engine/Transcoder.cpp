@@ -33,7 +33,9 @@ Transcoder::~Transcoder() {
 Transcoder::Outcome Transcoder::run() {
     openInput();
     plan();
-    openOutput();
+    openEncoders();
+    writeHeader();
+    openDecoders();
     pumpPackets();
     drain();
     if (control_.stopRequested()) return Outcome::Stopped;
@@ -56,44 +58,49 @@ void Transcoder::plan() {
     }
 }
 
-void Transcoder::openOutput() {
+void Transcoder::openEncoders() {
     const bool withVideo = plan_.video.codec != VideoCodec::None;
     const bool withAudio = plan_.audio.codec != AudioCodec::None;
     input_->discardUnused(withVideo, withAudio);
 
     output_ = std::make_unique<OutputFile>(outputPath_, plan_.container, control_);
     const bool global = output_->wantsGlobalHeader();
-    // Stage "open encoders": video first, so it is stream 0 as players expect.
-    CodecContextPtr videoEncoder, audioEncoder;
-    AVStream *videoOut = nullptr, *audioOut = nullptr;
+    // Video first, so it is stream 0 as players expect.
     if (withVideo) {
         // The stages already keep both cores busy. Slices of the MPEG-1/2 encoders cost more in
         // setup than they win there (measured: 0.47 s against 0.59 s for MPEG-1 at 640x480);
         // the others gain a little from two.
         const bool mpeg12 = plan_.video.codec == VideoCodec::Mpeg1 || plan_.video.codec == VideoCodec::Mpeg2;
-        videoEncoder = openVideoEncoder(plan_.video, global, mpeg12 ? 1 : 2);
-        videoOut = output_->addStream(videoEncoder.get());
+        videoEncoder_ = openVideoEncoder(plan_.video, global, mpeg12 ? 1 : 2);
+        videoOut_ = output_->addStream(videoEncoder_.get());
     }
     if (withAudio) {
-        audioEncoder = openAudioEncoder(plan_.audio, global);
-        audioOut = output_->addStream(audioEncoder.get());
+        audioEncoder_ = openAudioEncoder(plan_.audio, global);
+        audioOut_ = output_->addStream(audioEncoder_.get());
     }
-    output_->writeHeader();
+}
 
+void Transcoder::writeHeader() {
+    output_->writeHeader();
+    const bool withVideo = videoOut_ != nullptr;
     progress_ = std::make_unique<ProgressMeter>(input_->durationSeconds(),
                                                 withVideo ? plan_.video.frameRate.value() : 0.0, callbacks_.progress);
-    output_->setProgressStream(withVideo ? videoOut : audioOut, [this](double seconds) { progress_->update(seconds); });
-    // Stage "open decoders", each handed with its encoder to the stage that uses them.
-    if (withAudio) {
+    output_->setProgressStream(withVideo ? videoOut_ : audioOut_,
+                               [this](double seconds) { progress_->update(seconds); });
+}
+
+// Each decoder is opened with the stage that uses it, which also takes over its encoder.
+void Transcoder::openDecoders() {
+    if (audioEncoder_) {
         AVStream* in = input_->audioStream();
         audio_ = std::make_unique<AudioPipeline>(in, input_->startIn(in), input_->openAudioDecoder(),
-                                                 std::move(audioEncoder), plan_.audio, *output_, audioOut);
+                                                 std::move(audioEncoder_), plan_.audio, *output_, audioOut_);
     }
-    if (withVideo) {
+    if (videoEncoder_) {
         AVStream* in = input_->videoStream();
         video_ = std::make_unique<VideoPipeline>(
             in, input_->startIn(in), input_->openVideoDecoder(plan_.video.picture.width, plan_.video.picture.height),
-            plan_.video, std::move(videoEncoder), *output_, videoOut, control_, callbacks_.preview);
+            plan_.video, std::move(videoEncoder_), *output_, videoOut_, control_, callbacks_.preview);
         video_->start();
     }
 }

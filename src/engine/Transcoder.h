@@ -1,9 +1,10 @@
 #pragma once
 // One conversion, from the source file to the temporary output file, as a short sequence of
 // named stages: open input, plan, open decoders, open encoders, write header, pump packets,
-// drain, write trailer. Runs on the job's worker thread; the video stages add two threads of
-// their own. Every failure is an EngineError naming its stage.
+// drain, write trailer. Runs on the job's worker thread; the video stages add three threads of
+// their own (decode, scale, encode). Every failure is an EngineError naming its stage.
 #include "engine/JobControl.h"
+#include "engine/FfmpegOwners.h"
 #include "engine/JobRequest.h"
 #include "engine/VideoPipeline.h"
 #include "engine/StageClock.h"
@@ -23,7 +24,7 @@ class Transcoder {
 public:
     struct Callbacks {
         std::function<void(const JobProgress&)> progress;  // any job thread
-        VideoPipeline::Preview preview;                // decode thread
+        VideoPipeline::Preview preview;                // scale thread
         std::function<void(const std::string&)> note;  // Debug_Mode lines; job thread
     };
     enum class Outcome { Completed, Stopped };
@@ -40,7 +41,9 @@ public:
 private:
     void openInput();
     void plan();
-    void openOutput();
+    void openEncoders();
+    void writeHeader();
+    void openDecoders();
     void pumpPackets();
     void drain();
     void writeTrailer();
@@ -54,6 +57,10 @@ private:
     std::unique_ptr<InputFile> input_;
     JobPlan plan_;
     std::unique_ptr<OutputFile> output_;
+    // Between "open encoders" and "open decoders": each encoder and its output stream, until
+    // handed to the stage that uses them.
+    CodecContextPtr videoEncoder_, audioEncoder_;
+    AVStream *videoOut_ = nullptr, *audioOut_ = nullptr;
     std::unique_ptr<ProgressMeter> progress_;
     StageClock demuxClock_, audioClock_;
     std::unique_ptr<AudioPipeline> audio_;

@@ -4,7 +4,7 @@
 // The owner (the main window, the command-line tool) sets the public properties, resets and
 // fills the input list and the encoder parameters, calls Start(), and follows the events.
 // Every method and every event runs on the main thread; the conversion runs on one worker
-// thread per job (plus the two video stages it starts), which only talks back through
+// thread per job (plus the three video stages it starts), which only talks back through
 // Scheduler::postToMain. Each Start() ends in exactly one OnStop or OnError; a destination
 // folder that cannot be written gives OnError without OnStart.
 //

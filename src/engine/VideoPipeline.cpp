@@ -129,6 +129,11 @@ void VideoPipeline::scaleStage() {
     frames_.push(nullptr);
 }
 
+// A source picture stays on screen until the next one arrives, so it is held back until then:
+// only the next picture's time says how many output frames the held one fills (none when
+// frames are dropped, several when they are repeated). The held picture is scaled at most once
+// (heldScaled_), however many frames repeat it; a picture sent out before anything is held
+// (the lead-in) is scaled on the spot and not kept.
 void VideoPipeline::take(FramePtr frame) {
     const double seconds = secondsOf(frame.get());
     const std::int64_t count = timeline_.arrive(seconds);

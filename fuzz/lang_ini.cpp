@@ -18,6 +18,7 @@
 #include "lang/SplitText.h"
 #include "lang/StringTable.h"
 #include "lang/TextDecoding.h"
+#include "text/AsciiCase.h"
 
 #include <array>
 #include <cstdint>
@@ -84,7 +85,7 @@ void CheckSection(const IniFile& ini, const std::string& section) {
         const std::string value = ini.readString(section, key, "\x01missing");
         FUZZ_CHECK(value != "\x01missing", "listed key " + Shown(key) + " has no value");
         FUZZ_CHECK(Utf8Chars(value) <= IniFile::kMaxValueChars, "value of " + Shown(key) + " is too long");
-        FUZZ_CHECK(ini.readString(AsciiUpper(section), AsciiUpper(key), "") == value,
+        FUZZ_CHECK(ini.readString(pellucor::text::AsciiUpper(section), pellucor::text::AsciiUpper(key), "") == value,
                    "key " + Shown(key) + " is not found in upper case");
         FUZZ_CHECK(lines[i] == key + "=" + value, "section line " + Shown(lines[i]) + " is not key=value");
         ini.readInteger(section, key, -7);

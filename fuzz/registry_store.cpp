@@ -17,6 +17,7 @@
 
 #include "platform/RegFile.h"
 #include "platform/Registry.h"
+#include "text/AsciiCase.h"
 
 #include <cstdint>
 #include <cstring>
@@ -89,7 +90,7 @@ bool Same(const regfile::RegValue& a, const regfile::RegValue& b) { return a.typ
 std::string KeyToOpen(const std::optional<regfile::Hive>& hive) {
     if (hive) {
         for (const regfile::Section& s : hive->sections) {
-            if (s.path.size() <= kRoot.size() || !regfile::equalsNoCase(s.path.substr(0, kRoot.size()), kRoot))
+            if (s.path.size() <= kRoot.size() || !pellucor::text::EqualsNoCase(s.path.substr(0, kRoot.size()), kRoot))
                 continue;
             const std::string sub = s.path.substr(kRoot.size());
             if (sub.front() != '\\' && sub.back() != '\\') return sub;

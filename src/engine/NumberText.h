@@ -22,8 +22,6 @@ struct Fraction {
 
 // Blanks (space, tab, CR, LF) cut from both ends.
 std::string_view trimmed(std::string_view text);
-// ASCII letters lowered, everything else kept.
-std::string lowerAscii(std::string_view text);
 
 // "42", " -7 ": an optional sign and decimal digits, nothing else. "4.0" is not an integer.
 std::optional<std::int64_t> parseInteger(std::string_view text);

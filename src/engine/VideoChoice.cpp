@@ -1,5 +1,7 @@
 #include "engine/VideoChoice.h"
 
+#include "text/AsciiCase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -8,7 +10,7 @@
 namespace pellucor::engine {
 
 std::optional<VideoCodec> videoCodecFromText(std::string_view text) {
-    const std::string t = lowerAscii(trimmed(text));
+    const std::string t = text::AsciiLower(trimmed(text));
     if (t == "mpeg1") return VideoCodec::Mpeg1;
     if (t == "mpeg2") return VideoCodec::Mpeg2;
     if (t == "mpeg4") return VideoCodec::Mpeg4;
@@ -21,7 +23,7 @@ std::optional<VideoCodec> videoCodecFromText(std::string_view text) {
 }
 
 std::optional<Constraint> constraintFromText(std::string_view text) {
-    const std::string t = lowerAscii(trimmed(text));
+    const std::string t = text::AsciiLower(trimmed(text));
     if (t == "ntsc") return Constraint::Ntsc;
     if (t == "pal") return Constraint::Pal;
     if (t == "ipod") return Constraint::IPod;
@@ -127,12 +129,12 @@ int mpeg4LevelFor(bool advancedSimple, int width, int height, Fraction frameRate
     };
     // ISO/IEC 14496-2 Annex N, Simple and Advanced Simple Profile.
     static constexpr Level simple[] = {
-        {1, 99, 1485, 64},       {2, 396, 5940, 128},      {3, 396, 11880, 384},
-        {4, 1200, 36000, 4000},  {5, 1620, 40500, 8000},   {6, 3600, 108000, 12000},
+        {1, 99, 1485, 64},      {2, 396, 5940, 128},    {3, 396, 11880, 384},
+        {4, 1200, 36000, 4000}, {5, 1620, 40500, 8000}, {6, 3600, 108000, 12000},
     };
     static constexpr Level advanced[] = {
-        {1, 99, 2970, 128},     {2, 396, 5940, 384},    {3, 396, 11880, 768},
-        {7, 396, 11880, 1500},  {4, 792, 23760, 3000},  {5, 1620, 48600, 8000},
+        {1, 99, 2970, 128},    {2, 396, 5940, 384},   {3, 396, 11880, 768},
+        {7, 396, 11880, 1500}, {4, 792, 23760, 3000}, {5, 1620, 48600, 8000},
     };
     const std::span<const Level> levels = advancedSimple ? std::span<const Level>(advanced) : simple;
     const std::int64_t perFrame = static_cast<std::int64_t>((width + 15) / 16) * ((height + 15) / 16);
@@ -168,7 +170,7 @@ Fraction legalFrameRate(VideoCodec codec, Fraction wanted, std::vector<std::stri
 }
 
 std::optional<RateMode> rateModeFromText(std::string_view text) {
-    const std::string t = lowerAscii(trimmed(text));
+    const std::string t = text::AsciiLower(trimmed(text));
     if (t == "mvbr") return RateMode::Mvbr;
     if (t == "cbr") return RateMode::Cbr;
     if (t == "vbr") return RateMode::Vbr;

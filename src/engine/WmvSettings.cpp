@@ -1,5 +1,7 @@
 #include "engine/WmvSettings.h"
 
+#include "text/AsciiCase.h"
+
 #include "engine/AudioChoice.h"
 #include "engine/ContainerChoice.h"
 #include "engine/VideoChoice.h"
@@ -23,7 +25,7 @@ std::optional<double> numberBefore(std::string_view part, std::string_view unit)
 }  // namespace
 
 std::optional<WmaFormat> parseWmaFormat(std::string_view text) {
-    const std::string lower = lowerAscii(text);
+    const std::string lower = text::AsciiLower(text);
     WmaFormat f;
     bool any = false;
     std::string_view rest = lower;

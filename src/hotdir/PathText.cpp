@@ -1,12 +1,12 @@
 #include "hotdir/PathText.h"
 
+#include "text/AsciiCase.h"
 #include "text/FileNameText.h"
 
 namespace pellucor::hotdir {
 
 namespace {
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 }  // namespace
 
 std::string AddTrailingSlash(std::string_view text) {
@@ -23,11 +23,7 @@ std::string TrimBlanks(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-std::string LowerTrim(std::string_view text) {
-    std::string result = TrimBlanks(text);
-    for (char& c : result) c = asciiLower(c);
-    return result;
-}
+std::string LowerTrim(std::string_view text) { return text::AsciiLower(TrimBlanks(text)); }
 
 std::string LowerFileExtension(std::string_view path) { return text::AsciiLower(text::ExtensionOf(path)); }
 

@@ -1,17 +1,12 @@
 #pragma once
-// Small text helpers shared by the language code. Case is folded for ASCII letters only: names
-// in language files (sections, keys, components, properties, charsets) are ASCII, and bytes of
-// other scripts must never be changed by a case rule that does not know them.
+// Small text helpers shared by the language code: blanks and integers as language files write
+// them. Case rules are the shared ones of text/AsciiCase.h.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace pellucor::lang {
-
-std::string AsciiUpper(std::string_view text);
-std::string AsciiLower(std::string_view text);
-bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // Blanks as the INI reader sees them: space, tab and the other ASCII white-space characters.
 bool IsBlank(char c);

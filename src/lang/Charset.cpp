@@ -1,6 +1,6 @@
 #include "lang/Charset.h"
 
-#include "lang/AsciiText.h"
+#include "text/AsciiCase.h"
 
 #include <array>
 #include <string>
@@ -22,7 +22,7 @@ constexpr std::array<std::pair<std::string_view, int>, 19> kCharsets{{
 }  // namespace
 
 int CharsetFromName(std::string_view name) {
-    std::string upper = AsciiUpper(name);
+    std::string upper = text::AsciiUpper(name);
     // Only a text that has no "_CHARSET" anywhere gets one appended: "RUSSIAN_CHARSETX" stays
     // unknown rather than being guessed at.
     if (upper.find("_CHARSET") == std::string::npos) upper += "_CHARSET";

@@ -1,6 +1,7 @@
 #include "lang/FindLanguageFile.h"
 
-#include "lang/AsciiText.h"
+#include "text/AsciiCase.h"
+
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
@@ -47,7 +48,7 @@ std::string EnvironmentLanguage(const std::function<const char*(const char*)>& e
         std::string code(value);
         code = code.substr(0, code.find_first_of("_.@"));
         if (code == "C" || code == "POSIX") return {};
-        return AsciiLower(code);
+        return text::AsciiLower(code);
     }
     return {};
 }
@@ -87,7 +88,7 @@ LanguageChoice ChooseLanguageFile(const std::string& keyAndValue, const Language
         name = desktop.empty() ? std::string(kDefaultLanguageFile) : desktop;
         if (desktop.empty()) choice.reason = LanguageReason::Default;
     }
-    if (name->size() < 4 || AsciiLower(name->substr(name->size() - 4)) != ".lng") *name += ".lng";
+    if (name->size() < 4 || text::AsciiLower(name->substr(name->size() - 4)) != ".lng") *name += ".lng";
     choice.path = ProgramFilePath(*name, programDirectory);
     if (!FileExists(choice.path)) {
         choice.path = ProgramFilePath(kDefaultLanguageFile, programDirectory);
@@ -117,7 +118,7 @@ std::vector<std::string> AvailableLanguages(const std::string& programDirectory)
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
             const std::string file = entry.path().filename().string();
-            if (file.size() > 4 && AsciiLower(file.substr(file.size() - 4)) == ".lng")
+            if (file.size() > 4 && text::AsciiLower(file.substr(file.size() - 4)) == ".lng")
                 names.push_back(file.substr(0, file.size() - 4));
         }
     }

@@ -1,5 +1,7 @@
 #include "lang/IniFile.h"
 
+#include "text/AsciiCase.h"
+
 #include "lang/AsciiText.h"
 #include "lang/TextDecoding.h"
 
@@ -62,7 +64,7 @@ void IniFile::parse(std::string_view text) {
             // any ']' is no header; its keys would land in the section above, so it is dropped.
             const std::size_t close = line.rfind(']');
             if (close == std::string_view::npos) continue;
-            const std::string name = AsciiLower(TrimBlanks(line.substr(1, close - 1)));
+            const std::string name = text::AsciiLower(TrimBlanks(line.substr(1, close - 1)));
             current = &sections_[name];
             continue;
         }
@@ -70,7 +72,7 @@ void IniFile::parse(std::string_view text) {
         if (current == nullptr || equals == std::string_view::npos) continue;
         const std::string_view key = TrimBlanks(line.substr(0, equals));
         if (key.empty()) continue;
-        const auto [it, isNew] = current->index.emplace(AsciiLower(key), current->entries.size());
+        const auto [it, isNew] = current->index.emplace(text::AsciiLower(key), current->entries.size());
         if (!isNew) continue;  // the first of a duplicate key counts
         std::string_view value = StripQuotes(TrimBlanks(line.substr(equals + 1)));
         value = value.substr(0, PrefixBytes(value, kMaxValueChars));
@@ -79,14 +81,14 @@ void IniFile::parse(std::string_view text) {
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const {
-    const auto it = sections_.find(AsciiLower(name));
+    const auto it = sections_.find(text::AsciiLower(name));
     return it == sections_.end() ? nullptr : &it->second;
 }
 
 const IniFile::Entry* IniFile::findEntry(std::string_view section, std::string_view key) const {
     const Section* s = findSection(section);
     if (s == nullptr) return nullptr;
-    const auto it = s->index.find(AsciiLower(key));
+    const auto it = s->index.find(text::AsciiLower(key));
     return it == s->index.end() ? nullptr : &s->entries[it->second];
 }
 

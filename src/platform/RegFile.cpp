@@ -1,13 +1,13 @@
 #include "platform/RegFile.h"
 
+#include "text/AsciiCase.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace pellucor::platform::regfile {
 
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view trimRight(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -21,7 +21,7 @@ std::string_view trimLeft(std::string_view s) {
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    c = lowerAscii(c);
+    c = text::AsciiLowerChar(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
@@ -260,17 +260,10 @@ bool quotable(const RegValue& v) { return v.type == 1 && v.quoted; }
 
 }  // namespace
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
-
 Section* Hive::findSection(std::string_view path) {
     // Two sections of one key merge as they would on import; the last one holds the new values.
     for (auto it = sections.rbegin(); it != sections.rend(); ++it)
-        if (equalsNoCase(it->path, path)) return &*it;
+        if (text::EqualsNoCase(it->path, path)) return &*it;
     return nullptr;
 }
 
@@ -278,9 +271,9 @@ const Section* Hive::findSection(std::string_view path) const { return const_cas
 
 bool Hive::keyExists(std::string_view path) const {
     for (const Section& s : sections) {
-        if (equalsNoCase(s.path, path)) return true;
+        if (text::EqualsNoCase(s.path, path)) return true;
         if (s.path.size() > path.size() && s.path[path.size()] == '\\' &&
-            equalsNoCase(std::string_view(s.path).substr(0, path.size()), path))
+            text::EqualsNoCase(std::string_view(s.path).substr(0, path.size()), path))
             return true;
     }
     return false;
@@ -296,7 +289,7 @@ Section& Hive::addSection(const std::string& path) {
 Entry* findValue(Section& section, std::string_view name) {
     // The last of two equal names is the one an import would leave.
     for (auto it = section.entries.rbegin(); it != section.entries.rend(); ++it)
-        if (it->isValue && equalsNoCase(it->name, name)) return &*it;
+        if (it->isValue && text::EqualsNoCase(it->name, name)) return &*it;
     return nullptr;
 }
 

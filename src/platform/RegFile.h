@@ -63,9 +63,6 @@ struct ParseResult {
 ParseResult parse(std::string_view bytes);
 std::string serialize(const Hive& hive);
 
-// Case-insensitive (ASCII) comparison, as the registry compares key and value names.
-bool equalsNoCase(std::string_view a, std::string_view b);
-
 // Lines for one value, long hex data wrapped with "\" at about 80 columns.
 std::vector<std::string> formatValue(const std::string& name, const RegValue& value);
 

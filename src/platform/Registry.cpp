@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "text/AsciiCase.h"
+
 #include "platform/RegFileStore.h"
 
 #include <algorithm>
@@ -76,11 +78,11 @@ bool RegistryKey::openKey(const std::string& path, bool canCreate) {
     pending_.clear();
     bool exists = sub.empty() || loaded.hive->keyExists(full);
     for (const regfile::Section& section : loaded.hive->sections) {
-        if (!regfile::equalsNoCase(section.path, full)) continue;
+        if (!text::EqualsNoCase(section.path, full)) continue;
         for (const regfile::Entry& entry : section.entries) {
             if (!entry.isValue) continue;
             auto same = std::find_if(values_.begin(), values_.end(),
-                                     [&](const Named& n) { return regfile::equalsNoCase(n.name, entry.name); });
+                                     [&](const Named& n) { return text::EqualsNoCase(n.name, entry.name); });
             if (same != values_.end())
                 same->value = entry.value;
             else
@@ -143,14 +145,14 @@ void RegistryKey::flush() {
 const regfile::RegValue* RegistryKey::find(const std::string& name) const {
     for (const auto* list : {&pending_, &values_})
         for (const Named& n : *list)
-            if (regfile::equalsNoCase(n.name, name)) return &n.value;
+            if (text::EqualsNoCase(n.name, name)) return &n.value;
     return nullptr;
 }
 
 void RegistryKey::put(const std::string& name, regfile::RegValue value) {
     if (!open_) fail("Failed to set data for", name);
     for (Named& n : pending_) {
-        if (regfile::equalsNoCase(n.name, name)) {
+        if (text::EqualsNoCase(n.name, name)) {
             n.value = std::move(value);
             return;
         }

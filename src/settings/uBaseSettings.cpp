@@ -1,5 +1,7 @@
 #include "settings/uBaseSettings.h"
 
+#include "text/AsciiCase.h"
+
 #include "platform/Registry.h"
 
 #include <array>
@@ -17,15 +19,6 @@ const std::array<PublishedPropertyInfo, 4> kBaseProperties = {
     publish("AutoLoad", &TBaseSettings::AutoLoad),
     publish("RegistryKey", &TBaseSettings::RegistryKey),
 };
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 template <class T>
 T& member(TBaseSettings& object, const PublishedPropertyInfo& info) {
@@ -75,7 +68,7 @@ void TBaseSettings::Assign(const TBaseSettings& source) {
     if (&source == this) return;
     for (int p = 0; p < source.PublishedPropertyCount(); ++p) {
         const PublishedPropertyInfo& from = source.PublishedProperty(p);
-        if (equalsNoCase(from.name, "Name")) continue;
+        if (text::EqualsNoCase(from.name, "Name")) continue;
         const std::optional<int> target = FindPublishedProperty(from.name);
         if (!target) continue;
         const PublishedPropertyInfo& to = PublishedProperty(*target);
@@ -130,8 +123,8 @@ std::vector<std::string> TBaseSettings::LoadSettings() {
     hiveProblem_.clear();
     platform::RegistryKey key(HivePath);
     if (!key.openKey(RegistryKey, true)) {
-        hiveProblem_ = key.hiveError() +
-                       ". Pellucor runs with its default settings, and changes made now will not be stored.";
+        hiveProblem_ =
+            key.hiveError() + ". Pellucor runs with its default settings, and changes made now will not be stored.";
         for (int p = 0; p < count; ++p) stored_[p] = propertyText(p);  // what "changed" is measured against
         return messages;
     }
@@ -184,13 +177,13 @@ std::string_view TBaseSettings::PublishedPropertyName(int position) const { retu
 
 std::optional<int> TBaseSettings::FindPublishedProperty(std::string_view name) const {
     for (int p = 0; p < PublishedPropertyCount(); ++p)
-        if (equalsNoCase(PublishedProperty(p).name, name)) return p;
+        if (text::EqualsNoCase(PublishedProperty(p).name, name)) return p;
     return std::nullopt;
 }
 
 bool TBaseSettings::IsExcluded(std::string_view name) const {
     for (const std::string& excluded : ExcludedProperties)
-        if (equalsNoCase(excluded, name)) return true;
+        if (text::EqualsNoCase(excluded, name)) return true;
     return false;
 }
 
@@ -216,9 +209,7 @@ void TBaseSettings::setPropertyText(int position, const std::string& text) {
 void TBaseSettings::assignPropertyText(int position, const std::string& text) {
     const PublishedPropertyInfo& info = PublishedProperty(position);
     switch (info.kind) {
-    case PropertyKind::String:
-        member<std::string>(*this, info) = text;
-        return;
+    case PropertyKind::String: member<std::string>(*this, info) = text; return;
     case PropertyKind::Integer: {
         std::string_view digits = text;
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
@@ -231,9 +222,9 @@ void TBaseSettings::assignPropertyText(int position, const std::string& text) {
         return;
     }
     case PropertyKind::Boolean:
-        if (equalsNoCase(text, "true") || text == "1")
+        if (text::EqualsNoCase(text, "true") || text == "1")
             member<bool>(*this, info) = true;
-        else if (equalsNoCase(text, "false") || text == "0")
+        else if (text::EqualsNoCase(text, "false") || text == "0")
             member<bool>(*this, info) = false;
         else
             throw PropertyValueError("'" + text + "' is not a valid Boolean value (true, false, 1 or 0)");

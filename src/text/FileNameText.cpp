@@ -1,5 +1,7 @@
 #include "text/FileNameText.h"
 
+#include "text/AsciiCase.h"
+
 namespace pellucor::text {
 
 std::string_view FileNamePart(std::string_view path) {
@@ -19,13 +21,6 @@ std::string LowerExtensionOf(std::string_view path) {
     while (!ext.empty() && blank(ext.front())) ext.remove_prefix(1);
     while (!ext.empty() && blank(ext.back())) ext.remove_suffix(1);
     return AsciiLower(ext);
-}
-
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 }  // namespace pellucor::text

@@ -18,7 +18,4 @@ std::string_view ExtensionOf(std::string_view path);
 // lowered: what extensions are compared by.
 std::string LowerExtensionOf(std::string_view path);
 
-// ASCII letters lowered, every other byte kept.
-std::string AsciiLower(std::string_view text);
-
 }  // namespace pellucor::text

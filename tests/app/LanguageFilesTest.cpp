@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 #include "QtEnvironment.h"
 #include "TextFits.h"
+#include "text/AsciiCase.h"
 
 #include "lang/AsciiText.h"
 #include "lang/FindLanguageFile.h"
@@ -76,7 +77,7 @@ QTabWidget* TabsShowing(QWidget* page) {
 // What the window shows for component.property, read back from the widget; no value for a
 // property that our language files do not use.
 std::optional<QString> Shown(QObject* component, const std::string& property) {
-    const std::string name = lang::AsciiLower(property);
+    const std::string name = text::AsciiLower(property);
     if (name == "caption") {
         if (auto* b = qobject_cast<QAbstractButton*>(component)) return b->text();
         if (auto* l = qobject_cast<QLabel*>(component)) return l->text();
@@ -374,7 +375,8 @@ TEST_F(LanguageFiles, EveryShippedLanguageFitsTheWindow) {
         for (const char* step : {"start", "actNext", "actHotDir"}) {
             if (std::string(step) != "start") trigger(step);
             QCoreApplication::processEvents();
-            for (const std::string& cut : ::pellucor::test::CutTexts(*form)) ADD_FAILURE() << file << ", " << step << ": " << cut;
+            for (const std::string& cut : ::pellucor::test::CutTexts(*form))
+                ADD_FAILURE() << file << ", " << step << ": " << cut;
         }
         form.reset();
     }

@@ -5,6 +5,7 @@
 #include "platform/RegFile.h"
 #include "platform/Registry.h"
 #include "settings/cdSettings.h"
+#include "text/AsciiCase.h"
 
 #include "SettingsValues.h"
 
@@ -148,7 +149,7 @@ TEST_F(SettingsTest, TheBaseNamesAreNeverReadNorWritten) {
     s->SaveSettings();
     for (const std::string& name : storedNames())
         for (const char* base : {"Name", "Tag", "AutoLoad", "RegistryKey"})
-            EXPECT_FALSE(regfile::equalsNoCase(name, base)) << name;
+            EXPECT_FALSE(pellucor::text::EqualsNoCase(name, base)) << name;
 }
 
 struct WrongTypeCase {

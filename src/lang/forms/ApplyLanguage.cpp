@@ -1,5 +1,7 @@
 #include "lang/forms/ApplyLanguage.h"
 
+#include "text/AsciiCase.h"
+
 #include "lang/AsciiText.h"
 #include "lang/Charset.h"
 #include "lang/IniFile.h"
@@ -18,7 +20,7 @@ namespace {
 
 std::optional<QString> InstalledFamily(const std::string& name) {
     for (const QString& family : QFontDatabase::families())
-        if (EqualsNoCase(family.toStdString(), name)) return family;
+        if (text::EqualsNoCase(family.toStdString(), name)) return family;
     return std::nullopt;
 }
 
@@ -61,8 +63,9 @@ void ApplyLine(QWidget* form, const std::string& formName, const std::string& li
     const std::string_view componentName = TrimBlanks(names[0]);
     const std::string_view propertyName = TrimBlanks(names[1]);
 
-    QObject* target =
-        (componentName.empty() || EqualsNoCase(componentName, formName)) ? form : FindComponent(form, componentName);
+    QObject* target = (componentName.empty() || text::EqualsNoCase(componentName, formName))
+                          ? form
+                          : FindComponent(form, componentName);
     if (target == nullptr || propertyName.empty()) return;
     SetPropertyText(target, QString::fromStdString(std::string(propertyName)), QString::fromStdString(keyAndValue[1]));
 }
@@ -71,7 +74,7 @@ void ApplyLine(QWidget* form, const std::string& formName, const std::string& li
 
 QObject* FindComponent(QWidget* form, std::string_view name) {
     for (QObject* child : form->findChildren<QObject*>())
-        if (EqualsNoCase(child->objectName().toStdString(), name)) return child;
+        if (text::EqualsNoCase(child->objectName().toStdString(), name)) return child;
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "lang/forms/PropertyText.h"
 
+#include "text/AsciiCase.h"
+
 #include "lang/AsciiText.h"
 #include "lang/SplitText.h"
 #include "lang/StringTable.h"
@@ -164,11 +166,11 @@ bool IsIntegerType(int typeId) {
 // Any other name: a writable Qt property found by name, set by its kind. Not the name: the
 // program finds its own components by name, and a renamed one would be lost to it.
 bool SetQtProperty(QObject* component, const std::string& name, const QString& value) {
-    if (EqualsNoCase("objectName", name)) return false;
+    if (text::EqualsNoCase("objectName", name)) return false;
     const QMetaObject* meta = component->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        if (!EqualsNoCase(property.name(), name)) continue;
+        if (!text::EqualsNoCase(property.name(), name)) continue;
         if (!property.isWritable() || property.isEnumType() || property.isFlagType()) return false;
         const int type = property.metaType().id();
         if (IsIntegerType(type)) {
@@ -186,7 +188,7 @@ bool SetQtProperty(QObject* component, const std::string& name, const QString& v
 
 bool SetPropertyText(QObject* component, const QString& propertyName, const QString& value) {
     if (component == nullptr) return false;
-    const std::string name = AsciiLower(propertyName.toStdString());
+    const std::string name = text::AsciiLower(propertyName.toStdString());
     if (name == "caption") return SetCaption(component, TextValue(value));
     if (name == "hint") return SetHint(component, TextValue(value));
     if (name == "items") return SetItems(component, LinesValue(value));

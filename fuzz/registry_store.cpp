@@ -64,13 +64,6 @@ Request Split(std::string_view input) {
     return r;
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // (key, value name), both lower-cased -> the value an import would leave: later sections of the
 // same key and later values of the same name win, as RegistryKey::openKey reads them.
 using Effective = std::map<std::pair<std::string, std::string>, regfile::RegValue>;
@@ -79,7 +72,7 @@ Effective EffectiveValues(const regfile::Hive& hive) {
     Effective out;
     for (const regfile::Section& s : hive.sections)
         for (const regfile::Entry& e : s.entries)
-            if (e.isValue) out[{Lower(s.path), Lower(e.name)}] = e.value;
+            if (e.isValue) out[{pellucor::text::AsciiLower(s.path), pellucor::text::AsciiLower(e.name)}] = e.value;
     return out;
 }
 
@@ -109,7 +102,7 @@ std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end
 std::string UpToNul(const std::string& s) { return s.substr(0, s.find('\0')); }
 
 void ReadEverything(const RegistryKey& key, const std::string& keyPath, const Effective& expected) {
-    const std::string lowerKey = Lower(std::string(kRoot) + keyPath);
+    const std::string lowerKey = pellucor::text::AsciiLower(std::string(kRoot) + keyPath);
     for (const auto& [id, value] : expected) {
         if (id.first != lowerKey) continue;
         const std::string& name = id.second;  // lookups ignore case, so the lower-cased name will do
@@ -206,7 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const Effective now = EffectiveValues(*after.hive);
-    const std::pair<std::string, std::string> written{Lower(std::string(kRoot) + keyPath), Lower(r.name)};
+    const std::pair<std::string, std::string> written{pellucor::text::AsciiLower(std::string(kRoot) + keyPath),
+                                                      pellucor::text::AsciiLower(r.name)};
     for (const auto& [id, value] : old) {
         if (id == written) continue;
         const auto it = now.find(id);

@@ -5,6 +5,7 @@
 #include "engine/EngineError.h"
 #include "engine/VideoChoice.h"
 #include "engine/WmvSettings.h"
+#include "text/AsciiCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,10 +113,7 @@ class Params {
 public:
     explicit Params(const std::vector<std::pair<std::string, std::string>>& list) {
         for (const auto& [name, value] : list) {
-            std::string key(trimmed(name));
-            for (char& c : key)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            values_[key] = value;
+            values_[text::AsciiUpper(trimmed(name))] = value;
         }
     }
     std::string_view text(const char* name) const {
@@ -290,8 +288,8 @@ void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constr
     if (v.codec == VideoCodec::Mpeg4 && !device) {
         const bool advancedSimple = v.maxBFrames > 0;  // what the encoder signals with B-frames
         v.profile = advancedSimple ? 15 : 0;           // FF_PROFILE_MPEG4_ADVANCED_SIMPLE : _SIMPLE
-        v.level = mpeg4LevelFor(advancedSimple, v.width, v.height, v.frameRate,
-                                std::max(v.rate.maxRate, v.rate.bitRate));
+        v.level =
+            mpeg4LevelFor(advancedSimple, v.width, v.height, v.frameRate, std::max(v.rate.maxRate, v.rate.bitRate));
     }
 }
 

@@ -96,7 +96,7 @@ void InputFile::discardUnused(bool keepVideo, bool keepAudio) {
     if (AVStream* a = audioStream()) a->discard = keepAudio ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 }
 
-CodecContextPtr InputFile::openDecoder(AVStream* st, const char* what, int lowres) {
+CodecContextPtr InputFile::openDecoder(AVStream* st, const char* what) {
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
     CodecContextPtr dec(avcodec_alloc_context3(codec));
     if (!dec) throw EngineError(Error_Internal, std::string("open ") + what + " decoder: out of memory");
@@ -104,7 +104,6 @@ CodecContextPtr InputFile::openDecoder(AVStream* st, const char* what, int lowre
           Error_Input);
     dec->pkt_timebase = st->time_base;  // the decoder's frames come out in the stream's time base
     dec->thread_count = 0;              // FFmpeg picks (frame threads where the codec has them)
-    dec->lowres = lowres;
     // PCM in AVI carries no channel layout; the resampler needs one.
     if (dec->ch_layout.nb_channels > 0 && dec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int n = dec->ch_layout.nb_channels;
@@ -116,16 +115,10 @@ CodecContextPtr InputFile::openDecoder(AVStream* st, const char* what, int lowre
     return dec;
 }
 
-CodecContextPtr InputFile::openVideoDecoder(int pictureWidth, int pictureHeight) {
-    AVStream* st = videoStream();
-    // Motion JPEG can be decoded at half size for a fraction of the work. That half-size picture
-    // is softer than the full one scaled down, which shows when it is shrunk only a little more
-    // (about 2 dB of SSIM at 1280x720 -> 640x360); shrunk four times or more, the scaler's own
-    // smoothing hides the difference.
-    const bool quarter = st->codecpar->width / 4 >= pictureWidth && st->codecpar->height / 4 >= pictureHeight;
-    const int lowres = st->codecpar->codec_id == AV_CODEC_ID_MJPEG && quarter ? 1 : 0;
-    return openDecoder(st, "video", lowres);
-}
+// Motion JPEG is decoded at full size even for a small picture: decoding at reduced size
+// (lowres) saves little where the entropy decoding dominates (noisy camera pictures) and gives a
+// softer picture than scaling the full one down (0.4 dB of SSIM at 1280x720 -> 320x180).
+CodecContextPtr InputFile::openVideoDecoder() { return openDecoder(videoStream(), "video"); }
 CodecContextPtr InputFile::openAudioDecoder() { return openDecoder(audioStream(), "audio"); }
 
 }  // namespace pellucor::engine

@@ -98,9 +98,9 @@ void Transcoder::openDecoders() {
     }
     if (videoEncoder_) {
         AVStream* in = input_->videoStream();
-        video_ = std::make_unique<VideoPipeline>(
-            in, input_->startIn(in), input_->openVideoDecoder(plan_.video.picture.width, plan_.video.picture.height),
-            plan_.video, std::move(videoEncoder_), *output_, videoOut_, control_, callbacks_.preview);
+        video_ = std::make_unique<VideoPipeline>(in, input_->startIn(in), input_->openVideoDecoder(), plan_.video,
+                                                 std::move(videoEncoder_), *output_, videoOut_, control_,
+                                                 callbacks_.preview);
         video_->start();
     }
 }
@@ -172,9 +172,9 @@ void Transcoder::writeTrailer() {
         char text[256];
         std::snprintf(text, sizeof text,
                       "stage seconds: demux %.2f, audio %.2f, video decode %.2f, scale %.2f, encode %.2f, mux %.2f",
-                      demuxClock_.seconds(), audioClock_.seconds(),
-                      video_ ? video_->decodeSeconds() : 0.0, video_ ? video_->scaleSeconds() : 0.0,
-                      video_ ? video_->encodeSeconds() : 0.0, output_->muxSeconds());
+                      demuxClock_.seconds(), audioClock_.seconds(), video_ ? video_->decodeSeconds() : 0.0,
+                      video_ ? video_->scaleSeconds() : 0.0, video_ ? video_->encodeSeconds() : 0.0,
+                      output_->muxSeconds());
         callbacks_.note(text);
     }
 }

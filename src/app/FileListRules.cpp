@@ -84,10 +84,10 @@ int CompareCodes(const QString& a, const QString& b) { return Sign(a.toUtf8().co
 int CompareRows(const RowTexts& a, const RowTexts& b, int column, bool sortFlag) {
     int result = 0;
     switch (column) {
-    case 0: result = CompareCodes(a.caption, b.caption); break;
-    case 1: result = CompareCodes(a.info, b.info); break;
-    case 3: result = CompareCodes(a.fullName, b.fullName); break;
-    case 2: {
+    case ColName: result = CompareCodes(a.caption, b.caption); break;
+    case ColInfo: result = CompareCodes(a.info, b.info); break;
+    case ColFullName: result = CompareCodes(a.fullName, b.fullName); break;
+    case ColSize: {
         const std::int64_t va = DigitsValue(a.size), vb = DigitsValue(b.size);
         result = va > vb ? 1 : (va < vb ? -1 : 0);
         break;

@@ -42,6 +42,9 @@ QStringList GetDroppedFiles(const QList<QUrl>& urls, const QString& filter = QSt
 // regard to case; of equal names the one nearer the top stays.
 std::vector<int> DuplicateRows(const QStringList& names);
 
+// The columns of the input file list.
+enum Column : int { ColName = 0, ColInfo = 1, ColSize = 2, ColFullName = 3, ColTaken = 4 };
+
 // The texts of one row that sorting looks at.
 struct RowTexts {
     QString caption;   // column "Name"
@@ -50,8 +53,8 @@ struct RowTexts {
     QString fullName;  // column "Full Name" (sub-item 2)
 };
 
-// The list's comparison for a header click on column: 0, 1 and 3 compare their texts by
-// character codes (case-sensitive), 2 compares DigitsValue of the size texts; the result
+// The list's comparison for a header click on column: name, information and full name compare
+// their texts by character codes (case-sensitive), size compares DigitsValue of the texts; the result
 // (1, 0 or -1) is negated when sortFlag is false. Any other column compares equal.
 int CompareRows(const RowTexts& a, const RowTexts& b, int column, bool sortFlag);
 

@@ -10,6 +10,7 @@
 // a new row shows an empty size until the worker's result comes back through the scheduler's
 // postToMain. Everything else runs on the main thread. The object belongs to the form and lives
 // no longer than the view and the scheduler.
+#include "app/FileListRules.h"
 #include "platform/Scheduler.h"
 
 #include <QIcon>
@@ -30,7 +31,8 @@ namespace pellucor::app {
 class InputFileList : public QObject {
     Q_OBJECT
 public:
-    enum Column { ColName = 0, ColInfo = 1, ColSize = 2, ColFullName = 3, ColTaken = 4 };
+    using Column = app::Column;
+    using enum app::Column;
 
     InputFileList(QTreeWidget* view, Scheduler& scheduler, QObject* parent = nullptr);
     ~InputFileList() override;  // stops the size reader and waits for it

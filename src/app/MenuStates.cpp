@@ -5,18 +5,18 @@ namespace pellucor::app {
 MenuStates MenuStatesFor(int mode, bool hasRows) {
     MenuStates s;
     switch (mode) {
-    case 0:
+    case ModePage:
         s.hotDir = true;
         s.returnMode = true;
         break;
-    case 1:
+    case ModeBatch:
         s.add = s.addFolder = true;
         s.selectAll = s.remove = s.clear = hasRows;
         s.format = true;
         s.convert = hasRows;
         s.hotDir = true;
         break;
-    case 2:
+    case ModeHotDirectory:
         s.format = true;
         s.returnMode = true;
         break;

@@ -4,6 +4,9 @@
 // window.
 namespace pellucor::app {
 
+// The mode of the main window's page state machine.
+enum Mode : int { ModePage = 0, ModeBatch = 1, ModeHotDirectory = 2 };
+
 struct MenuStates {
     bool add = false;          // File > Add
     bool addFolder = false;    // File > Add Folder
@@ -19,8 +22,8 @@ struct MenuStates {
     friend bool operator==(const MenuStates&, const MenuStates&) = default;
 };
 
-// The states after a change of mode (0 Mode page, 1 batch, 2 hot directory); hasRows: the file
-// list holds at least one row. An unknown mode switches everything off.
+// The states after a change of mode; hasRows: the file list holds at least one row. An unknown
+// mode switches everything off.
 MenuStates MenuStatesFor(int mode, bool hasRows);
 
 // The states a batch run sets when it starts (running) and when it stops or ends (idle).

@@ -3,6 +3,8 @@
 // cbbflvprofile, cbbmovprofile, cbbMP3profile), in format index order 0 MPEG ... 5 MP3: their
 // preset item texts, restoring and storing their selections, and applying the selected preset
 // of one format to the settings. Main thread only; the lists belong to the form.
+#include "settings/Presets.h"
+
 #include <QComboBox>
 
 #include <array>
@@ -15,7 +17,7 @@ namespace pellucor::app {
 
 class ProfileLists {
 public:
-    static constexpr int kFormats = 6;
+    static constexpr int kFormats = kOutputFormatCount;
     explicit ProfileLists(const std::array<QComboBox*, kFormats>& lists);  // fills the items
 
     const std::array<QComboBox*, kFormats>& lists() const { return lists_; }

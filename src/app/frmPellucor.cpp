@@ -225,9 +225,10 @@ void TfrmPellucor::connectHandlers() {
     connect(u.mniClose, &QAction::triggered, this, &TfrmPellucor::Terminate);
     connect(u.btnmin, &QToolButton::clicked, this, &TfrmPellucor::MinimizeToTray);
     connect(u.pgcConvert, &QTabWidget::currentChanged, this, &TfrmPellucor::pgcConvertChange);
-    const QAction* formatEntries[] = {u.mniFormatMPEG, u.mniFormatMP4, u.mniFormatWMV,
-                                      u.mniFormatFLV,  u.mniFormatMOV, u.mniFormatMP3};
-    for (int i = 0; i < 6; ++i) connect(formatEntries[i], &QAction::triggered, this, [this, i] { FormatMenuClick(i); });
+    const std::array<const QAction*, kOutputFormatCount> formatEntries = {
+        u.mniFormatMPEG, u.mniFormatMP4, u.mniFormatWMV, u.mniFormatFLV, u.mniFormatMOV, u.mniFormatMP3};
+    for (int i = 0; i < kOutputFormatCount; ++i)
+        connect(formatEntries[i], &QAction::triggered, this, [this, i] { FormatMenuClick(i); });
     connect(u.actEdit, &QAction::triggered, this, &TfrmPellucor::actEditExecute);
     for (int f = 0; f < ProfileLists::kFormats; ++f) {
         connect(profiles_->lists()[f], &QComboBox::activated, this, [this, f] {

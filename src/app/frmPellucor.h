@@ -6,6 +6,7 @@
 // The form is thin: the file list's rules live in InputFileList and FileListRules, the menu
 // tables in MenuStates, the presets in ProfileLists; dialogs go through Dialogs. The form owns
 // every long-lived object of the window; the settings belong to their module. Main thread only.
+#include "app/MenuStates.h"
 #include "conversion/BatchDriver.h"
 #include "platform/Scheduler.h"
 
@@ -45,7 +46,8 @@ class TfrmPellucor : public QMainWindow, private conversion::BatchView {
     Q_OBJECT
 public:
     // The mode of the page state machine (FMode).
-    enum Mode { ModePage = 0, ModeBatch = 1, ModeHotDirectory = 2 };
+    using Mode = app::Mode;
+    using enum app::Mode;
     static constexpr int kStatusPanels = 5;
 
     // Builds the window (FormCreate). The scheduler outlives the window.

@@ -2,6 +2,7 @@
 
 #include "conversion/NumberText.h"
 #include "engine/VideoEdit.h"
+#include "settings/Presets.h"
 #include "settings/cdSettings.h"
 #include "text/FileNameText.h"
 
@@ -21,9 +22,9 @@ std::string channelCount(const std::string& channels) { return channels == "Mono
 
 TVFOutputFormat outputFormatOf(int pageIndex) {
     switch (pageIndex) {
-    case 2: return Format_WMV;
+    case FormatWMV: return Format_WMV;
     // Our MP3 page writes a real MP3 file rather than an AVI container with PCM audio.
-    case 5: return Format_MP3;
+    case FormatMP3: return Format_MP3;
     default: return Format_IndStr_Standard_MPEG;
     }
 }

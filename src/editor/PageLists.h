@@ -6,14 +6,15 @@
 // lists the user sees are exactly the lists the page logic counts with. Constant data; any
 // thread.
 #include "editor/ValueLists.h"
+#include "settings/Presets.h"
 
 #include <string>
 #include <string_view>
 
 namespace pellucor::editor {
 
-// Output format index: 0 MPEG, 1 MP4, 2 WMV, 3 FLV, 4 MOV, 5 MP3.
-inline constexpr int kFormatCount = 6;
+// Output format index: settings' OutputFormat, 0 MPEG to 5 MP3.
+inline constexpr int kFormatCount = kOutputFormatCount;
 
 // Object name of the format's page in pgcedit ("tsMPEG" ...); empty outside 0 to 5.
 std::string_view PageName(int format);

@@ -2,6 +2,7 @@
 
 #include "editor/PageLists.h"
 #include "editor/ValueLists.h"
+#include "settings/Presets.h"
 #include "settings/cdSettings.h"
 
 namespace pellucor::editor {
@@ -244,12 +245,12 @@ void writeMp3(Writer& w) {
 void FillPage(int format, const TcdSettings& settings, PageControls& page) {
     Filler f(page);
     switch (format) {
-    case 0: fillMpeg(settings, f); break;
-    case 1: fillMp4(settings, f); break;
-    case 2: fillWmv(settings, f, page); break;
-    case 3: fillFlv(settings, f); break;
-    case 4: fillMov(settings, f); break;
-    case 5: fillMp3(settings, f); break;
+    case FormatMPEG: fillMpeg(settings, f); break;
+    case FormatMP4: fillMp4(settings, f); break;
+    case FormatWMV: fillWmv(settings, f, page); break;
+    case FormatFLV: fillFlv(settings, f); break;
+    case FormatMOV: fillMov(settings, f); break;
+    case FormatMP3: fillMp3(settings, f); break;
     default: break;
     }
 }
@@ -257,12 +258,12 @@ void FillPage(int format, const TcdSettings& settings, PageControls& page) {
 void WritePage(int format, PageControls& page, TcdSettings& settings, WriteLog* log) {
     Writer w(page, settings, log);
     switch (format) {
-    case 0: writeMpeg(w); break;
-    case 1: writeMp4(w); break;
-    case 2: writeWmv(w, page); break;
-    case 3: writeFlv(w); break;
-    case 4: writeMov(w); break;
-    case 5: writeMp3(w); break;
+    case FormatMPEG: writeMpeg(w); break;
+    case FormatMP4: writeMp4(w); break;
+    case FormatWMV: writeWmv(w, page); break;
+    case FormatFLV: writeFlv(w); break;
+    case FormatMOV: writeMov(w); break;
+    case FormatMP3: writeMp3(w); break;
     default: break;
     }
 }

@@ -172,7 +172,7 @@ private:
                 return false;
             }
             entry.isValue = true;
-            entry.value.type = 1;
+            entry.value.type = TypeNumber(RegType::Sz);
             entry.value.quoted = true;
             entry.value.data.assign(text.begin(), text.end());
             entry.value.data.push_back(0);
@@ -188,7 +188,7 @@ private:
             std::uint32_t v = 0;
             for (char c : digits) v = v * 16 + static_cast<std::uint32_t>(hexDigit(c));
             entry.isValue = true;
-            entry.value.type = 4;
+            entry.value.type = TypeNumber(RegType::Dword);
             entry.value.data = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                                 static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
             return true;
@@ -200,7 +200,7 @@ private:
 
     bool parseHex(std::string_view data, Entry& entry) {
         std::size_t pos = 3;
-        std::uint32_t type = 3;
+        std::uint32_t type = TypeNumber(RegType::Binary);
         if (pos < data.size() && data[pos] == '(') {
             const std::size_t close = data.find(')', pos);
             if (close == std::string_view::npos || close == pos + 1 || close - pos > 9) {
@@ -256,7 +256,7 @@ std::string hexType(std::uint32_t type) {
     return buf;
 }
 
-bool quotable(const RegValue& v) { return v.type == 1 && v.quoted; }
+bool quotable(const RegValue& v) { return v.type == TypeNumber(RegType::Sz) && v.quoted; }
 
 }  // namespace
 
@@ -338,14 +338,14 @@ std::vector<std::string> formatValue(const std::string& name, const RegValue& va
         line += "\"" + escapeText(std::string(value.data.begin(), nul)) + "\"";
         return {line};
     }
-    if (value.type == 4 && value.data.size() == 4) {
+    if (value.type == TypeNumber(RegType::Dword) && value.data.size() == 4) {
         char buf[16];
         const std::uint32_t v = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
                                 (static_cast<std::uint32_t>(value.data[3]) << 24);
         std::snprintf(buf, sizeof buf, "dword:%08x", v);
         return {line + buf};
     }
-    line += value.type == 3 ? std::string("hex:") : hexType(value.type);
+    line += value.type == TypeNumber(RegType::Binary) ? std::string("hex:") : hexType(value.type);
     std::vector<std::string> lines;
     constexpr std::size_t kWidth = 80;
     for (std::size_t i = 0; i < value.data.size(); ++i) {

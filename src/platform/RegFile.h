@@ -19,6 +19,22 @@
 #include <string_view>
 #include <vector>
 
+namespace pellucor::platform {
+
+enum class RegType : std::uint32_t {
+    None = 0,      // REG_NONE, also "does not exist" for dataType()
+    Sz = 1,        // REG_SZ
+    ExpandSz = 2,  // REG_EXPAND_SZ
+    Binary = 3,    // REG_BINARY
+    Dword = 4,     // REG_DWORD
+    MultiSz = 7,   // REG_MULTI_SZ, kept as raw bytes
+    Qword = 11,    // REG_QWORD, kept as raw bytes
+};
+
+constexpr std::uint32_t TypeNumber(RegType type) { return static_cast<std::uint32_t>(type); }
+
+}  // namespace pellucor::platform
+
 namespace pellucor::platform::regfile {
 
 inline constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";

@@ -170,7 +170,7 @@ RegType RegistryKey::dataType(const std::string& name) const {
 std::string RegistryKey::readString(const std::string& name) const {
     const regfile::RegValue* v = open_ ? find(name) : nullptr;
     if (!v) return {};
-    if (v->type != static_cast<std::uint32_t>(RegType::Sz) && v->type != static_cast<std::uint32_t>(RegType::ExpandSz))
+    if (v->type != TypeNumber(RegType::Sz) && v->type != TypeNumber(RegType::ExpandSz))
         fail("Invalid data type for", name);
     if (v->quoted) return upToNul(std::string(v->data.begin(), v->data.end()));
     return regfile::utf16leToUtf8(v->data);
@@ -179,7 +179,7 @@ std::string RegistryKey::readString(const std::string& name) const {
 std::int32_t RegistryKey::readInteger(const std::string& name) const {
     const regfile::RegValue* v = open_ ? find(name) : nullptr;
     if (!v || v->data.size() > 4) fail("Failed to get data for", name);
-    if (v->type != static_cast<std::uint32_t>(RegType::Dword)) fail("Invalid data type for", name);
+    if (v->type != TypeNumber(RegType::Dword)) fail("Invalid data type for", name);
     std::uint32_t u = 0;
     for (std::size_t i = 0; i < v->data.size(); ++i) u |= static_cast<std::uint32_t>(v->data[i]) << (8 * i);
     return static_cast<std::int32_t>(u);
@@ -188,7 +188,7 @@ std::int32_t RegistryKey::readInteger(const std::string& name) const {
 std::vector<std::uint8_t> RegistryKey::readBinary(const std::string& name) const {
     const regfile::RegValue* v = open_ ? find(name) : nullptr;
     if (!v) fail("Failed to get data for", name);
-    if (v->type != static_cast<std::uint32_t>(RegType::Binary)) fail("Invalid data type for", name);
+    if (v->type != TypeNumber(RegType::Binary)) fail("Invalid data type for", name);
     return v->data;
 }
 
@@ -201,7 +201,7 @@ std::vector<std::uint8_t> RegistryKey::readRaw(const std::string& name) const {
 void RegistryKey::writeString(const std::string& name, const std::string& value) {
     const std::string text = upToNul(value);
     regfile::RegValue v;
-    v.type = static_cast<std::uint32_t>(RegType::Sz);
+    v.type = TypeNumber(RegType::Sz);
     if (fitsQuoted(text)) {
         v.quoted = true;
         v.data.assign(text.begin(), text.end());
@@ -214,7 +214,7 @@ void RegistryKey::writeString(const std::string& name, const std::string& value)
 
 void RegistryKey::writeExpandString(const std::string& name, const std::string& value) {
     regfile::RegValue v;
-    v.type = static_cast<std::uint32_t>(RegType::ExpandSz);
+    v.type = TypeNumber(RegType::ExpandSz);
     v.data = regfile::utf16leWithNul(upToNul(value));
     put(name, std::move(v));
 }
@@ -222,7 +222,7 @@ void RegistryKey::writeExpandString(const std::string& name, const std::string& 
 void RegistryKey::writeInteger(const std::string& name, std::int32_t value) {
     const auto u = static_cast<std::uint32_t>(value);
     regfile::RegValue v;
-    v.type = static_cast<std::uint32_t>(RegType::Dword);
+    v.type = TypeNumber(RegType::Dword);
     v.data = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
               static_cast<std::uint8_t>(u >> 24)};
     put(name, std::move(v));
@@ -234,7 +234,7 @@ void RegistryKey::writeBinary(const std::string& name, const std::vector<std::ui
 
 void RegistryKey::writeRaw(const std::string& name, RegType type, const std::vector<std::uint8_t>& data) {
     regfile::RegValue v;
-    v.type = static_cast<std::uint32_t>(type);
+    v.type = TypeNumber(type);
     v.data = data;
     put(name, std::move(v));
 }

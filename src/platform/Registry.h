@@ -34,16 +34,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class RegType : std::uint32_t {
-    None = 0,      // REG_NONE, also "does not exist" for dataType()
-    Sz = 1,        // REG_SZ
-    ExpandSz = 2,  // REG_EXPAND_SZ
-    Binary = 3,    // REG_BINARY
-    Dword = 4,     // REG_DWORD
-    MultiSz = 7,   // REG_MULTI_SZ, kept as raw bytes
-    Qword = 11,    // REG_QWORD, kept as raw bytes
-};
-
 // The hive file of the current user: $XDG_CONFIG_HOME/Tamrix/Pellucor/user.reg, or
 // ~/.config/Tamrix/Pellucor/user.reg when XDG_CONFIG_HOME is unset or empty.
 std::filesystem::path defaultHivePath();

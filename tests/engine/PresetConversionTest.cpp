@@ -133,7 +133,9 @@ TEST_P(PresetConversion, WritesWhatThePresetAsksFor) {
         // What browsers and phones play: High or Main profile, 4:2:0, Apple's tag for H.265.
         EXPECT_EQ(v->get("profile"), e.video == std::string("h264") ? "High" : "Main") << nameOf(e);
         EXPECT_EQ(v->get("pix_fmt"), "yuv420p") << nameOf(e);
-        if (e.video == std::string("hevc")) EXPECT_EQ(v->get("codec_tag_string"), "hvc1") << nameOf(e);
+        if (e.video == std::string("hevc")) {
+            EXPECT_EQ(v->get("codec_tag_string"), "hvc1") << nameOf(e);
+        }
     }
     if (e.page == Page::Mp4 || e.page == Page::Mov) {  // the index first, so playing starts at once
         const std::vector<std::string> boxes = topLevelBoxes(dest);

@@ -40,13 +40,13 @@ struct Places {
     }
     // An environment without any language, unless a case gives one.
     std::map<std::string, std::string> environment;
-    LanguageChoice choose() const {
-        return ChooseLanguageFile(kLanguageRegistryValue, {hive, bin, [this](const char* name) -> const char* {
-                                                               const auto it = environment.find(name);
-                                                               return it == environment.end() ? nullptr
-                                                                                              : it->second.c_str();
-                                                           }});
+    LanguageFilePlaces places() const {
+        return {hive, bin, [this](const char* name) -> const char* {
+                    const auto it = environment.find(name);
+                    return it == environment.end() ? nullptr : it->second.c_str();
+                }};
     }
+    LanguageChoice choose() const { return ChooseLanguageFile(kLanguageRegistryValue, places()); }
     std::string find() const { return choose().path; }
 };
 
@@ -227,8 +227,7 @@ TEST(FindLanguageFile, ValueNameIsThePartAfterTheLastBackslash) {
     Places places;
     places.file("prefix/bin/German.lng");
     places.value([](platform::RegistryKey& k) { k.writeString("Lang2", "German"); });
-    EXPECT_EQ(FindLanguageFile("Software\\Tamrix\\Pellucor\\Lang2", {places.hive, places.bin}),
-              places.bin + "German.lng");
+    EXPECT_EQ(FindLanguageFile("Software\\Tamrix\\Pellucor\\Lang2", places.places()), places.bin + "German.lng");
 }
 
 TEST(FindLanguageFile, ProgramFilePathOfTheRunningProgram) {

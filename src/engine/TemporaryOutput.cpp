@@ -1,11 +1,7 @@
 #include "engine/TemporaryOutput.h"
 
 #include "engine/EngineError.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/LockedFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -43,15 +39,6 @@ bool isTemporaryName(const std::string& name, const std::string& prefix) {
     return true;
 }
 
-// Whether the descriptor and the path name the same file: a file another job removed (and
-// perhaps created anew) after we opened it is not ours to lock or to remove.
-bool sameFile(int fd, const fs::path& path) {
-    struct stat byFd {
-    }, byPath{};
-    return ::fstat(fd, &byFd) == 0 && ::lstat(path.c_str(), &byPath) == 0 && S_ISREG(byFd.st_mode) &&
-           byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
-}
-
 }  // namespace
 
 void removeAbandonedTemporaries(const std::string& destination) noexcept {
@@ -60,12 +47,7 @@ void removeAbandonedTemporaries(const std::string& destination) noexcept {
         const std::string prefix = temporaryPrefix(dest);
         std::error_code ec;
         for (fs::directory_iterator it(folderOf(dest), ec), end; !ec && it != end; it.increment(ec)) {
-            const fs::path path = it->path();
-            if (!isTemporaryName(path.filename().string(), prefix)) continue;
-            platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            // Locked: a living job writes it.
-            if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-            if (sameFile(fd.get(), path)) ::unlink(path.c_str());
+            if (isTemporaryName(it->path().filename().string(), prefix)) platform::removeIfUnlocked(it->path());
         }
     } catch (...) {
         // Tidying up is a courtesy; the job goes on without it.
@@ -89,18 +71,9 @@ TemporaryFile createTemporaryBeside(const std::string& destination) {
         std::string name = prefix;
         for (std::size_t i = 0; i < kSuffixLength; ++i) name += letters[random() % (sizeof letters - 1)];
         const fs::path candidate = folder / name;
-        // Created exclusively, never someone else's file; the mode follows the umask.
-        platform::UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!fd) {
-            lastError = errno;
-            if (lastError != EEXIST) break;
-            continue;
-        }
-        // Between the creation and the lock another job's tidying may take the file for an
-        // abandoned one and remove it: then try another name.
-        if (::flock(fd.get(), LOCK_EX) == 0 && sameFile(fd.get(), candidate))
-            return TemporaryFile{candidate.string(), std::move(fd)};
-        lastError = EEXIST;
+        platform::UniqueFd fd = platform::createLocked(candidate, lastError);
+        if (fd) return TemporaryFile{candidate.string(), std::move(fd)};
+        if (lastError != EEXIST) break;  // a taken name tries another
     }
     throw EngineError(Error_Output,
                       "Cannot write into the folder '" + folder.string() + "': " + std::strerror(lastError));

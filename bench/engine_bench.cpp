@@ -6,7 +6,7 @@
 // work (same encoders, sizes, bars, rates, rate control, multiplex) are printed, one per line.
 // Exit code 0 when the job ran through, 1 when it failed, 2 for a usage error.
 #include "PresetJobs.h"
-#include "engine/EncoderSettings.h"
+#include "engine/JobPlanner.h"
 #include "engine/Encoders.h"
 #include "engine/FfmpegOwners.h"
 #include "engine/EngineError.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What one conversion will produce, decided before any FFmpeg object exists.
 //
-// The planner (EncoderSettings) turns the component's properties and parameter texts, together
+// The planner (JobPlanner) turns the component's properties and parameter texts, together
 // with what the source holds, into this plain description; the transcoder only carries it out.
 // Keeping the decisions here, free of FFmpeg types, lets the parameter rules be read and tested
 // on their own. Plain values; copied freely between threads.

@@ -1,6 +1,6 @@
 #include "engine/JobPreview.h"
 
-#include "engine/EncoderSettings.h"
+#include "engine/JobPlanner.h"
 #include "engine/InputFile.h"
 #include "engine/JobControl.h"
 

@@ -1,7 +1,7 @@
 #include "engine/Transcoder.h"
 
 #include "engine/AudioPipeline.h"
-#include "engine/EncoderSettings.h"
+#include "engine/JobPlanner.h"
 #include "engine/Encoders.h"
 #include "engine/InputFile.h"
 #include "engine/OutputFile.h"

@@ -12,7 +12,7 @@
 // when the job has run through, so a failed or stopped job leaves an earlier file of that name
 // as it was and never a half-written one.
 //
-// What each property and parameter means: EncoderSettings.cpp, docs/engine-parameters.md.
+// What each property and parameter means: docs/engine-parameters.md (JobPlanner.cpp carries it out).
 #include "engine/JobRequest.h"
 #include "engine/VideoEditTypes.h"
 #include "platform/Scheduler.h"

@@ -2,7 +2,7 @@
 // locale, exact frame rates, containers by extension, disc multiplexes, fallbacks to values
 // the encoders accept, pictures that keep their shape, and the drop/repeat timeline.
 #include "engine/AudioChoice.h"
-#include "engine/EncoderSettings.h"
+#include "engine/JobPlanner.h"
 #include "engine/EngineError.h"
 #include "engine/FrameTimeline.h"
 #include "engine/NumberText.h"

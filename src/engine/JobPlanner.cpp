@@ -1,4 +1,4 @@
-#include "engine/EncoderSettings.h"
+#include "engine/JobPlanner.h"
 
 #include "engine/AudioChoice.h"
 #include "engine/ContainerChoice.h"
@@ -11,72 +11,10 @@
 #include <cmath>
 #include <map>
 
-// What the component makes of its settings (kept in step with docs/engine-parameters.md).
-//
-// Output_Format picks the writer:
-//   Format_IndStr_Standard_MPEG  container by the output name's extension, shaped by the
-//                                encoder parameters below
-//   Format_WMV                   ASF, wmv2 video + wmav2 audio from the WMV_Custom_* properties
-//   Format_AVI                   AVI, Motion JPEG video (quantiser 3) at the source's size and
-//                                rate + the audio of Audio_Codec
-//   Format_MP3                   MP3 file, LAME VBR at Audio_SampleRate / Audio_Channels;
-//                                Audio_BPS 8 -> quality 5, anything else -> quality 2
-//
-// Encoder parameters (Format_IndStr_Standard_MPEG); names any case, later ones win; an empty
-// or unreadable value means the format's default (the right-hand columns):
-//
-// | name               | values                                   | .mpeg  | .mp4   | .mov   | .flv  |
-// |--------------------|------------------------------------------|--------|--------|--------|-------|
-// | OUTPUT_FORMAT      | MPEG1, MPEG2, MPEG4, FLV: video codec    | MPEG1  | MPEG4  | MPEG4  | FLV   |
-// | VIDEO_FORMAT       | as OUTPUT_FORMAT, used when that is empty |        |        |        |       |
-// | ASPECT_RATIO       | 1:1 square pixels; 4:3, 16:9, 2.21:1 ... | 1:1    | 1:1    | 4:3    | 1:1   |
-// |                    | display aspect of the whole frame        |        |        |        |       |
-// | VIDEO_BITRATE_MODE | MVBR, CBR, VBR                           | MVBR   | MVBR   | MVBR   | MVBR  |
-// | AUDIO_FORMAT       | MP2, MP3, AAC, AC3, PCM, WAV, None       | MP2    | MP3    | AAC    | MP3   |
-// | CONSTRAINT         | NTSC, PAL, iPod, iPod Nano, iPhone, Film,| NTSC   | NTSC   | PAL    | PAL   |
-// |                    | HD, None                                 |        |        |        |       |
-// | WIDTH, HEIGHT      | pixels, 0 = the source's                 | 0, 0   |640,480 |640,480 | 0, 0  |
-// | FRAMERATE          | frames/s, 29.97 = 30000/1001, 0 = source | 29.97  | 30     | 25     | 25    |
-// | VIDEO_BITRATE      | kbit/s                                   | 1150   | 1150   | 1150   | 768   |
-// | AUDIO_CHANNELS     | 1 or 2                                   | 2      | 2      | 2      | 2     |
-// | AUDIO_SAMPLE_RATE  | Hz                                       | 44100  | 48000  | 48000  | 44100 |
-// | AUDIO_BITRATE      | kbit/s                                   | 224    | 256    | 320    | 256   |
-//
-// Containers: .mpeg/.mpg an MPEG-1 system stream for MPEG-1 video, an MPEG-2 program stream for
-// MPEG-2 video; .mp4/.m4v MP4; .mov QuickTime; .flv FLV (Sorenson Spark); .wmv/.asf ASF (wmv2);
-// .avi AVI. A codec the container cannot hold becomes the container's default.
-// Video: the picture keeps its display aspect; a different frame shape gets black bars. The
-// frame rate is held exactly by dropping or repeating frames; MPEG-1/2 take the nearest of their
-// eight rates.
-// Rate control: MVBR = target, peak 1.5 x target, buffer of 1 s at the target; CBR = min = max
-// = target; VBR = target only. Each with a tolerance of target/4, which holds short files within
-// a few per cent of the target, and quantiser 1 allowed, so easy pictures reach the target.
-// CONSTRAINT:
-//   NTSC / PAL   GOP 18 / 15 frames. MPEG-1 at 352x240 / 352x288 is a VCD, MPEG-2 at 480x480 /
-//                480x576 an SVCD, MPEG-2 at 720x480 / 720x576 a DVD: the disc's multiplex
-//                (packet size, mux rate), frame rate (29.97 / 25), peak bit rate and buffer
-//                (VCD 1150 kbit/s constant, SVCD 2516 peak, DVD 9000 peak), audio (VCD and SVCD
-//                MP2 at 44100 Hz, VCD 224 kbit/s; DVD MP2, AC3 or PCM at 48000 Hz).
-//   iPod         MPEG-4 Simple Profile, at most 480x480, 2500 kbit/s, 30 frames/s
-//   iPod Nano,   MPEG-4 Simple Profile, at most 640x480, 2500 kbit/s, 30 frames/s
-//   iPhone
-//   Film         GOP 12 with two B-frames (MPEG-1/2/4): best quality per bit for film material
-//   HD           GOP 15 with two B-frames, no size limit
-//   None         GOP 12, no B-frames
-// Audio codec, sample rate and bit rate become the nearest the container and encoder take
-// (AudioChoice.cpp), e.g. MP3 in FLV only at 11025/22050/44100 Hz, MP2 below 32 kHz at most
-// 160 kbit/s, PCM in MP4 -> AAC, MP2 in MP4 -> MP3.
-//
-// WMV (Format_WMV): WMV_Custom_Video_Width/Height (0 = source), _FrameRate (0 = 25 for PAL,
-// 29.97 for NTSC, the source's for Other), _Bitrate and _PeakBitRate in kbit/s,
-// _KeyFrameInterval in seconds, _Buffer_Size in milliseconds (0 = 1000), _Mode CBR (min = max =
-// target), VBR_Bitrate (target), VBR_PeakBitrate (target capped at the peak when one is set),
-// VBR_Quality (_Quality 0..100). Audio from WMV_Custom_Audio_Format's text, e.g. "128 kbps,
-// 44 kHz, stereo CBR"; wmav2 is constant-rate, so the audio mode and peak change nothing.
-// *_StreamPresent false leaves that stream out (custom mode only).
-//
-// Format_AVI / Format_MP3: Audio_Codec "PCM"/"WAV" (Audio_BPS 8 -> 8-bit, else 16-bit), "MP3",
-// "MP2", "AC3", "AAC", "None"; Audio_Channels 1 or 2; Audio_SampleRate in Hz.
+// What the component makes of its settings. docs/engine-parameters.md is the reference for
+// every property and parameter; the defaults per container are defaultsFor below, and the
+// nearest-legal rules for codecs, sizes, rates and audio live in VideoChoice, ContainerChoice and
+// AudioChoice.
 
 namespace pellucor::engine {
 namespace {
@@ -181,21 +119,13 @@ void planAvc(Constraint constraint, VideoPlan& v) {
     }
 }
 
-void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constraint, const SourceFacts& source,
-                   JobPlan& plan) {
-    VideoPlan& v = plan.video;
-    auto& notes = plan.notes;
-    const TvNorm norm = constraint == Constraint::Ntsc  ? TvNorm::Ntsc
-                        : constraint == Constraint::Pal ? TvNorm::Pal
-                                                        : TvNorm::None;
-    const DeviceLimits* device = deviceLimits(constraint);
+TvNorm tvNormFor(Constraint c) {
+    return c == Constraint::Ntsc ? TvNorm::Ntsc : c == Constraint::Pal ? TvNorm::Pal : TvNorm::None;
+}
 
-    const std::int64_t w = std::max<std::int64_t>(0, p.number("WIDTH", def.width, notes));
-    const std::int64_t h = std::max<std::int64_t>(0, p.number("HEIGHT", def.height, notes));
-    chooseFrameSize(v.codec, static_cast<int>(std::min<std::int64_t>(w, 8192)),
-                    static_cast<int>(std::min<std::int64_t>(h, 8192)), source, device, v.width, v.height, notes);
-
-    // Frame rate: "0" keeps the source's; empty or nonsense is the format's default.
+// FRAMERATE: "0" keeps the source's; empty or nonsense is the format's default; a device caps it.
+Fraction chosenFrameRate(const Params& p, const FormatDefaults& def, const SourceFacts& source,
+                         const DeviceLimits* device, std::vector<std::string>& notes) {
     std::optional<Fraction> rate;
     const std::string_view rateText = p.text("FRAMERATE");
     if (!rateText.empty() && parseDecimal(rateText) == 0.0)
@@ -208,7 +138,12 @@ void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constr
     if (!rate || !rate->valid()) rate = source.frameRate.valid() ? source.frameRate : Fraction{25, 1};
     if (device && rate->value() > device->maxFrameRate + 0.01)
         rate = rate->den == 1001 ? Fraction{30000, 1001} : Fraction{30, 1};
+    return *rate;
+}
 
+// VIDEO_BITRATE and VIDEO_BITRATE_MODE, the target capped at a device's limit.
+RateControl chosenRateControl(const Params& p, const FormatDefaults& def, const DeviceLimits* device,
+                              std::vector<std::string>& notes) {
     std::int64_t target = p.number("VIDEO_BITRATE", def.videoKbps, notes) * 1000;
     if (target <= 0) target = def.videoKbps * 1000LL;
     if (device && target > device->maxBitRate) {
@@ -216,53 +151,44 @@ void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constr
                         std::to_string(device->maxBitRate / 1000) + " kbit/s: the device's limit");
         target = device->maxBitRate;
     }
-    auto mode = rateModeFromText(p.text("VIDEO_BITRATE_MODE"));
-    if (!mode && !p.text("VIDEO_BITRATE_MODE").empty())
-        notes.push_back("VIDEO_BITRATE_MODE '" + std::string(p.text("VIDEO_BITRATE_MODE")) + "' is unknown: MVBR");
-    v.rate = rateControlFor(mode.value_or(RateMode::Mvbr), target);
-    v.gopSize = gopFor(constraint);
+    const std::string_view modeText = p.text("VIDEO_BITRATE_MODE");
+    auto mode = rateModeFromText(modeText);
+    if (!mode && !modeText.empty())
+        notes.push_back("VIDEO_BITRATE_MODE '" + std::string(modeText) + "' is unknown: MVBR");
+    return rateControlFor(mode.value_or(RateMode::Mvbr), target);
+}
 
-    const bool mpegFamily =
-        v.codec == VideoCodec::Mpeg1 || v.codec == VideoCodec::Mpeg2 || v.codec == VideoCodec::Mpeg4;
-    if ((constraint == Constraint::Film || constraint == Constraint::Hd) && mpegFamily) v.maxBFrames = 2;
-    if (device && v.codec == VideoCodec::Mpeg4) {
-        v.profile = 0;  // FF_PROFILE_MPEG4_SIMPLE
-        v.level = (v.width <= 352 && v.height <= 288 && v.rate.bitRate <= 384000) ? 3 : 5;
+// A VCD, SVCD or DVD has one multiplex, frame rate, GOP and rate window; they replace the
+// chosen ones.
+void applyDiscTarget(const DiscTarget& disc, Fraction& rate, JobPlan& plan) {
+    VideoPlan& v = plan.video;
+    plan.container.muxer = disc.muxer;
+    plan.container.packetSize = disc.packetSize;
+    plan.container.muxRate = disc.muxRate;
+    plan.container.preloadMicros = disc.preloadMicros;
+    if (!(reduced(rate) == disc.frameRate))
+        plan.notes.push_back("frame rate -> " + std::to_string(disc.frameRate.num) + "/" +
+                             std::to_string(disc.frameRate.den) + ": a " + disc.name + " has no other");
+    rate = disc.frameRate;
+    v.gopSize = disc.gopSize;
+    if (disc.minVideoRate) {
+        if (v.rate.bitRate != disc.minVideoRate)
+            plan.notes.push_back("video bit rate -> " + std::to_string(disc.minVideoRate / 1000) +
+                                 " kbit/s constant: a " + disc.name + " has no other");
+        v.rate = rateControlFor(RateMode::Cbr, disc.minVideoRate);
+    } else {
+        v.rate.bitRate = std::min(v.rate.bitRate, disc.maxVideoRate);
+        v.rate.maxRate = disc.maxVideoRate;
+        v.rate.minRate = 0;
     }
+    v.rate.bufferSize = disc.bufferSize;
+    v.scanOffset = disc.scanOffset;
+}
 
-    const DiscTarget* disc = (plan.container.muxer == Muxer::Mpeg || plan.container.muxer == Muxer::Vob)
-                                 ? discTargetFor(v.codec, v.width, v.height, norm)
-                                 : nullptr;
-    if (disc) {
-        plan.container.muxer = disc->muxer;
-        plan.container.packetSize = disc->packetSize;
-        plan.container.muxRate = disc->muxRate;
-        plan.container.preloadMicros = disc->preloadMicros;
-        if (!(reduced(*rate) == disc->frameRate))
-            notes.push_back("frame rate -> " + std::to_string(disc->frameRate.num) + "/" +
-                            std::to_string(disc->frameRate.den) + ": a " + disc->name + " has no other");
-        rate = disc->frameRate;
-        v.gopSize = disc->gopSize;
-        if (disc->minVideoRate) {
-            if (v.rate.bitRate != disc->minVideoRate)
-                notes.push_back("video bit rate -> " + std::to_string(disc->minVideoRate / 1000) +
-                                " kbit/s constant: a " + disc->name + " has no other");
-            v.rate = rateControlFor(RateMode::Cbr, disc->minVideoRate);
-        } else {
-            v.rate.bitRate = std::min(v.rate.bitRate, disc->maxVideoRate);
-            v.rate.maxRate = disc->maxVideoRate;
-            v.rate.minRate = 0;
-        }
-        v.rate.bufferSize = disc->bufferSize;
-        v.scanOffset = disc->scanOffset;
-    } else if (v.codec == VideoCodec::Mpeg1 || v.codec == VideoCodec::Mpeg2) {
-        // The largest buffer an MPEG-2 Main Profile decoder has (and MPEG-1 players in practice).
-        v.rate.bufferSize = std::min<std::int64_t>(v.rate.bufferSize, 1835008);
-    }
-    v.frameRate = legalFrameRate(v.codec, *rate, notes);
-
-    // Shape: "1:1" is square pixels whatever the frame size; another ratio is the display
-    // aspect of the whole frame; empty keeps the source's display aspect.
+// ASPECT_RATIO: "1:1" is square pixels whatever the frame size; another ratio is the display
+// aspect of the whole frame. The source's picture is fitted into that shape, with bars.
+void planAspect(const Params& p, const FormatDefaults& def, bool disc, const SourceFacts& source, VideoPlan& v,
+                std::vector<std::string>& notes) {
     const std::string_view aspectText =
         p.text("ASPECT_RATIO").empty() ? std::string_view(def.aspect) : p.text("ASPECT_RATIO");
     auto aspect = parseRatio(aspectText);
@@ -280,6 +206,43 @@ void planMpegVideo(const Params& p, const FormatDefaults& def, Constraint constr
         v.sampleAspect = square && !disc ? Fraction{1, 1} : sampleAspectFor(*aspect, v.width, v.height);
         v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height, v.sampleAspect);
     }
+}
+
+// The video of Format_IndStr_Standard_MPEG, whatever its codec: size, frame rate, rate control,
+// GOP and B-frames by constraint, a disc's fixed values, shape, then profile and level.
+void planVideo(const Params& p, const FormatDefaults& def, Constraint constraint, const SourceFacts& source,
+               JobPlan& plan) {
+    VideoPlan& v = plan.video;
+    auto& notes = plan.notes;
+    const DeviceLimits* device = deviceLimits(constraint);
+
+    const std::int64_t w = std::max<std::int64_t>(0, p.number("WIDTH", def.width, notes));
+    const std::int64_t h = std::max<std::int64_t>(0, p.number("HEIGHT", def.height, notes));
+    chooseFrameSize(v.codec, static_cast<int>(std::min<std::int64_t>(w, 8192)),
+                    static_cast<int>(std::min<std::int64_t>(h, 8192)), source, device, v.width, v.height, notes);
+    Fraction rate = chosenFrameRate(p, def, source, device, notes);
+    v.rate = chosenRateControl(p, def, device, notes);
+    v.gopSize = gopFor(constraint);
+
+    const bool mpegFamily =
+        v.codec == VideoCodec::Mpeg1 || v.codec == VideoCodec::Mpeg2 || v.codec == VideoCodec::Mpeg4;
+    if ((constraint == Constraint::Film || constraint == Constraint::Hd) && mpegFamily) v.maxBFrames = 2;
+    if (device && v.codec == VideoCodec::Mpeg4) {
+        v.profile = 0;  // FF_PROFILE_MPEG4_SIMPLE
+        v.level = (v.width <= 352 && v.height <= 288 && v.rate.bitRate <= 384000) ? 3 : 5;
+    }
+
+    const DiscTarget* disc = (plan.container.muxer == Muxer::Mpeg || plan.container.muxer == Muxer::Vob)
+                                 ? discTargetFor(v.codec, v.width, v.height, tvNormFor(constraint))
+                                 : nullptr;
+    if (disc) {
+        applyDiscTarget(*disc, rate, plan);
+    } else if (v.codec == VideoCodec::Mpeg1 || v.codec == VideoCodec::Mpeg2) {
+        // The largest buffer an MPEG-2 Main Profile decoder has (and MPEG-1 players in practice).
+        v.rate.bufferSize = std::min<std::int64_t>(v.rate.bufferSize, 1835008);
+    }
+    v.frameRate = legalFrameRate(v.codec, rate, notes);
+    planAspect(p, def, disc != nullptr, source, v, notes);
 
     if (v.codec == VideoCodec::H264 || v.codec == VideoCodec::H265) planAvc(constraint, v);
 
@@ -322,7 +285,7 @@ JobPlan planStandard(const JobRequest& r, const SourceFacts& source) {
         }
         plan.video.codec = c;
         plan.video.fullRange = c == VideoCodec::Mjpeg;
-        planMpegVideo(p, def, constraint.value_or(Constraint::None), source, plan);
+        planVideo(p, def, constraint.value_or(Constraint::None), source, plan);
     } else if (*muxer == Muxer::Mpeg && videoCodecFromText(p.text("OUTPUT_FORMAT")) == VideoCodec::Mpeg2) {
         plan.container.muxer = Muxer::Vob;
     }
@@ -343,10 +306,8 @@ JobPlan planStandard(const JobRequest& r, const SourceFacts& source) {
         if (wanted.bitRate <= 0) wanted.bitRate = def.audioKbps * 1000LL;
         const DiscTarget* disc = nullptr;
         if (plan.video.codec != VideoCodec::None) {
-            const TvNorm norm = constraint == Constraint::Ntsc  ? TvNorm::Ntsc
-                                : constraint == Constraint::Pal ? TvNorm::Pal
-                                                                : TvNorm::None;
-            disc = discTargetFor(plan.video.codec, plan.video.width, plan.video.height, norm);
+            disc = discTargetFor(plan.video.codec, plan.video.width, plan.video.height,
+                                 tvNormFor(constraint.value_or(Constraint::None)));
             if (disc && disc->muxer != plan.container.muxer) disc = nullptr;
         }
         plan.audio = legalAudio(plan.container.muxer, disc, wanted, plan.notes);

@@ -1,8 +1,8 @@
 #pragma once
 // The meaning of every property and encoder parameter of the component: planJob reads a
 // request (a snapshot of the component) and what the source holds, and returns the plan the
-// transcoder carries out. The full table of names and values is in EncoderSettings.cpp and in
-// docs/engine-parameters.md. Pure; any thread.
+// transcoder carries out. The names and values are documented in docs/engine-parameters.md.
+// Pure; any thread.
 #include "engine/JobPlan.h"
 #include "engine/JobRequest.h"
 

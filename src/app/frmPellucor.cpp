@@ -46,16 +46,21 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
       trayAvailable_(QSystemTrayIcon::isSystemTrayAvailable()) {
     // The design-time state: widgets, action bindings, list items, pictures.
     ui_->setupUi(this);
+    // The window's objects, in member order; the connect functions below only connect them.
     VideoEdit = std::make_unique<engine::VideoEdit>(scheduler_);
-    VideoEdit->OnPreview = [this](const engine::PreviewPicture& picture) {
-        ui_->pnlpreview->showPicture(picture.width, picture.height, picture.rgb);
-    };
     files_ = std::make_unique<InputFileList>(ui_->lvFiles, scheduler_);
     profiles_ = std::make_unique<ProfileLists>(std::array<QComboBox*, 6>{ui_->cbbmpeg, ui_->cbbmp4profile,
                                                                          ui_->cbbwmvprofile, ui_->cbbflvprofile,
                                                                          ui_->cbbmovprofile, ui_->cbbMP3profile});
+    batchRows_ = std::make_unique<FileListRows>(*files_);
+    batch_ = std::make_unique<conversion::BatchDriver>(scheduler_, *VideoEdit, *AppSettings, *batchRows_,
+                                                       static_cast<conversion::BatchView&>(*this));
+    hub_ = std::make_unique<hotdir::MonitorHub>(scheduler_);
+    FMonitor = std::make_unique<hotdir::DirectoryMonitor>(*hub_);
+    hotDir_ = std::make_unique<hotdir::HotDirMode>(scheduler_, *VideoEdit, *AppSettings, *FMonitor);
+    createStatusPanels();  // FProgressBar and the panels
+
     linkActions();
-    createStatusPanels();
     setWindowIcon(AppIcon());
     // A fixed frame: system menu, minimise and close, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -5,9 +5,9 @@
 #include "ui_frmPellucor.h"
 
 #include "app/Dialogs.h"
-#include "app/FileListRows.h"
 #include "app/InputFileList.h"
 #include "app/MenuStates.h"
+#include "app/PreviewPanel.h"
 #include "app/StringEntry.h"
 #include "engine/VideoEdit.h"
 #include "hotdir/HotDirMode.h"
@@ -25,17 +25,18 @@ constexpr int kPercentPanel = 4;
 }  // namespace
 
 void TfrmPellucor::connectBatchHandlers() {
-    batchRows_ = std::make_unique<FileListRows>(*files_);
-    batch_ = std::make_unique<conversion::BatchDriver>(scheduler_, *VideoEdit, *AppSettings, *batchRows_,
-                                                       static_cast<conversion::BatchView&>(*this));
     connect(ui_->actConvert, &QAction::triggered, this, &TfrmPellucor::actConvertExecute);
     connect(ui_->actStopConvert, &QAction::triggered, this, &TfrmPellucor::actStopConvertExecute);
     ui_->actStopConvert->setEnabled(false);
 
+    // The component's events go to the running mode; its previews to the preview panel.
     VideoEdit->OnStart = [this] { VideoEditStart(); };
     VideoEdit->OnProgress = [this](int percent) { VideoEditProgress(percent); };
     VideoEdit->OnError = [this](int code, const std::string& text) { VideoEditError(code, text); };
     VideoEdit->OnStop = [this] { VideoEditStop(); };
+    VideoEdit->OnPreview = [this](const engine::PreviewPicture& picture) {
+        ui_->pnlpreview->showPicture(picture.width, picture.height, picture.rgb);
+    };
 }
 
 void TfrmPellucor::actConvertExecute() {

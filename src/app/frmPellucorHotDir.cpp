@@ -9,7 +9,6 @@
 #include "app/StringEntry.h"
 #include "conversion/ConversionLog.h"
 #include "hotdir/HotDirMode.h"
-#include "hotdir/MonitorHub.h"
 #include "hotdir/uHotDir.h"
 #include "platform/Shell.h"
 #include "settings/cdSettings.h"
@@ -47,9 +46,6 @@ void openFolder(QWidget* parent, const std::string& folder) {
 }  // namespace
 
 void TfrmPellucor::connectHotDirHandlers() {
-    hub_ = std::make_unique<hotdir::MonitorHub>(scheduler_);
-    FMonitor = std::make_unique<hotdir::DirectoryMonitor>(*hub_);
-    hotDir_ = std::make_unique<hotdir::HotDirMode>(scheduler_, *VideoEdit, *AppSettings, *FMonitor);
     hotDir_->OnProblem = [this](const std::string& text) { hotDirProblem(text); };
 
     Ui::frmPellucor& u = *ui_;

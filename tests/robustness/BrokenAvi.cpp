@@ -71,6 +71,22 @@ std::string randomBytes(std::size_t n, std::uint32_t seed) {
     return s;
 }
 
+// Every other MJPEG frame with a picture header (SOF0) that counts no colour components.
+// FFmpeg's decoder refuses such a frame with EPERM rather than INVALIDDATA, as fuzzing found.
+std::string refusedMjpegFrames(const std::string& good, const std::vector<RiffChunk>& chunks) {
+    std::string b = good;
+    int frame = 0;
+    for (const RiffChunk& c : chunks) {
+        if (c.list || c.id != "00dc" || frame++ % 2 != 0) continue;
+        const std::size_t sof = b.find("\xff\xc0", c.offset, 2);
+        if (sof == std::string::npos || sof + 10 > c.offset + c.size)
+            throw std::runtime_error("a frame of the fixture has no baseline picture header");
+        b[sof + 9] = 0;  // Nf, after the marker, length, precision, height and width
+    }
+    if (frame == 0) throw std::runtime_error("the fixture has no MJPEG frames");
+    return b;
+}
+
 }  // namespace
 
 std::vector<RiffChunk> riffChunks(const std::string& bytes) {
@@ -87,6 +103,8 @@ std::vector<BrokenAvi> brokenAviCorpus(const fs::path& scratch) {
     audioOnly.video = fixtures::AviSpec::Video::None;
     fixtures::AviSpec videoOnly = spec;
     videoOnly.audio = fixtures::AviSpec::Audio::None;
+
+    const std::string videoOnlyBytes = readFile(fixtures::writeAvi(scratch / "video.avi", videoOnly));
 
     const std::vector<RiffChunk> chunks = riffChunks(good);
     const RiffChunk& avih = find(chunks, "avih");
@@ -136,10 +154,9 @@ std::vector<BrokenAvi> brokenAviCorpus(const fs::path& scratch) {
         {"a zero frame-rate scale", zeroScale, O::Either, O::Either},
         // One stream: a video format keeps what there is; MP3 needs the sound.
         {"audio only", readFile(fixtures::writeAvi(scratch / "audio.avi", audioOnly)), O::MustConvert, O::MustConvert},
-        {"video only", readFile(fixtures::writeAvi(scratch / "video.avi", videoOnly)), O::MustConvert, O::MustFail},
-        // Kept from fuzzing (8.8 kB): frames FFmpeg's MJPEG decoder rejects with EPERM rather than
-        // INVALIDDATA. The damaged pictures are dropped and the rest converts; no sound for MP3.
-        {"MJPEG frames the decoder refuses", readFile(PELLUCOR_ROBUSTNESS_MEDIA "/damaged-mjpeg-frames.avi"),
+        {"video only", videoOnlyBytes, O::MustConvert, O::MustFail},
+        // The damaged pictures are dropped and the rest converts; no sound for MP3.
+        {"MJPEG frames the decoder refuses", refusedMjpegFrames(videoOnlyBytes, riffChunks(videoOnlyBytes)),
          O::MustConvert, O::MustFail},
     };
 }

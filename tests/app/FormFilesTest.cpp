@@ -218,7 +218,7 @@ TEST_F(FormFiles, PropertiesWithoutAFileManagerOpenOurOwnWindow) {
                 dialog->findChild<QLabel*>(QStringLiteral("lblSize"))->text().contains(QStringLiteral("2048")));
 }
 
-using test::OpenedUrls;
+using pellucor::test::OpenedUrls;
 
 TEST_F(FormFiles, OpenAndOpenFolderUseTheFirstSelectedRow) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");  // no file manager anywhere

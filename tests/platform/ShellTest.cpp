@@ -46,7 +46,7 @@ private:
     QProcess process_;
 };
 
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new app::test::QtEnvironment);
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new test::QtEnvironment<>);
 const auto* const kBus = ::testing::AddGlobalTestEnvironment(new PrivateBus);
 
 // What a file manager on the bus was asked.
@@ -60,7 +60,7 @@ public slots:
     void ShowItemProperties(const QStringList& uris, const QString&) { properties << uris; }
 };
 
-using app::test::OpenedUrls;
+using pellucor::test::OpenedUrls;
 
 template <typename Done>
 bool RunUntil(Done done) {

@@ -1,6 +1,6 @@
 // `pellucor-cli settings`: the verb in process against a test hive, and the real program run on a
 // temporary XDG_CONFIG_HOME, where a value set in one run is there in the next.
-#include "ExpectedSettings.h"
+#include "settings/ExpectedSettings.h"
 #include "fixtures/TempDir.h"
 #include "app/cli/Cli.h"
 #include "settings/SettingsModule.h"

@@ -1,9 +1,7 @@
-// Pictures of the profile editor for the documentation, written only when PELLUCOR_SCREENSHOTS
-// names a folder (run under Xvfb for real window decorations and fonts):
-//   PELLUCOR_SCREENSHOTS=docs/screenshots xvfb-run -a build/bin/editor_forms_tests
-//       --gtest_filter='Screenshot*'
-#include "EditorForm.h"
-#include "QtEnvironment.h"
+// Pictures of the profile editor's six format pages for the documentation, into the folder
+// PELLUCOR_SCREENSHOTS names. The application object is MainWindowPages.cpp's.
+#include "ScreenshotFolder.h"
+#include "editor/EditorForm.h"
 
 #include "editor/PageLists.h"
 
@@ -12,15 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace pellucor::editor {
 namespace {
 
-TEST(Screenshot, EditorPages) {
-    const char* folder = std::getenv("PELLUCOR_SCREENSHOTS");
-    if (!folder || !*folder) GTEST_SKIP() << "PELLUCOR_SCREENSHOTS names no folder";
-    ASSERT_TRUE(QDir().mkpath(folder));
+TEST(EditorScreenshot, SixFormatPages) {
+    const QString folder = screenshotFolder();
+    ASSERT_FALSE(folder.isEmpty());
 
     const char* files[] = {"editor-mpeg.png", "editor-mp4.png", "editor-wmv.png",
                            "editor-flv.png",  "editor-mov.png", "editor-mp3.png"};

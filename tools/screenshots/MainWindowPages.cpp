@@ -1,9 +1,8 @@
-// Pictures of the Convert and Hot Directory pages for the documentation, written only when PELLUCOR_SCREENSHOTS
-// names a folder. Run it under Xvfb with the xcb platform, so that the desktop's real fonts draw
-// the window:
-//   PELLUCOR_SCREENSHOTS=docs/screenshots QT_QPA_PLATFORM=xcb xvfb-run -a build/bin/app_screenshot_tests
-#include "FormFixture.h"
-#include "QtEnvironment.h"
+// Pictures of the main window's Convert and Hot Directory pages for the documentation, into the
+// folder PELLUCOR_SCREENSHOTS names; tools/screenshots.sh runs it under Xvfb.
+#include "ScreenshotFolder.h"
+#include "app/FormFixture.h"
+#include "app/QtEnvironment.h"
 
 #include "fixtures/AviFixture.h"
 
@@ -13,7 +12,6 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace pellucor::app {
@@ -21,12 +19,11 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new test::QtEnvironment);
 
-using Screenshot = test::FormFixture;
+using MainWindowScreenshot = test::FormFixture;
 
-TEST_F(Screenshot, ConvertPage) {
-    const char* folder = std::getenv("PELLUCOR_SCREENSHOTS");
-    if (!folder || !*folder) GTEST_SKIP() << "PELLUCOR_SCREENSHOTS names no folder";
-    ASSERT_TRUE(QDir().mkpath(folder));
+TEST_F(MainWindowScreenshot, ConvertPage) {
+    const QString folder = screenshotFolder();
+    ASSERT_FALSE(folder.isEmpty());
 
     // Three clips of different lengths, so the Size column shows three different sizes.
     const struct {
@@ -62,10 +59,9 @@ TEST_F(Screenshot, ConvertPage) {
     EXPECT_TRUE(f.grab().save(path)) << path.toStdString();
 }
 
-TEST_F(Screenshot, HotDirectoryPage) {
-    const char* folder = std::getenv("PELLUCOR_SCREENSHOTS");
-    if (!folder || !*folder) GTEST_SKIP() << "PELLUCOR_SCREENSHOTS names no folder";
-    ASSERT_TRUE(QDir().mkpath(folder));
+TEST_F(MainWindowScreenshot, HotDirectoryPage) {
+    const QString folder = screenshotFolder();
+    ASSERT_FALSE(folder.isEmpty());
 
     lang::LanguageFile = PELLUCOR_SOURCE_DIR "/data/English.lng";
     AppSettings->PageIndex = 3;  // FLV

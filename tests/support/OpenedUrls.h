@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QUrl>
 
-namespace pellucor::app::test {
+namespace pellucor::test {
 
 class OpenedUrls : public QObject {
     Q_OBJECT
@@ -18,4 +18,4 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-}  // namespace pellucor::app::test
+}  // namespace pellucor::test

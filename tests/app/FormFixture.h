@@ -16,6 +16,8 @@
 
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -44,8 +46,12 @@ public:
     }
     template <typename T = QWidget>
     T* find(const char* name) const {
+        // A missing object fails the test (gtest reports the exception) instead of handing the
+        // caller a null pointer to crash the whole binary on.
         T* found = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << "no " << name;
+        if (!found)
+            throw std::runtime_error(std::string("the window has no ") + T::staticMetaObject.className() + " named " +
+                                     name);
         return found;
     }
     QAction* action(const char* name) const { return find<QAction>(name); }

@@ -92,18 +92,21 @@ TEST_F(FormHotDir, RunRefusesMissingFoldersAndAnOutputInsideTheInput) {
     };
     QApplication::setActiveWindow(form.get());
     for (const Case& c : cases) {
-        script->clearShown();
-        find<QLineEdit>("edtlog")->setFocus();
-        if (std::string(c.focused) == "edtlog") find<QLineEdit>("edtindir")->setFocus();
-        setFolders(c.in, c.out, c.log);
-        run();
-        ASSERT_EQ(script->shown().size(), 1u) << c.name;
-        EXPECT_EQ(script->shown()[0].kind, Dialogs::Kind::Information) << c.name;
-        EXPECT_EQ(script->shown()[0].text, c.message) << c.name;
-        EXPECT_EQ(QApplication::focusWidget(), find(c.focused)) << c.name;
-        EXPECT_FALSE(watching()) << c.name;
-        EXPECT_TRUE(find("btnsbtrun")->isEnabled()) << c.name;
-        EXPECT_TRUE(AppSettings->Indir.empty()) << c.name << ": nothing stored";
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            script->clearShown();
+            find<QLineEdit>("edtlog")->setFocus();
+            if (std::string(c.focused) == "edtlog") find<QLineEdit>("edtindir")->setFocus();
+            setFolders(c.in, c.out, c.log);
+            run();
+            ASSERT_EQ(script->shown().size(), 1u) << c.name;
+            EXPECT_EQ(script->shown()[0].kind, Dialogs::Kind::Information) << c.name;
+            EXPECT_EQ(script->shown()[0].text, c.message) << c.name;
+            EXPECT_EQ(QApplication::focusWidget(), find(c.focused)) << c.name;
+            EXPECT_FALSE(watching()) << c.name;
+            EXPECT_TRUE(find("btnsbtrun")->isEnabled()) << c.name;
+            EXPECT_TRUE(AppSettings->Indir.empty()) << c.name << ": nothing stored";
+        }();
     }
 }
 

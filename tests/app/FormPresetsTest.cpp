@@ -52,11 +52,14 @@ TEST_F(FormPresets, ListsOfferThePresetsAndTheCustomItemLastAndCannotBeTypedIn) 
         {"cbbMP3profile", 5, "Nomal Quality -MP3:44100 Hz, Stereo, 16bit", "[Custom MP3]"},
     };
     for (const auto& e : expected) {
-        auto* list = find<QComboBox>(e.list);
-        ASSERT_EQ(list->count(), e.count) << e.list;
-        EXPECT_EQ(list->itemText(2).toStdString(), e.third) << e.list;
-        EXPECT_EQ(list->itemText(e.count - 1).toStdString(), e.last) << e.list;
-        EXPECT_FALSE(list->isEditable()) << e.list;
+        SCOPED_TRACE(e.list);
+        [&] {  // an ASSERT ends this case only
+            auto* list = find<QComboBox>(e.list);
+            ASSERT_EQ(list->count(), e.count) << e.list;
+            EXPECT_EQ(list->itemText(2).toStdString(), e.third) << e.list;
+            EXPECT_EQ(list->itemText(e.count - 1).toStdString(), e.last) << e.list;
+            EXPECT_FALSE(list->isEditable()) << e.list;
+        }();
     }
 }
 
@@ -94,21 +97,24 @@ TEST_F(FormPresets, ApplyProfilePresetMatchesThePresetTablesForEveryItemOfEveryF
     open();
     trigger("actNext");
     for (int format = 0; format < kOutputFormatCount; ++format) {
-        goToFormat(format);
-        for (int item = 0; item <= PresetCount(format); ++item) {
-            TcdSettings expected;
-            expected.Assign(*AppSettings);
-            expected.AutoLoad = false;  // a copy for comparing: never saved anywhere
-            ApplyPreset(expected, format, item);
-            const char* const storedIndex[] = {"MPEGCbbIdx", "MP4CbbIdx", "WMVCbbIdx",
-                                               "FLVCbbIdx",  "MOVCbbIdx", "MP3CbbIdx"};
-            expected.setPropertyText(*expected.FindPublishedProperty(storedIndex[format]), std::to_string(item));
-            choose(kLists[format], item);
-            for (int p = 4; p < AppSettings->PublishedPropertyCount(); ++p) {  // past Name ... RegistryKey
-                ASSERT_EQ(AppSettings->propertyText(p), expected.propertyText(p))
-                    << kLists[format] << " item " << item << ", property " << AppSettings->PublishedPropertyName(p);
+        SCOPED_TRACE(::testing::Message() << "format " << format);
+        [&] {  // an ASSERT ends this case only
+            goToFormat(format);
+            for (int item = 0; item <= PresetCount(format); ++item) {
+                TcdSettings expected;
+                expected.Assign(*AppSettings);
+                expected.AutoLoad = false;  // a copy for comparing: never saved anywhere
+                ApplyPreset(expected, format, item);
+                const char* const storedIndex[] = {"MPEGCbbIdx", "MP4CbbIdx", "WMVCbbIdx",
+                                                   "FLVCbbIdx",  "MOVCbbIdx", "MP3CbbIdx"};
+                expected.setPropertyText(*expected.FindPublishedProperty(storedIndex[format]), std::to_string(item));
+                choose(kLists[format], item);
+                for (int p = 4; p < AppSettings->PublishedPropertyCount(); ++p) {  // past Name ... RegistryKey
+                    ASSERT_EQ(AppSettings->propertyText(p), expected.propertyText(p))
+                        << kLists[format] << " item " << item << ", property " << AppSettings->PublishedPropertyName(p);
+                }
             }
-        }
+        }();
     }
 }
 
@@ -182,35 +188,38 @@ TEST_F(FormPresets, EditOnEveryFormatShowsOnlyThatFormatsPageWithItsSelectedPres
     const char* buttons[] = {"btnmpegedit", "btnmp4edit", "btnwmvedit", "btnflvedit", "btnmovedit", "btnmp3edit"};
     const char* pages[] = {"tsMPEG", "tsMP4", "tsWMV", "tsFLV", "tsMOV", "tsMP3"};
     for (int format = 0; format < 6; ++format) {
-        goToFormat(format);
-        find<QComboBox>(kLists[format])->setCurrentIndex(1);  // selected, not yet applied
-        TcdSettings expected;
-        expected.Assign(*AppSettings);
-        expected.AutoLoad = false;  // a scratch copy: never saved
-        ApplyPreset(expected, format, 1);
-        int changes = 0;  // the preset must change something, or applying it would go unseen
-        for (int p = 4; p < expected.PublishedPropertyCount(); ++p)
-            changes += AppSettings->propertyText(p) != expected.propertyText(p);
-        ASSERT_GT(changes, 0) << pages[format];
+        SCOPED_TRACE(::testing::Message() << "format " << format);
+        [&] {  // an ASSERT ends this case only
+            goToFormat(format);
+            find<QComboBox>(kLists[format])->setCurrentIndex(1);  // selected, not yet applied
+            TcdSettings expected;
+            expected.Assign(*AppSettings);
+            expected.AutoLoad = false;  // a scratch copy: never saved
+            ApplyPreset(expected, format, 1);
+            int changes = 0;  // the preset must change something, or applying it would go unseen
+            for (int p = 4; p < expected.PublishedPropertyCount(); ++p)
+                changes += AppSettings->propertyText(p) != expected.propertyText(p);
+            ASSERT_GT(changes, 0) << pages[format];
 
-        QString caption;
-        QStringList visiblePages;
-        std::vector<std::string> differences;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
-            caption = dialog->windowTitle();
-            for (const char* page : pages)
-                if (auto* w = dialog->findChild<QWidget*>(page); w && w->isVisible()) visiblePages << page;
-            for (int p = 4; p < expected.PublishedPropertyCount(); ++p)  // past Name, Tag, AutoLoad, RegistryKey
-                if (AppSettings->propertyText(p) != expected.propertyText(p))
-                    differences.emplace_back(expected.PublishedPropertyName(p));
-            dialog->close();
-        });
-        find<QAbstractButton>(buttons[format])->click();
-        EXPECT_EQ(caption.toStdString(), editor::EditCaption(format)) << pages[format];
-        EXPECT_EQ(visiblePages, QStringList{pages[format]}) << pages[format];
-        EXPECT_TRUE(differences.empty()) << pages[format] << ": " << differences.front();
+            QString caption;
+            QStringList visiblePages;
+            std::vector<std::string> differences;
+            QTimer::singleShot(0, [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                caption = dialog->windowTitle();
+                for (const char* page : pages)
+                    if (auto* w = dialog->findChild<QWidget*>(page); w && w->isVisible()) visiblePages << page;
+                for (int p = 4; p < expected.PublishedPropertyCount(); ++p)  // past Name, Tag, AutoLoad, RegistryKey
+                    if (AppSettings->propertyText(p) != expected.propertyText(p))
+                        differences.emplace_back(expected.PublishedPropertyName(p));
+                dialog->close();
+            });
+            find<QAbstractButton>(buttons[format])->click();
+            EXPECT_EQ(caption.toStdString(), editor::EditCaption(format)) << pages[format];
+            EXPECT_EQ(visiblePages, QStringList{pages[format]}) << pages[format];
+            EXPECT_TRUE(differences.empty()) << pages[format] << ": " << differences.front();
+        }();
     }
 }
 

@@ -130,26 +130,32 @@ using LanguageFiles = test::FormFixture;
 
 TEST_F(LanguageFiles, EveryLineOfTheWindowSectionSetsATextOfTheWindow) {
     for (const std::string& file : {kEnglish, kGerman}) {
-        TfrmPellucor& f = open();
-        const std::vector<Line> lines = SectionLines(file, "frmPellucor");
-        EXPECT_FALSE(lines.empty()) << file;
-        for (const Line& line : lines) {
-            const std::string where = file + ": " + line.key;
-            QObject* target = lang::FindComponent(&f, line.component);
-            ASSERT_NE(target, nullptr) << where << ": the window has no such component";
-            ASSERT_TRUE(Shown(target, line.property).has_value()) << where << ": not a caption or hint";
-            EXPECT_TRUE(lang::SetPropertyText(target, QString::fromStdString(line.property), line.value)) << where;
-            EXPECT_EQ(Shown(target, line.property), line.value) << where;
-        }
+        SCOPED_TRACE(file);
+        [&] {  // an ASSERT ends this case only
+            TfrmPellucor& f = open();
+            const std::vector<Line> lines = SectionLines(file, "frmPellucor");
+            EXPECT_FALSE(lines.empty()) << file;
+            for (const Line& line : lines) {
+                const std::string where = file + ": " + line.key;
+                QObject* target = lang::FindComponent(&f, line.component);
+                ASSERT_NE(target, nullptr) << where << ": the window has no such component";
+                ASSERT_TRUE(Shown(target, line.property).has_value()) << where << ": not a caption or hint";
+                EXPECT_TRUE(lang::SetPropertyText(target, QString::fromStdString(line.property), line.value)) << where;
+                EXPECT_EQ(Shown(target, line.property), line.value) << where;
+            }
+        }();
     }
 }
 
 TEST_F(LanguageFiles, EnglishIsTheDesign) {
     TfrmPellucor& design = open();
     for (const Line& line : SectionLines(kEnglish, "frmPellucor")) {
-        QObject* target = lang::FindComponent(&design, line.component);
-        ASSERT_NE(target, nullptr) << line.key;
-        EXPECT_EQ(Shown(target, line.property), line.value) << line.key;
+        SCOPED_TRACE(line.key);
+        [&] {  // an ASSERT ends this case only
+            QObject* target = lang::FindComponent(&design, line.component);
+            ASSERT_NE(target, nullptr) << line.key;
+            EXPECT_EQ(Shown(target, line.property), line.value) << line.key;
+        }();
     }
     const std::map<std::string, QString> designTexts = TextsOf(design);
     const QFont designFont = design.font();
@@ -221,9 +227,12 @@ TEST_F(LanguageFiles, GermanTranslatesEveryTextOfTheWindow) {
     TfrmPellucor& f = open();
     const std::vector<Line> german = SectionLines(kGerman, "frmPellucor");
     for (const Line& line : german) {
-        QObject* target = lang::FindComponent(&f, line.component);
-        ASSERT_NE(target, nullptr) << line.key;
-        EXPECT_EQ(Shown(target, line.property), line.value) << line.key;
+        SCOPED_TRACE(line.key);
+        [&] {  // an ASSERT ends this case only
+            QObject* target = lang::FindComponent(&f, line.component);
+            ASSERT_NE(target, nullptr) << line.key;
+            EXPECT_EQ(Shown(target, line.property), line.value) << line.key;
+        }();
     }
     // Only the names of the formats read the same in both languages.
     std::map<std::string, QString> english;

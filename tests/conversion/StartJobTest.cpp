@@ -135,11 +135,14 @@ TEST_F(StartJobTest, ANameThatIsOnlyAnExtensionStillPicksItsFormatsBlock) {
         const char* outputFormat;
     } cases[] = {{0, ".mpeg", "MPEG1"}, {1, ".mp4", "MPEG4"}, {4, ".MOV", "MPEG4"}, {3, ".flv", "FLV"}};
     for (const auto& c : cases) {
-        settings.PageIndex = c.page;
-        conversion::StartJob(edit, settings, "/in/.avi", dest(c.file));
-        const auto& p = edit.Encoder_Params();
-        ASSERT_EQ(p.size(), 13u) << c.file;
-        EXPECT_EQ(p[0].second, c.outputFormat) << c.file;
+        SCOPED_TRACE(c.file);
+        [&] {  // an ASSERT ends this case only
+            settings.PageIndex = c.page;
+            conversion::StartJob(edit, settings, "/in/.avi", dest(c.file));
+            const auto& p = edit.Encoder_Params();
+            ASSERT_EQ(p.size(), 13u) << c.file;
+            EXPECT_EQ(p[0].second, c.outputFormat) << c.file;
+        }();
     }
 }
 

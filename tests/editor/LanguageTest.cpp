@@ -93,10 +93,13 @@ TEST_F(EditorLanguage, GermanTranslatesEveryTextAndNoList) {
     EXPECT_EQ(Child<QPushButton>(dialog, "btnCancel").text(), "Abbrechen");
 
     for (std::string_view name : AllPageLists()) {
-        const auto& combo = Child<QComboBox>(dialog, std::string(name));
-        ASSERT_EQ(combo.count(), static_cast<int>(PageListItems(name).size())) << name;
-        for (int i = 0; i < combo.count(); ++i)
-            EXPECT_EQ(combo.itemText(i).toStdString(), PageListItems(name)[static_cast<std::size_t>(i)]) << name;
+        SCOPED_TRACE(std::string(name));
+        [&] {  // an ASSERT ends this case only
+            const auto& combo = Child<QComboBox>(dialog, std::string(name));
+            ASSERT_EQ(combo.count(), static_cast<int>(PageListItems(name).size())) << name;
+            for (int i = 0; i < combo.count(); ++i)
+                EXPECT_EQ(combo.itemText(i).toStdString(), PageListItems(name)[static_cast<std::size_t>(i)]) << name;
+        }();
     }
 
     dialog.show();

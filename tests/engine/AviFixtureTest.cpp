@@ -53,27 +53,30 @@ TEST(AviFixture, WritesTheStreamsAsked) {
          "", "", "pcm_s16le"},
     };
     for (const auto& c : cases) {
-        const auto path = dir / (std::string(c.name) + ".avi");
-        EXPECT_EQ(fixtures::writeAvi(path, c.spec), path.string()) << c.name;
-        const Probed p = probe(path.string());
-        ASSERT_TRUE(p.readable) << c.name;
-        EXPECT_EQ(p.formatName, "avi") << c.name;
-        EXPECT_NEAR(p.duration, c.spec.seconds, 0.1) << c.name;
-        const ProbedStream* v = p.first("video");
-        ASSERT_EQ(v != nullptr, *c.video != 0) << c.name;
-        if (v) {
-            EXPECT_EQ(v->get("codec_name"), c.video) << c.name;
-            EXPECT_EQ(v->integer("width"), c.spec.width) << c.name;
-            EXPECT_EQ(v->integer("height"), c.spec.height) << c.name;
-            EXPECT_EQ(v->get("r_frame_rate"), c.rate) << c.name;
-        }
-        const ProbedStream* a = p.first("audio");
-        ASSERT_EQ(a != nullptr, *c.audio != 0) << c.name;
-        if (a) {
-            EXPECT_EQ(a->get("codec_name"), c.audio) << c.name;
-            EXPECT_EQ(a->integer("sample_rate"), c.spec.sampleRate) << c.name;
-            EXPECT_EQ(a->integer("channels"), c.spec.channels) << c.name;
-        }
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            const auto path = dir / (std::string(c.name) + ".avi");
+            EXPECT_EQ(fixtures::writeAvi(path, c.spec), path.string()) << c.name;
+            const Probed p = probe(path.string());
+            ASSERT_TRUE(p.readable) << c.name;
+            EXPECT_EQ(p.formatName, "avi") << c.name;
+            EXPECT_NEAR(p.duration, c.spec.seconds, 0.1) << c.name;
+            const ProbedStream* v = p.first("video");
+            ASSERT_EQ(v != nullptr, *c.video != 0) << c.name;
+            if (v) {
+                EXPECT_EQ(v->get("codec_name"), c.video) << c.name;
+                EXPECT_EQ(v->integer("width"), c.spec.width) << c.name;
+                EXPECT_EQ(v->integer("height"), c.spec.height) << c.name;
+                EXPECT_EQ(v->get("r_frame_rate"), c.rate) << c.name;
+            }
+            const ProbedStream* a = p.first("audio");
+            ASSERT_EQ(a != nullptr, *c.audio != 0) << c.name;
+            if (a) {
+                EXPECT_EQ(a->get("codec_name"), c.audio) << c.name;
+                EXPECT_EQ(a->integer("sample_rate"), c.spec.sampleRate) << c.name;
+                EXPECT_EQ(a->integer("channels"), c.spec.channels) << c.name;
+            }
+        }();
     }
 }
 

@@ -64,17 +64,20 @@ TEST(BrowserPlayback, EveryH264PresetPlaysInChromium) {
     spec.height = 240;
     const std::string source = fixtures::writeAvi(dir / "clip.avi", spec);
     for (int preset : {4, 5, 6}) {
-        const std::string name = "preset" + std::to_string(preset) + ".mp4";
-        EngineRun job;
-        presets::configure(job.edit, presets::Mp4, preset, source, (dir / name).string());
-        job.edit.Start();
-        ASSERT_TRUE(job.waitForEnd());
-        ASSERT_TRUE(job.stopped()) << job.describe();
-        const Probed probed = probe((dir / name).string());
-        const ProbedStream* video = probed.first("video");
-        ASSERT_NE(video, nullptr) << name;
-        ASSERT_EQ(video->get("codec_name"), "h264") << name;
-        EXPECT_EQ(browserPictureSize(dir.path(), name), video->get("width") + "x" + video->get("height")) << name;
+        SCOPED_TRACE(::testing::Message() << "preset " << preset);
+        [&] {  // an ASSERT ends this case only
+            const std::string name = "preset" + std::to_string(preset) + ".mp4";
+            EngineRun job;
+            presets::configure(job.edit, presets::Mp4, preset, source, (dir / name).string());
+            job.edit.Start();
+            ASSERT_TRUE(job.waitForEnd());
+            ASSERT_TRUE(job.stopped()) << job.describe();
+            const Probed probed = probe((dir / name).string());
+            const ProbedStream* video = probed.first("video");
+            ASSERT_NE(video, nullptr) << name;
+            ASSERT_EQ(video->get("codec_name"), "h264") << name;
+            EXPECT_EQ(browserPictureSize(dir.path(), name), video->get("width") + "x" + video->get("height")) << name;
+        }();
     }
 }
 

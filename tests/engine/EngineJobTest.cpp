@@ -113,29 +113,32 @@ TEST(EngineStop, StoppingEndsWithStopAndKeepsTheEarlierFile) {
         {"stop at the first progress", true},
     };
     for (const auto& c : cases) {
-        writeFile(dest, "an earlier conversion");
-        EngineRun run;
-        presets::configure(run.edit, presets::Mpeg, 2, src, dest.string());  // DVD: slow enough
-        if (c.stopAtFirstProgress) {
-            run.edit.OnProgress = [&run](int p) {
-                run.events.push_back("progress");
-                run.percents.push_back(p);
-                run.edit.Stop();
-            };
-        }
-        run.edit.Start();
-        if (!c.stopAtFirstProgress) run.edit.Stop();
-        ASSERT_TRUE(run.waitForEnd()) << c.name;
-        EXPECT_TRUE(run.stopped()) << c.name << ": " << run.describe();
-        EXPECT_EQ(run.ends, 1) << c.name;
-        EXPECT_FALSE(run.edit.LastJobCompleted()) << c.name;
-        EXPECT_FALSE(run.edit.IsRunning()) << c.name;
-        if (c.stopAtFirstProgress) {
-            ASSERT_FALSE(run.percents.empty()) << c.name;
-            EXPECT_LT(run.percents.back(), 100) << c.name;
-        }
-        EXPECT_EQ(readFile(dest), "an earlier conversion") << c.name << ": the earlier file was touched";
-        EXPECT_TRUE(othersIn(dir.path(), {"long.avi", "long.mpeg"}).empty()) << c.name << ": temporary file left";
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            writeFile(dest, "an earlier conversion");
+            EngineRun run;
+            presets::configure(run.edit, presets::Mpeg, 2, src, dest.string());  // DVD: slow enough
+            if (c.stopAtFirstProgress) {
+                run.edit.OnProgress = [&run](int p) {
+                    run.events.push_back("progress");
+                    run.percents.push_back(p);
+                    run.edit.Stop();
+                };
+            }
+            run.edit.Start();
+            if (!c.stopAtFirstProgress) run.edit.Stop();
+            ASSERT_TRUE(run.waitForEnd()) << c.name;
+            EXPECT_TRUE(run.stopped()) << c.name << ": " << run.describe();
+            EXPECT_EQ(run.ends, 1) << c.name;
+            EXPECT_FALSE(run.edit.LastJobCompleted()) << c.name;
+            EXPECT_FALSE(run.edit.IsRunning()) << c.name;
+            if (c.stopAtFirstProgress) {
+                ASSERT_FALSE(run.percents.empty()) << c.name;
+                EXPECT_LT(run.percents.back(), 100) << c.name;
+            }
+            EXPECT_EQ(readFile(dest), "an earlier conversion") << c.name << ": the earlier file was touched";
+            EXPECT_TRUE(othersIn(dir.path(), {"long.avi", "long.mpeg"}).empty()) << c.name << ": temporary file left";
+        }();
     }
 }
 
@@ -153,15 +156,18 @@ TEST(EngineDestination, AFolderThatCannotTakeTheFileGivesErrorWithoutStart) {
         {"the destination is a folder", dir / "afolder"},
     };
     for (const auto& c : cases) {
-        EngineRun run;
-        presets::configure(run.edit, presets::Mp4, 0, src, c.dest.string());
-        run.edit.Start();
-        ASSERT_TRUE(run.waitForEnd()) << c.name;
-        EXPECT_EQ(run.events, std::vector<std::string>{"error"}) << c.name << ": " << run.describe();
-        EXPECT_EQ(run.errorCode, engine::Error_Output) << c.name;
-        EXPECT_FALSE(run.errorText.empty()) << c.name;
-        EXPECT_FALSE(run.edit.IsRunning()) << c.name;
-        EXPECT_FALSE(run.edit.LastJobCompleted()) << c.name;
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            EngineRun run;
+            presets::configure(run.edit, presets::Mp4, 0, src, c.dest.string());
+            run.edit.Start();
+            ASSERT_TRUE(run.waitForEnd()) << c.name;
+            EXPECT_EQ(run.events, std::vector<std::string>{"error"}) << c.name << ": " << run.describe();
+            EXPECT_EQ(run.errorCode, engine::Error_Output) << c.name;
+            EXPECT_FALSE(run.errorText.empty()) << c.name;
+            EXPECT_FALSE(run.edit.IsRunning()) << c.name;
+            EXPECT_FALSE(run.edit.LastJobCompleted()) << c.name;
+        }();
     }
 }
 
@@ -200,24 +206,27 @@ TEST(EngineInput, BadSourcesGiveAClearErrorOrWhatCouldBeRead) {
         {"garbage in the middle", middle, true, false},
     };
     for (const auto& c : cases) {
-        const fs::path src = dir / (std::string(c.name) + ".avi");
-        if (c.exists) writeFile(src, c.bytes);
-        const fs::path dest = dir / (std::string(c.name) + ".mp4");
-        EngineRun run;
-        presets::configure(run.edit, presets::Mp4, 1, src.string(), dest.string());
-        run.edit.Start();
-        ASSERT_TRUE(run.waitForEnd()) << c.name;
-        EXPECT_EQ(run.ends, 1) << c.name;
-        if (run.failed()) {
-            EXPECT_FALSE(run.errorText.empty()) << c.name;
-            EXPECT_NE(run.errorText.find(src.filename().string()), std::string::npos)
-                << c.name << ": the message does not name the file: " << run.errorText;
-            EXPECT_FALSE(fs::exists(dest)) << c.name << ": a failed job left an output";
-        } else {
-            EXPECT_FALSE(c.mustFail) << c.name << ": converted anyway";
-            EXPECT_TRUE(run.edit.LastJobCompleted()) << c.name;
-            EXPECT_TRUE(probe(dest.string()).readable) << c.name << ": the partial output is unreadable";
-        }
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            const fs::path src = dir / (std::string(c.name) + ".avi");
+            if (c.exists) writeFile(src, c.bytes);
+            const fs::path dest = dir / (std::string(c.name) + ".mp4");
+            EngineRun run;
+            presets::configure(run.edit, presets::Mp4, 1, src.string(), dest.string());
+            run.edit.Start();
+            ASSERT_TRUE(run.waitForEnd()) << c.name;
+            EXPECT_EQ(run.ends, 1) << c.name;
+            if (run.failed()) {
+                EXPECT_FALSE(run.errorText.empty()) << c.name;
+                EXPECT_NE(run.errorText.find(src.filename().string()), std::string::npos)
+                    << c.name << ": the message does not name the file: " << run.errorText;
+                EXPECT_FALSE(fs::exists(dest)) << c.name << ": a failed job left an output";
+            } else {
+                EXPECT_FALSE(c.mustFail) << c.name << ": converted anyway";
+                EXPECT_TRUE(run.edit.LastJobCompleted()) << c.name;
+                EXPECT_TRUE(probe(dest.string()).readable) << c.name << ": the partial output is unreadable";
+            }
+        }();
     }
     for (const std::string& name : othersIn(dir.path(), {}))
         EXPECT_EQ(name.find(".part-"), std::string::npos) << "a temporary file was left behind: " << name;
@@ -268,20 +277,24 @@ TEST(EngineInput, ARequiredIdentityRefusesAFileSwappedIn) {
     const auto checked = platform::resolveInside(src, dir.path().string(), why);
     ASSERT_TRUE(checked) << why;
     for (bool swapped : {false, true}) {
-        if (swapped) {
-            fixtures::writeAvi(dir / "other.avi", {});
-            fs::rename(dir / "other.avi", src);
-        }
-        EngineRun run;
-        presets::configure(run.edit, presets::Flv, 0, src, (dir / "clip.flv").string());
-        run.edit.Input_RequireIdentity(checked->identity);
-        run.edit.Start();
-        ASSERT_TRUE(run.waitForEnd());
-        EXPECT_EQ(run.failed(), swapped) << run.describe();
-        if (swapped) {
-            EXPECT_EQ(run.errorText, "open input 'clip.avi': it was replaced by another file after it was checked; it "
-                                     "is not read");
-        }
+        SCOPED_TRACE(swapped ? "swapped" : "same file");
+        [&] {  // an ASSERT ends this case only
+            if (swapped) {
+                fixtures::writeAvi(dir / "other.avi", {});
+                fs::rename(dir / "other.avi", src);
+            }
+            EngineRun run;
+            presets::configure(run.edit, presets::Flv, 0, src, (dir / "clip.flv").string());
+            run.edit.Input_RequireIdentity(checked->identity);
+            run.edit.Start();
+            ASSERT_TRUE(run.waitForEnd());
+            EXPECT_EQ(run.failed(), swapped) << run.describe();
+            if (swapped) {
+                EXPECT_EQ(run.errorText,
+                          "open input 'clip.avi': it was replaced by another file after it was checked; it "
+                          "is not read");
+            }
+        }();
     }
 }
 
@@ -297,18 +310,21 @@ TEST(EngineInput, OnlyTheStreamsAddedAsInputsAreConverted) {
         {"audio input only", false, true, false, true},
     };
     for (const auto& c : cases) {
-        const fs::path dest = dir / (std::string(c.name) + ".mp4");
-        EngineRun run;
-        presets::configure(run.edit, presets::Mp4, 1, src, dest.string());
-        run.edit.Input_Clear_List();
-        if (c.addVideo) run.edit.Input_AddVideoFile(src, -1, -1, -1, src, 0, 0, 1.0);
-        if (c.addAudio) run.edit.Input_AddAudioFile(src, -1, -1, -1, true, 1.0);
-        run.edit.Start();
-        ASSERT_TRUE(run.waitForEnd()) << c.name;
-        ASSERT_TRUE(run.edit.LastJobCompleted()) << c.name << ": " << run.describe();
-        const Probed p = probe(dest.string());
-        EXPECT_EQ(p.first("video") != nullptr, c.video) << c.name;
-        EXPECT_EQ(p.first("audio") != nullptr, c.audio) << c.name;
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            const fs::path dest = dir / (std::string(c.name) + ".mp4");
+            EngineRun run;
+            presets::configure(run.edit, presets::Mp4, 1, src, dest.string());
+            run.edit.Input_Clear_List();
+            if (c.addVideo) run.edit.Input_AddVideoFile(src, -1, -1, -1, src, 0, 0, 1.0);
+            if (c.addAudio) run.edit.Input_AddAudioFile(src, -1, -1, -1, true, 1.0);
+            run.edit.Start();
+            ASSERT_TRUE(run.waitForEnd()) << c.name;
+            ASSERT_TRUE(run.edit.LastJobCompleted()) << c.name << ": " << run.describe();
+            const Probed p = probe(dest.string());
+            EXPECT_EQ(p.first("video") != nullptr, c.video) << c.name;
+            EXPECT_EQ(p.first("audio") != nullptr, c.audio) << c.name;
+        }();
     }
 }
 
@@ -330,15 +346,18 @@ TEST(EngineInput, InputsTheEngineCannotHonourAreRefusedBeforeStart) {
         {"double speed", [&](engine::VideoEdit& e) { e.Input_AddVideoFile(a, -1, -1, -1, a, 0, 0, 2.0); }},
     };
     for (const auto& c : cases) {
-        EngineRun run;
-        presets::configure(run.edit, presets::Mp4, 1, a, (dir / "out.mp4").string());
-        run.edit.Input_Clear_List();
-        c.inputs(run.edit);
-        run.edit.Start();
-        ASSERT_TRUE(run.waitForEnd()) << c.name;
-        EXPECT_EQ(run.events, std::vector<std::string>{"error"}) << c.name << ": " << run.describe();
-        EXPECT_FALSE(run.errorText.empty()) << c.name;
-        EXPECT_FALSE(fs::exists(dir / "out.mp4")) << c.name;
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            EngineRun run;
+            presets::configure(run.edit, presets::Mp4, 1, a, (dir / "out.mp4").string());
+            run.edit.Input_Clear_List();
+            c.inputs(run.edit);
+            run.edit.Start();
+            ASSERT_TRUE(run.waitForEnd()) << c.name;
+            EXPECT_EQ(run.events, std::vector<std::string>{"error"}) << c.name << ": " << run.describe();
+            EXPECT_FALSE(run.errorText.empty()) << c.name;
+            EXPECT_FALSE(fs::exists(dir / "out.mp4")) << c.name;
+        }();
     }
 }
 
@@ -382,16 +401,19 @@ TEST(EngineLocale, ACommaDecimalLocaleChangesNothing) {
         {"WMV at 29.97", presets::Wmv, 0, ".wmv"},
     };
     for (const auto& c : cases) {
-        const fs::path dest = dir / (std::string("out") + c.extension);
-        EngineRun run;
-        presets::configure(run.edit, c.page, c.preset, src, dest.string());
-        run.edit.Start();
-        ASSERT_TRUE(run.waitForEnd()) << c.name;
-        ASSERT_TRUE(run.edit.LastJobCompleted()) << c.name << ": " << run.describe();
-        const Probed p = probe(dest.string());
-        const ProbedStream* v = p.first("video");
-        ASSERT_NE(v, nullptr) << c.name;
-        EXPECT_EQ(v->get("r_frame_rate"), "30000/1001") << c.name << " under " << locale;
+        SCOPED_TRACE(c.extension);
+        [&] {  // an ASSERT ends this case only
+            const fs::path dest = dir / (std::string("out") + c.extension);
+            EngineRun run;
+            presets::configure(run.edit, c.page, c.preset, src, dest.string());
+            run.edit.Start();
+            ASSERT_TRUE(run.waitForEnd()) << c.name;
+            ASSERT_TRUE(run.edit.LastJobCompleted()) << c.name << ": " << run.describe();
+            const Probed p = probe(dest.string());
+            const ProbedStream* v = p.first("video");
+            ASSERT_NE(v, nullptr) << c.name;
+            EXPECT_EQ(v->get("r_frame_rate"), "30000/1001") << c.name << " under " << locale;
+        }();
     }
 }
 

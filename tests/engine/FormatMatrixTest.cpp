@@ -259,34 +259,37 @@ TEST(PictureShape, BarsInsteadOfStretching) {
          60},
     };
     for (const auto& s : shapes) {
-        const std::string input = fixtures::writeAvi(folder / (std::string(s.name) + ".avi"), s.spec);
-        const std::string dest = (folder / (std::string(s.name) + ".mp4")).string();
-        EngineRun run;
-        run.edit.Input_AddVideoFile(input, -1, -1, -1, input, 0, 0, 1.0);
-        run.edit.Output_File_Name = dest;
-        run.edit.Output_Format = engine::Format_IndStr_Standard_MPEG;
-        for (const auto& [n, v] : s.params) run.edit.Encoder_Param_Add(n, v);
-        run.edit.Start();
-        ASSERT_TRUE(run.waitForEnd()) << s.name;
-        ASSERT_TRUE(run.edit.LastJobCompleted()) << s.name << ": " << run.describe();
-        const auto grey = greyFrame(dest, 0.5, s.width, s.height);
-        ASSERT_FALSE(grey.empty()) << s.name;
-        auto at = [&](int x, int y) { return static_cast<int>(grey[static_cast<std::size_t>(y) * s.width + x]); };
-        const int inside = s.bar + 4;  // a few pixels into the picture, past the scaler's edge
-        for (int i = 0; i < s.bar - 4; i += 8) {
-            if (s.sideBars) {
-                EXPECT_LE(at(i, s.height / 2), 20) << s.name << ": left bar at x=" << i;
-                EXPECT_LE(at(s.width - 1 - i, s.height / 2), 20) << s.name << ": right bar at x=" << i;
-            } else {
-                EXPECT_LE(at(s.width / 2, i), 20) << s.name << ": top bar at y=" << i;
-                EXPECT_LE(at(s.width / 2, s.height - 1 - i), 20) << s.name << ": bottom bar at y=" << i;
+        SCOPED_TRACE(s.name);
+        [&] {  // an ASSERT ends this case only
+            const std::string input = fixtures::writeAvi(folder / (std::string(s.name) + ".avi"), s.spec);
+            const std::string dest = (folder / (std::string(s.name) + ".mp4")).string();
+            EngineRun run;
+            run.edit.Input_AddVideoFile(input, -1, -1, -1, input, 0, 0, 1.0);
+            run.edit.Output_File_Name = dest;
+            run.edit.Output_Format = engine::Format_IndStr_Standard_MPEG;
+            for (const auto& [n, v] : s.params) run.edit.Encoder_Param_Add(n, v);
+            run.edit.Start();
+            ASSERT_TRUE(run.waitForEnd()) << s.name;
+            ASSERT_TRUE(run.edit.LastJobCompleted()) << s.name << ": " << run.describe();
+            const auto grey = greyFrame(dest, 0.5, s.width, s.height);
+            ASSERT_FALSE(grey.empty()) << s.name;
+            auto at = [&](int x, int y) { return static_cast<int>(grey[static_cast<std::size_t>(y) * s.width + x]); };
+            const int inside = s.bar + 4;  // a few pixels into the picture, past the scaler's edge
+            for (int i = 0; i < s.bar - 4; i += 8) {
+                if (s.sideBars) {
+                    EXPECT_LE(at(i, s.height / 2), 20) << s.name << ": left bar at x=" << i;
+                    EXPECT_LE(at(s.width - 1 - i, s.height / 2), 20) << s.name << ": right bar at x=" << i;
+                } else {
+                    EXPECT_LE(at(s.width / 2, i), 20) << s.name << ": top bar at y=" << i;
+                    EXPECT_LE(at(s.width / 2, s.height - 1 - i), 20) << s.name << ": bottom bar at y=" << i;
+                }
             }
-        }
-        if (s.sideBars) {
-            EXPECT_GT(at(inside, s.height / 2), 30) << s.name << ": picture starts later than expected";
-        } else {
-            EXPECT_GT(at(s.width / 2, inside), 30) << s.name << ": picture starts later than expected";
-        }
+            if (s.sideBars) {
+                EXPECT_GT(at(inside, s.height / 2), 30) << s.name << ": picture starts later than expected";
+            } else {
+                EXPECT_GT(at(s.width / 2, inside), 30) << s.name << ": picture starts later than expected";
+            }
+        }();
     }
 }
 
@@ -303,32 +306,36 @@ TEST(PictureShape, ThePictureIsTheSourcesAtEverySize) {
         int width, height;
     } sizes[] = {{640, 480}, {320, 240}, {176, 132}, {160, 120}};
     for (const auto& s : sizes) {
-        const std::string name = std::to_string(s.width) + "x" + std::to_string(s.height);
-        const std::string dest = (folder / (name + ".mp4")).string();
-        EngineRun run;
-        run.edit.Input_AddVideoFile(input, -1, -1, -1, input, 0, 0, 1.0);
-        run.edit.Output_File_Name = dest;
-        run.edit.Output_Format = engine::Format_IndStr_Standard_MPEG;
-        for (const auto& [n, v] : Params{{"WIDTH", std::to_string(s.width)},
-                                         {"HEIGHT", std::to_string(s.height)},
-                                         {"FRAMERATE", "25"},
-                                         {"VIDEO_BITRATE", "2000"}})
-            run.edit.Encoder_Param_Add(n, v);
-        run.edit.Start();
-        ASSERT_TRUE(run.waitForEnd()) << name;
-        ASSERT_TRUE(run.edit.LastJobCompleted()) << name << ": " << run.describe();
-        const auto ours = greyFrame(dest, 0.4, s.width, s.height);
-        const auto source = greyFrameScaled(input, 0.4, s.width, s.height);
-        ASSERT_FALSE(ours.empty()) << name;
-        ASSERT_EQ(ours.size(), source.size()) << name;
-        double difference = 0, bias = 0;
-        for (std::size_t i = 0; i < ours.size(); ++i) {
-            difference += std::abs(int(ours[i]) - int(source[i]));
-            bias += int(ours[i]) - int(source[i]);
-        }
-        EXPECT_LT(difference / ours.size(), 4.0) << name << ": the picture differs from its source";
-        // Full-range JPEG levels must become video levels, not be copied as they are.
-        EXPECT_LT(std::abs(bias / ours.size()), 1.5) << name << ": the picture is brighter or darker than its source";
+        SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height);
+        [&] {  // an ASSERT ends this case only
+            const std::string name = std::to_string(s.width) + "x" + std::to_string(s.height);
+            const std::string dest = (folder / (name + ".mp4")).string();
+            EngineRun run;
+            run.edit.Input_AddVideoFile(input, -1, -1, -1, input, 0, 0, 1.0);
+            run.edit.Output_File_Name = dest;
+            run.edit.Output_Format = engine::Format_IndStr_Standard_MPEG;
+            for (const auto& [n, v] : Params{{"WIDTH", std::to_string(s.width)},
+                                             {"HEIGHT", std::to_string(s.height)},
+                                             {"FRAMERATE", "25"},
+                                             {"VIDEO_BITRATE", "2000"}})
+                run.edit.Encoder_Param_Add(n, v);
+            run.edit.Start();
+            ASSERT_TRUE(run.waitForEnd()) << name;
+            ASSERT_TRUE(run.edit.LastJobCompleted()) << name << ": " << run.describe();
+            const auto ours = greyFrame(dest, 0.4, s.width, s.height);
+            const auto source = greyFrameScaled(input, 0.4, s.width, s.height);
+            ASSERT_FALSE(ours.empty()) << name;
+            ASSERT_EQ(ours.size(), source.size()) << name;
+            double difference = 0, bias = 0;
+            for (std::size_t i = 0; i < ours.size(); ++i) {
+                difference += std::abs(int(ours[i]) - int(source[i]));
+                bias += int(ours[i]) - int(source[i]);
+            }
+            EXPECT_LT(difference / ours.size(), 4.0) << name << ": the picture differs from its source";
+            // Full-range JPEG levels must become video levels, not be copied as they are.
+            EXPECT_LT(std::abs(bias / ours.size()), 1.5)
+                << name << ": the picture is brighter or darker than its source";
+        }();
     }
 }
 

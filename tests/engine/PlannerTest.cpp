@@ -36,11 +36,14 @@ TEST(NumberText, DecimalsReadWithEitherSeparator) {
         {"1e3", std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto got = parseDecimal(c.text);
-        ASSERT_EQ(got.has_value(), c.value.has_value()) << "'" << c.text << "'";
-        if (got) {
-            EXPECT_DOUBLE_EQ(*got, *c.value) << "'" << c.text << "'";
-        }
+        SCOPED_TRACE(c.text);
+        [&] {  // an ASSERT ends this case only
+            const auto got = parseDecimal(c.text);
+            ASSERT_EQ(got.has_value(), c.value.has_value()) << "'" << c.text << "'";
+            if (got) {
+                EXPECT_DOUBLE_EQ(*got, *c.value) << "'" << c.text << "'";
+            }
+        }();
     }
 }
 
@@ -113,12 +116,15 @@ TEST(WmaFormatText, NamesRateChannelsAndBitRate) {
         {"high quality", 0, 0, 0, false},
     };
     for (const auto& c : cases) {
-        const auto f = parseWmaFormat(c.text);
-        ASSERT_EQ(f.has_value(), c.parsed) << "'" << c.text << "'";
-        if (!f) continue;
-        EXPECT_EQ(f->bitRate, c.bitRate) << "'" << c.text << "'";
-        EXPECT_EQ(f->sampleRate, c.rate) << "'" << c.text << "'";
-        EXPECT_EQ(f->channels, c.channels) << "'" << c.text << "'";
+        SCOPED_TRACE(c.text);
+        [&] {  // an ASSERT ends this case only
+            const auto f = parseWmaFormat(c.text);
+            ASSERT_EQ(f.has_value(), c.parsed) << "'" << c.text << "'";
+            if (!f) return;
+            EXPECT_EQ(f->bitRate, c.bitRate) << "'" << c.text << "'";
+            EXPECT_EQ(f->sampleRate, c.rate) << "'" << c.text << "'";
+            EXPECT_EQ(f->channels, c.channels) << "'" << c.text << "'";
+        }();
     }
 }
 
@@ -430,24 +436,32 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
                              {"WIDTH", "480"},
                              {"HEIGHT", "480"},
                              {"ASPECT_RATIO", "1:1"}}),
-         clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.sampleAspect, (Fraction{4, 3})); }},
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.sampleAspect, (Fraction{4, 3}));
+         }},
         {"a DVD's 16:9 stays 16:9",
          standard("d.mpeg", {{"OUTPUT_FORMAT", "MPEG2"},
                              {"CONSTRAINT", "NTSC"},
                              {"WIDTH", "720"},
                              {"HEIGHT", "480"},
                              {"ASPECT_RATIO", "16:9"}}),
-         clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.sampleAspect, (Fraction{32, 27})); }},
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.sampleAspect, (Fraction{32, 27}));
+         }},
         {"1:1 off a disc stays square pixels", standard("a.mpeg", {{"ASPECT_RATIO", "1:1"}}), clip(),
-         [](const JobPlan& p) { EXPECT_EQ(p.video.sampleAspect, (Fraction{1, 1})); }},
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.sampleAspect, (Fraction{1, 1}));
+         }},
         {"FLV at 16:9 keeps square pixels and shows the 4:3 source unsqueezed inside the 16:9 shape",
          standard("a.flv", {{"ASPECT_RATIO", "16:9"}, {"WIDTH", "320"}, {"HEIGHT", "240"}}), clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.video.sampleAspect, (Fraction{1, 1}));
              EXPECT_EQ(p.video.picture, (PictureRect{40, 30, 240, 180}));
          }},
-        {"FLV at 4:3 fills its 4:3 frame", standard("a.flv", {{"ASPECT_RATIO", "4:3"}, {"WIDTH", "320"}, {"HEIGHT", "240"}}),
-         clip(),
+        {"FLV at 4:3 fills its 4:3 frame",
+         standard("a.flv", {{"ASPECT_RATIO", "4:3"}, {"WIDTH", "320"}, {"HEIGHT", "240"}}), clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.video.sampleAspect, (Fraction{1, 1}));
              EXPECT_EQ(p.video.picture, (PictureRect{0, 0, 320, 240}));
@@ -458,8 +472,8 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.video.level, 4);
          }},
         {"a small MP4 stays at level 1",
-         standard("a.mp4", {{"WIDTH", "176"}, {"HEIGHT", "144"}, {"FRAMERATE", "15"}, {"VIDEO_BITRATE", "40"}}),
-         clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.level, 1); }},
+         standard("a.mp4", {{"WIDTH", "176"}, {"HEIGHT", "144"}, {"FRAMERATE", "15"}, {"VIDEO_BITRATE", "40"}}), clip(),
+         [](const JobPlan& p) { EXPECT_EQ(p.video.level, 1); }},
         {"a 720p MOV is level 6", standard("a.mov", {{"WIDTH", "1280"}, {"HEIGHT", "720"}, {"VIDEO_BITRATE", "5000"}}),
          clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.level, 6); }},
         {"B-frames signal Advanced Simple Profile at its own level", standard("f.mp4", {{"CONSTRAINT", "Film"}}),
@@ -469,8 +483,12 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.video.level, 5);
          }},
         {"H.264 in MP4: High Profile, a key frame every two seconds, the average capped for streaming",
-         standard("a.mp4", {{"OUTPUT_FORMAT", "H264"}, {"FRAMERATE", "30"}, {"VIDEO_BITRATE", "2048"},
-                            {"CONSTRAINT", "None"}, {"WIDTH", "0"}, {"HEIGHT", "0"}}),
+         standard("a.mp4", {{"OUTPUT_FORMAT", "H264"},
+                            {"FRAMERATE", "30"},
+                            {"VIDEO_BITRATE", "2048"},
+                            {"CONSTRAINT", "None"},
+                            {"WIDTH", "0"},
+                            {"HEIGHT", "0"}}),
          clip(),
          [](const JobPlan& p) {
              EXPECT_EQ(p.video.codec, VideoCodec::H264);

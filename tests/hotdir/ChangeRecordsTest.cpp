@@ -153,27 +153,30 @@ TEST(ChangeDecoder, WalkIsBoundedByBytesReturnedAndBuffer) {
          1, true, false},
     };
     for (const auto& c : cases) {
-        std::vector<std::uint8_t> buffer(ChangeBufferSize);
-        ChangeRecordWriter writer(buffer);
-        ASSERT_TRUE(writer.append(FILE_ACTION_ADDED, "first.avi"));
-        ASSERT_TRUE(writer.append(FILE_ACTION_MODIFIED, "second.avi"));
-        ASSERT_TRUE(writer.append(FILE_ACTION_RENAMED_NEW_NAME, "third.avi"));
-        ASSERT_EQ(writer.bytesUsed(), 69u);
-        std::uint32_t bytes = writer.bytesUsed();
-        c.damage(buffer, bytes);
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            std::vector<std::uint8_t> buffer(ChangeBufferSize);
+            ChangeRecordWriter writer(buffer);
+            ASSERT_TRUE(writer.append(FILE_ACTION_ADDED, "first.avi"));
+            ASSERT_TRUE(writer.append(FILE_ACTION_MODIFIED, "second.avi"));
+            ASSERT_TRUE(writer.append(FILE_ACTION_RENAMED_NEW_NAME, "third.avi"));
+            ASSERT_EQ(writer.bytesUsed(), 69u);
+            std::uint32_t bytes = writer.bytesUsed();
+            c.damage(buffer, bytes);
 
-        hotdir::DecodeResult result;
-        const auto records = decode(buffer, bytes, &result);
-        EXPECT_EQ(result.handled, c.expectHandled) << c.name;
-        EXPECT_EQ(result.complete, c.expectComplete) << c.name;
-        if (!c.keepsGoodNames) {
-            EXPECT_EQ(records, (std::vector<Record>{{0, ""}})) << c.name;
-            continue;
-        }
-        const std::vector<Record> good = {{FILE_ACTION_ADDED, "first.avi"},
-                                          {FILE_ACTION_MODIFIED, "second.avi"},
-                                          {FILE_ACTION_RENAMED_NEW_NAME, "third.avi"}};
-        EXPECT_EQ(records, std::vector<Record>(good.begin(), good.begin() + result.handled)) << c.name;
+            hotdir::DecodeResult result;
+            const auto records = decode(buffer, bytes, &result);
+            EXPECT_EQ(result.handled, c.expectHandled) << c.name;
+            EXPECT_EQ(result.complete, c.expectComplete) << c.name;
+            if (!c.keepsGoodNames) {
+                EXPECT_EQ(records, (std::vector<Record>{{0, ""}})) << c.name;
+                return;
+            }
+            const std::vector<Record> good = {{FILE_ACTION_ADDED, "first.avi"},
+                                              {FILE_ACTION_MODIFIED, "second.avi"},
+                                              {FILE_ACTION_RENAMED_NEW_NAME, "third.avi"}};
+            EXPECT_EQ(records, std::vector<Record>(good.begin(), good.begin() + result.handled)) << c.name;
+        }();
     }
 }
 

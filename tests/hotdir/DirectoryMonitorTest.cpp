@@ -142,13 +142,16 @@ TEST_F(MonitorTest, OnlyAddedModifiedAndNewNameMakeAFileWait) {
     };
     start();
     for (const auto& [action, waits] : cases) {
-        const std::string name = "clip" + std::to_string(action) + ".avi";
-        files_.put("/in/" + name, 10);
-        change({{action, name}});
-        EXPECT_EQ(monitor_->WaitingCount(), waits ? 1u : 0u) << "action " << action;
-        files_.remove("/in/" + name);
-        nextCheck();  // a missing file leaves the list
-        ASSERT_EQ(monitor_->WaitingCount(), 0u);
+        SCOPED_TRACE(::testing::Message() << "action " << action);
+        [&] {  // an ASSERT ends this case only
+            const std::string name = "clip" + std::to_string(action) + ".avi";
+            files_.put("/in/" + name, 10);
+            change({{action, name}});
+            EXPECT_EQ(monitor_->WaitingCount(), waits ? 1u : 0u) << "action " << action;
+            files_.remove("/in/" + name);
+            nextCheck();  // a missing file leaves the list
+            ASSERT_EQ(monitor_->WaitingCount(), 0u);
+        }();
     }
 }
 
@@ -200,19 +203,22 @@ TEST_F(MonitorTest, PathsAreTheTrimmedDirectoryThenTheNameAsReported) {
         {"case differs, so a different file", "/in", false, "CLIP.avi", "/in/CLIP.avi", "/in"},
     };
     for (const auto& c : cases) {
-        files_.put(c.path, 7);
-        start(c.directory, c.subtree);
-        EXPECT_EQ(monitor_->Directory, c.watched) << c.name;
-        ASSERT_TRUE(source_->opened()) << c.name;
-        EXPECT_EQ(source_->opened()->directory, monitor_->Directory) << c.name;
-        EXPECT_EQ(source_->opened()->watchSubtree, c.subtree) << c.name;
-        EXPECT_EQ(source_->opened()->notifyFilter, 0x53u) << c.name;
-        added(c.record);
-        clock_.advance(ms(2600));
-        EXPECT_EQ(delivered_, std::vector<std::string>{c.path}) << c.name;
-        monitor_->Stop();
-        delivered_.clear();
-        files_.remove(c.path);
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            files_.put(c.path, 7);
+            start(c.directory, c.subtree);
+            EXPECT_EQ(monitor_->Directory, c.watched) << c.name;
+            ASSERT_TRUE(source_->opened()) << c.name;
+            EXPECT_EQ(source_->opened()->directory, monitor_->Directory) << c.name;
+            EXPECT_EQ(source_->opened()->watchSubtree, c.subtree) << c.name;
+            EXPECT_EQ(source_->opened()->notifyFilter, 0x53u) << c.name;
+            added(c.record);
+            clock_.advance(ms(2600));
+            EXPECT_EQ(delivered_, std::vector<std::string>{c.path}) << c.name;
+            monitor_->Stop();
+            delivered_.clear();
+            files_.remove(c.path);
+        }();
     }
 }
 

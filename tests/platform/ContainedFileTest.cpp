@@ -47,16 +47,19 @@ TEST(ContainedFile, OnlyWhatEndsInsideTheFolderIsTaken) {
         {"a folder", dir / "in/sub", dir / "in", nullptr, "it is not a regular file"},
     };
     for (const Case& c : cases) {
-        std::string why;
-        const std::optional<CheckedFile> checked = resolveInside(c.path.string(), c.folder.string(), why);
-        if (!c.resolved) {
-            EXPECT_FALSE(checked) << c.name;
-            EXPECT_EQ(why, c.why) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(checked) << c.name << ": " << why;
-        EXPECT_EQ(checked->path, (dir / c.resolved).string()) << c.name;
-        EXPECT_EQ(checked->identity, identityOf(dir / c.resolved)) << c.name;
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            std::string why;
+            const std::optional<CheckedFile> checked = resolveInside(c.path.string(), c.folder.string(), why);
+            if (!c.resolved) {
+                EXPECT_FALSE(checked) << c.name;
+                EXPECT_EQ(why, c.why) << c.name;
+                return;
+            }
+            ASSERT_TRUE(checked) << c.name << ": " << why;
+            EXPECT_EQ(checked->path, (dir / c.resolved).string()) << c.name;
+            EXPECT_EQ(checked->identity, identityOf(dir / c.resolved)) << c.name;
+        }();
     }
 }
 
@@ -67,7 +70,8 @@ TEST(ContainedFile, OnlyTheCheckedFileIsOpened) {
     std::ofstream(dir / "in/clip.avi") << "video";
     std::ofstream(dir / "secret.avi") << "secret";
     std::string why;
-    const std::optional<CheckedFile> checked = resolveInside((dir / "in/clip.avi").string(), (dir / "in").string(), why);
+    const std::optional<CheckedFile> checked =
+        resolveInside((dir / "in/clip.avi").string(), (dir / "in").string(), why);
     ASSERT_TRUE(checked) << why;
     EXPECT_TRUE(openChecked(checked->path, checked->identity, why).valid()) << why;
 

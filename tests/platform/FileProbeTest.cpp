@@ -96,16 +96,20 @@ TEST(FileProbe, WriterInAnotherProcessIsSeenByBothProbesUntilItLetsGo) {
     TempDir dir;
     const std::string file = writeFile(dir / "Clip One.avi", "some video bytes");
     for (const auto& c : cases) {
-        for (DenyWriteProbe how : {DenyWriteProbe::LeaseThenProc, DenyWriteProbe::ProcOnly}) {
-            const std::string label = std::string(c.name) + (how == DenyWriteProbe::ProcOnly ? " (proc)" : " (lease)");
-            WriterProcess holder(file, c.hold);
-            EXPECT_EQ(CanOpenDenyWrite(file, how), !c.writer) << label << ", while held";
-            if (how == DenyWriteProbe::ProcOnly) {
-                EXPECT_EQ(IsOpenForWritingByAnyProcess(file), c.writer) << label;
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            for (DenyWriteProbe how : {DenyWriteProbe::LeaseThenProc, DenyWriteProbe::ProcOnly}) {
+                const std::string label =
+                    std::string(c.name) + (how == DenyWriteProbe::ProcOnly ? " (proc)" : " (lease)");
+                WriterProcess holder(file, c.hold);
+                EXPECT_EQ(CanOpenDenyWrite(file, how), !c.writer) << label << ", while held";
+                if (how == DenyWriteProbe::ProcOnly) {
+                    EXPECT_EQ(IsOpenForWritingByAnyProcess(file), c.writer) << label;
+                }
+                ASSERT_EQ(holder.finish(), 0) << label;
+                EXPECT_TRUE(CanOpenDenyWrite(file, how)) << label << ", after the holder ended";
             }
-            ASSERT_EQ(holder.finish(), 0) << label;
-            EXPECT_TRUE(CanOpenDenyWrite(file, how)) << label << ", after the holder ended";
-        }
+        }();
     }
 }
 

@@ -118,9 +118,12 @@ TEST(RegistryFile, ASaveKeepsEveryLineItDidNotReplace) {
           "\"Quad\"=hex(b):01,02,03,04,05,06,07,08", "  16,17,  18,\\", "\t19", "\"Empty\"=hex(1):", "\"Gone\"=-",
           "\"Odd\"=qword:1234", "this line means nothing to us", "\"Twice\"=\"second\"", "\"New\"=\"value\"",
           "[HKEY_LOCAL_MACHINE\\Software\\Other]"}) {
-        const std::size_t found = text.find(std::string(line) + "\n", at);
-        ASSERT_NE(found, std::string::npos) << "lost or moved: " << line << "\n" << text;
-        at = found;
+        SCOPED_TRACE(line);
+        [&] {  // an ASSERT ends this case only
+            const std::size_t found = text.find(std::string(line) + "\n", at);
+            ASSERT_NE(found, std::string::npos) << "lost or moved: " << line << "\n" << text;
+            at = found;
+        }();
     }
     EXPECT_EQ(text.find("0000002A"), std::string::npos) << "the replaced value's old line is gone";
     EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n\n", 0), 0u);
@@ -169,28 +172,30 @@ TEST(RegistryFile, AFileThatIsNotRegTextIsMovedAsideNeverOverwritten) {
         {"Latin-1 bytes", kHeader + key + "\"A\"=\"caf\xe9\"\n"},
     };
     for (const BadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const auto hive = dir / "user.reg";
-        writeFile(hive, c.content);
-        {
+        [&] {  // an ASSERT ends this case only
+            SCOPED_TRACE(c.name);
+            TempDir dir;
+            const auto hive = dir / "user.reg";
+            writeFile(hive, c.content);
+            {
+                RegistryKey reg(hive);
+                ASSERT_TRUE(reg.openKey(kKey, true));
+                EXPECT_FALSE(reg.valueExists("A"));
+                reg.writeString("After", "x");
+            }
+            const auto bad = badFiles(dir.path());
+            ASSERT_EQ(bad.size(), 1u);
+            EXPECT_EQ(readFile(bad[0]), c.content) << "the user's file is kept as it was";
+            EXPECT_TRUE(isBadName(bad[0].filename().string())) << bad[0];
+            const auto messages = takeHiveMessages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(hive.string()), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find(bad[0].string()), std::string::npos) << messages[0];
             RegistryKey reg(hive);
-            ASSERT_TRUE(reg.openKey(kKey, true));
-            EXPECT_FALSE(reg.valueExists("A"));
-            reg.writeString("After", "x");
-        }
-        const auto bad = badFiles(dir.path());
-        ASSERT_EQ(bad.size(), 1u);
-        EXPECT_EQ(readFile(bad[0]), c.content) << "the user's file is kept as it was";
-        EXPECT_TRUE(isBadName(bad[0].filename().string())) << bad[0];
-        const auto messages = takeHiveMessages();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_NE(messages[0].find(hive.string()), std::string::npos) << messages[0];
-        EXPECT_NE(messages[0].find(bad[0].string()), std::string::npos) << messages[0];
-        RegistryKey reg(hive);
-        ASSERT_TRUE(reg.openKey(kKey, false));
-        EXPECT_EQ(reg.readString("After"), "x") << "the new hive is valid and holds the new value";
-        EXPECT_TRUE(takeHiveMessages().empty());
+            ASSERT_TRUE(reg.openKey(kKey, false));
+            EXPECT_EQ(reg.readString("After"), "x") << "the new hive is valid and holds the new value";
+            EXPECT_TRUE(takeHiveMessages().empty());
+        }();
     }
 }
 

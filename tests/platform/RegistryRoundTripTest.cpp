@@ -195,14 +195,17 @@ TEST(RegistryErrors, CarryTheRegistryLayersTexts) {
          "Failed to set data for 'X'"},
     };
     for (const ErrorCase& c : cases) {
-        RegistryKey key(hive);
-        ASSERT_TRUE(key.openKey(kKey, false));
-        try {
-            c.call(key);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const RegistryError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message) << c.name;
-        }
+        SCOPED_TRACE(c.name);
+        [&] {  // an ASSERT ends this case only
+            RegistryKey key(hive);
+            ASSERT_TRUE(key.openKey(kKey, false));
+            try {
+                c.call(key);
+                ADD_FAILURE() << c.name << ": no error";
+            } catch (const RegistryError& e) {
+                EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+            }
+        }();
     }
     RegistryKey key(hive);
     ASSERT_TRUE(key.openKey(kKey, false));
@@ -222,9 +225,8 @@ TEST(RegistryErrors, AnUnwritableHiveFailsTheCloseNamingTheFirstValue) {
         ADD_FAILURE() << "no error";
     } catch (const RegistryError& e) {
         // The value the registry layer names, then why the file could not be written.
-        EXPECT_EQ(std::string(e.what()).rfind("Failed to set data for 'LogDir': cannot create the folder '" +
-                                                  (dir / "file").string() + "'",
-                                              0),
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "Failed to set data for 'LogDir': cannot create the folder '" + (dir / "file").string() + "'", 0),
                   0u)
             << e.what();
     }

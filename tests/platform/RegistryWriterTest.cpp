@@ -106,11 +106,14 @@ TEST(RegistryWriters, TwoProcessesSavingAtOnceLoseNothing) {
     RegistryKey key(hive);
     ASSERT_TRUE(key.openKey(kKey, false));
     for (const std::string tag : {"first", "second"}) {
-        for (int i = 0; i < kSaves; ++i) {
-            ASSERT_TRUE(key.valueExists(tag + std::to_string(i))) << tag << i;
-            EXPECT_EQ(key.readInteger(tag + std::to_string(i)), i);
-        }
-        EXPECT_EQ(key.readString(tag + " last"), std::to_string(kSaves - 1));
+        SCOPED_TRACE(tag);
+        [&] {  // an ASSERT ends this case only
+            for (int i = 0; i < kSaves; ++i) {
+                ASSERT_TRUE(key.valueExists(tag + std::to_string(i))) << tag << i;
+                EXPECT_EQ(key.readInteger(tag + std::to_string(i)), i);
+            }
+            EXPECT_EQ(key.readString(tag + " last"), std::to_string(kSaves - 1));
+        }();
     }
 }
 

@@ -63,8 +63,8 @@ std::optional<double> flashTime(const fs::path& file) {
 
 // When the first sound after the silence starts.
 std::optional<double> beepTime(const fs::path& file) {
-    const std::string out = run("ffmpeg -nostdin -i 'file:" + file.string() +
-                                "' -vn -af silencedetect=noise=-30dB:d=0.05 -f null - 2>&1");
+    const std::string out =
+        run("ffmpeg -nostdin -i 'file:" + file.string() + "' -vn -af silencedetect=noise=-30dB:d=0.05 -f null - 2>&1");
     const std::vector<double> ends = numbersAfter(out, "silence_end: ");
     if (ends.empty()) return std::nullopt;
     return ends.front();
@@ -141,36 +141,40 @@ TEST(AudioSync, TheBeepComesWithTheFlashAndTheSoundLastsAsLongAsThePicture) {
     } targets[] = {{"MP4", FormatMP4, 0, ".mp4"}, {"DVD PAL", FormatMPEG, 3, ".mpeg"}, {"MP3", FormatMP3, 0, ".mp3"}};
 
     for (const Source& s : sources) {
-        AviSpec spec;
-        spec.seconds = 10;
-        spec.video = s.video;
-        spec.audio = s.audio;
-        spec.bFrames = s.bFrames;
-        spec.markAt = kMark;
-        const fs::path source = dir / (std::string(s.name) + ".avi");
-        fixtures::writeAvi(source, spec);
-        if (s.damaged) fixtures::writeFile(source, zeroSound(fixtures::readFile(source), s.chunkSeconds, 3.0, 4.0));
-        for (const Target& t : targets) {
-            SCOPED_TRACE(std::string(s.name) + " to " + t.name);
-            const fs::path output = dir / (std::string(s.name) + " " + t.name + t.extension);
-            ASSERT_EQ(convert(source, output, t.format, t.preset), "");
-            const std::optional<double> beep = beepTime(output);
-            ASSERT_TRUE(beep) << "no beep found";
-            const std::map<std::string, double> ends = trackEnds(output);
-            if (t.format == FormatMP3) {
-                EXPECT_NEAR(*beep, kMark, 0.08) << "the damaged stretch did not become silence of its length";
-                EXPECT_NEAR(ends.at("audio"), spec.seconds, 0.1);
-                continue;
+        SCOPED_TRACE(s.name);
+        [&] {  // an ASSERT ends this case only
+            AviSpec spec;
+            spec.seconds = 10;
+            spec.video = s.video;
+            spec.audio = s.audio;
+            spec.bFrames = s.bFrames;
+            spec.markAt = kMark;
+            const fs::path source = dir / (std::string(s.name) + ".avi");
+            fixtures::writeAvi(source, spec);
+            if (s.damaged) fixtures::writeFile(source, zeroSound(fixtures::readFile(source), s.chunkSeconds, 3.0, 4.0));
+            for (const Target& t : targets) {
+                SCOPED_TRACE(std::string(s.name) + " to " + t.name);
+                const fs::path output = dir / (std::string(s.name) + " " + t.name + t.extension);
+                ASSERT_EQ(convert(source, output, t.format, t.preset), "");
+                const std::optional<double> beep = beepTime(output);
+                ASSERT_TRUE(beep) << "no beep found";
+                const std::map<std::string, double> ends = trackEnds(output);
+                if (t.format == FormatMP3) {
+                    EXPECT_NEAR(*beep, kMark, 0.08) << "the damaged stretch did not become silence of its length";
+                    EXPECT_NEAR(ends.at("audio"), spec.seconds, 0.1);
+                    continue;
+                }
+                const std::optional<double> flash = flashTime(output);
+                ASSERT_TRUE(flash) << "no flash found";
+                EXPECT_NEAR(*beep, *flash, 0.08) << "beep at " << *beep << " s, flash at " << *flash << " s";
+                std::cout << "[   INFO   ] " << s.name << " to " << t.name
+                          << ": beep - flash = " << std::lround((*beep - *flash) * 1000)
+                          << " ms, sound end - picture end = "
+                          << std::lround((ends.at("audio") - ends.at("video")) * 1000) << " ms\n";
+                EXPECT_NEAR(ends.at("audio"), ends.at("video"), 0.1)
+                    << "sound ends at " << ends.at("audio") << " s, picture at " << ends.at("video") << " s";
             }
-            const std::optional<double> flash = flashTime(output);
-            ASSERT_TRUE(flash) << "no flash found";
-            EXPECT_NEAR(*beep, *flash, 0.08) << "beep at " << *beep << " s, flash at " << *flash << " s";
-            std::cout << "[   INFO   ] " << s.name << " to " << t.name << ": beep - flash = "
-                      << std::lround((*beep - *flash) * 1000) << " ms, sound end - picture end = "
-                      << std::lround((ends.at("audio") - ends.at("video")) * 1000) << " ms\n";
-            EXPECT_NEAR(ends.at("audio"), ends.at("video"), 0.1)
-                << "sound ends at " << ends.at("audio") << " s, picture at " << ends.at("video") << " s";
-        }
+        }();
     }
 }
 

@@ -63,51 +63,54 @@ TEST(HostileMedia, EveryBrokenFileEndsOnceClearlyInEveryFormat) {
     const std::vector<BrokenAvi> corpus = brokenAviCorpus(dir.path());
     int failures = 0, conversions = 0;
     for (const BrokenAvi& avi : corpus) {
-        const fs::path source = dir / "src" / (avi.name + ".avi");
-        std::ofstream(source, std::ios::binary) << avi.bytes;
-        for (int page = 0; page < 6; ++page) {
-            const std::string what = avi.name + " -> " + kPageNames[page];
-            const fs::path out = dir / "out" / kPageNames[page];
-            fs::create_directories(out);
-            const fs::path dest = out / conversion::BuildOutputName(source.string(), page);
+        SCOPED_TRACE(avi.name);
+        [&] {  // an ASSERT ends this case only
+            const fs::path source = dir / "src" / (avi.name + ".avi");
+            std::ofstream(source, std::ios::binary) << avi.bytes;
+            for (int page = 0; page < 6; ++page) {
+                const std::string what = avi.name + " -> " + kPageNames[page];
+                const fs::path out = dir / "out" / kPageNames[page];
+                fs::create_directories(out);
+                const fs::path dest = out / conversion::BuildOutputName(source.string(), page);
 
-            ForkedChild child([&](ForkedChild&) { return convertInChild(source.string(), dest.string(), page); });
-            const ChildEnd end = child.wait(kGuard);
-            ASSERT_TRUE(end.exited) << what << ": the job " << end.describe() << "; it said: " << end.reply;
-            EXPECT_LT(end.maxRssKb, kMaxRssKb) << what << ": took " << end.maxRssKb / 1024 << " MB";
+                ForkedChild child([&](ForkedChild&) { return convertInChild(source.string(), dest.string(), page); });
+                const ChildEnd end = child.wait(kGuard);
+                ASSERT_TRUE(end.exited) << what << ": the job " << end.describe() << "; it said: " << end.reply;
+                EXPECT_LT(end.maxRssKb, kMaxRssKb) << what << ": took " << end.maxRssKb / 1024 << " MB";
 
-            std::istringstream reply(end.reply);
-            std::string kind;
-            int ends = 0;
-            reply >> kind;
-            const Outcome expected = page == 5 ? avi.mp3 : avi.video;
-            if (kind == "error") {
-                ++failures;
-                std::string text;
-                reply >> ends;
-                reply.ignore(1);
-                std::getline(reply, text, '\0');
-                EXPECT_EQ(ends, 1) << what;
-                // Clear: it says which file (or that the source) is at fault, not just a code.
-                EXPECT_TRUE(text.find(source.filename().string()) != std::string::npos ||
-                            text.find("source") != std::string::npos)
-                    << what << ": the message does not say what is wrong with which file: '" << text << "'";
-                EXPECT_TRUE(allows(expected, true)) << what << ": failed although it should convert: " << text;
-                EXPECT_FALSE(fs::exists(dest)) << what << ": a failed job left a file under the final name";
-            } else {
-                ASSERT_EQ(kind, "stop") << what << ": " << end.reply;
-                ++conversions;
-                bool completed = false;
-                reply >> completed >> ends;
-                EXPECT_EQ(ends, 1) << what;
-                EXPECT_TRUE(completed) << what << ": a job nobody stopped ended as stopped";
-                EXPECT_TRUE(allows(expected, false)) << what << ": converted although it cannot be";
-                ASSERT_TRUE(fs::exists(dest)) << what << ": OnStop without an output";
-                EXPECT_GT(fs::file_size(dest), 0u) << what;
-                EXPECT_TRUE(probe(dest.string()).readable) << what << ": the output cannot be read back";
+                std::istringstream reply(end.reply);
+                std::string kind;
+                int ends = 0;
+                reply >> kind;
+                const Outcome expected = page == 5 ? avi.mp3 : avi.video;
+                if (kind == "error") {
+                    ++failures;
+                    std::string text;
+                    reply >> ends;
+                    reply.ignore(1);
+                    std::getline(reply, text, '\0');
+                    EXPECT_EQ(ends, 1) << what;
+                    // Clear: it says which file (or that the source) is at fault, not just a code.
+                    EXPECT_TRUE(text.find(source.filename().string()) != std::string::npos ||
+                                text.find("source") != std::string::npos)
+                        << what << ": the message does not say what is wrong with which file: '" << text << "'";
+                    EXPECT_TRUE(allows(expected, true)) << what << ": failed although it should convert: " << text;
+                    EXPECT_FALSE(fs::exists(dest)) << what << ": a failed job left a file under the final name";
+                } else {
+                    ASSERT_EQ(kind, "stop") << what << ": " << end.reply;
+                    ++conversions;
+                    bool completed = false;
+                    reply >> completed >> ends;
+                    EXPECT_EQ(ends, 1) << what;
+                    EXPECT_TRUE(completed) << what << ": a job nobody stopped ended as stopped";
+                    EXPECT_TRUE(allows(expected, false)) << what << ": converted although it cannot be";
+                    ASSERT_TRUE(fs::exists(dest)) << what << ": OnStop without an output";
+                    EXPECT_GT(fs::file_size(dest), 0u) << what;
+                    EXPECT_TRUE(probe(dest.string()).readable) << what << ": the output cannot be read back";
+                }
+                EXPECT_EQ(partFiles(out), std::vector<std::string>{}) << what << ": temporary files left behind";
             }
-            EXPECT_EQ(partFiles(out), std::vector<std::string>{}) << what << ": temporary files left behind";
-        }
+        }();
     }
     // The control and the one-stream files must convert, the hopeless ones fail: both kinds of
     // end were really seen, so the checks above ran on both branches.

@@ -141,17 +141,20 @@ TEST(HostileNames, TheJobBuilderConvertsEveryNameIntoItsOwnOutput) {
     int page = 0;
     std::set<std::string> expected;
     for (const std::string& name : hostileNames()) {
-        const std::string output = conversion::BuildOutputName(name, page);
-        expected.insert(output);
-        TcdSettings settings;
-        settings.PageIndex = page;
-        EngineRun run;
-        run.edit.Video_Preview_Enabled = false;
-        conversion::StartJob(run.edit, settings, (src / name).string(), (out / output).string());
-        ASSERT_TRUE(run.waitForEnd()) << name;
-        EXPECT_TRUE(run.stopped() && run.edit.LastJobCompleted()) << name << ": " << run.describe();
-        EXPECT_TRUE(probe((out / output).string()).readable) << name << " as " << output;
-        page = (page + 1) % 6;
+        SCOPED_TRACE(name);
+        [&] {  // an ASSERT ends this case only
+            const std::string output = conversion::BuildOutputName(name, page);
+            expected.insert(output);
+            TcdSettings settings;
+            settings.PageIndex = page;
+            EngineRun run;
+            run.edit.Video_Preview_Enabled = false;
+            conversion::StartJob(run.edit, settings, (src / name).string(), (out / output).string());
+            ASSERT_TRUE(run.waitForEnd()) << name;
+            EXPECT_TRUE(run.stopped() && run.edit.LastJobCompleted()) << name << ": " << run.describe();
+            EXPECT_TRUE(probe((out / output).string()).readable) << name << " as " << output;
+            page = (page + 1) % 6;
+        }();
     }
     EXPECT_EQ(namesIn(out), expected);
     EXPECT_EQ(pwnedFiles(dir.path()), std::vector<std::string>{});

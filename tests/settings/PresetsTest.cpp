@@ -160,9 +160,12 @@ TEST(Presets, ListsCountsAndCustomItems) {
     const char* custom[] = {"[Custom MPEG]", "[Custom MP4]", "[Custom WMV]",
                             "[Custom FLV]",  "[Custom MOV]", "[Custom MP3]"};
     for (int f = 0; f < 6; ++f) {
-        EXPECT_EQ(PresetCount(f), counts[f]) << f;
-        ASSERT_EQ(PresetItems(f).size(), static_cast<std::size_t>(counts[f] + 1)) << f;
-        EXPECT_EQ(PresetItems(f).back(), custom[f]);
+        SCOPED_TRACE(::testing::Message() << "format " << f);
+        [&] {  // an ASSERT ends this case only
+            EXPECT_EQ(PresetCount(f), counts[f]) << f;
+            ASSERT_EQ(PresetItems(f).size(), static_cast<std::size_t>(counts[f] + 1)) << f;
+            EXPECT_EQ(PresetItems(f).back(), custom[f]);
+        }();
     }
     EXPECT_EQ(PresetItems(0)[3], "DVD PAL compatible(MPEG2, 4000kbps, 25fps, 720*576)");
     EXPECT_EQ(PresetItems(1)[3], "MPEG-4 iPod Nano - Normal Quality(iPod Nano, 24kbps, 320*240  iPod Nano Standard)");

@@ -196,11 +196,12 @@ TEST(EngineInput, BadSourcesGiveAClearErrorOrWhatCouldBeRead) {
         std::string bytes;
         bool exists;
         bool mustFail;
+        const char* why = "";  // what a failure's text says after "open input '<file>'"
     } cases[] = {
-        {"empty file", "", true, true},
+        {"empty file", "", true, true, ": the file is empty"},
         {"random bytes", randomBytes(65536, 1), true, true},
         {"a text file", "hello, this is not a video\n", true, true},
-        {"missing file", "", false, true},
+        {"missing file", "", false, true, ": no such file"},
         {"only the header", good.substr(0, 4096), true, false},
         {"cut in half", good.substr(0, good.size() / 2), true, false},
         {"garbage in the middle", middle, true, false},
@@ -220,6 +221,11 @@ TEST(EngineInput, BadSourcesGiveAClearErrorOrWhatCouldBeRead) {
                 EXPECT_FALSE(run.errorText.empty()) << c.name;
                 EXPECT_NE(run.errorText.find(src.filename().string()), std::string::npos)
                     << c.name << ": the message does not name the file: " << run.errorText;
+                if (c.mustFail) {
+                    EXPECT_NE(run.errorText.find("open input '" + src.filename().string() + "'" + c.why),
+                              std::string::npos)
+                        << "the stage and the cause: " << run.errorText;
+                }
                 EXPECT_FALSE(fs::exists(dest)) << c.name << ": a failed job left an output";
             } else {
                 EXPECT_FALSE(c.mustFail) << c.name << ": converted anyway";

@@ -8,8 +8,9 @@
 # default preset of the six formats through `pellucor-cli convert` (and through engine-bench, the
 # engine alone), and with the ffmpeg tool given the same encoders, sizes, bars, rates, rate
 # control and multiplex (engine-bench --ffmpeg-args prints them from the engine's own plan). Runs
-# alternate between the tools; the figures are medians. Wall time, peak memory (maximum resident
-# set), the output's video bit rate against its target, and the picture's SSIM are recorded:
+# alternate between the tools; the figures are medians (jobs under 2 s get three times the runs).
+# Wall time, peak memory (maximum resident set), the output's video bit rate against its target,
+# and the picture's SSIM are recorded:
 # ours and the ffmpeg tool's, both against the same reference (the source scaled with FFmpeg's
 # bicubic scaler and letterboxed as the preset letterboxes, at the output's frame rate). One more
 # run of the engine in debug mode gives its busy seconds per stage.
@@ -101,7 +102,10 @@ for input in hd720-mjpeg hd720-natural vga-mpeg4; do
       ours="$WORK/out/$input.${exts[$p]}"
       theirs="$WORK/out/$input-ffmpeg.${exts[$p]}"
       : >"$WORK/cli.t"; : >"$WORK/eng.t"; : >"$WORK/ff.t"
-      for ((r = 0; r < RUNS; r++)); do
+      # Jobs of under two seconds swing by a tenth of a second from run to run on a busy
+      # machine; they get three times the runs, so that their medians hold still.
+      runs=$RUNS
+      for ((r = 0; r < runs; r++)); do
         run_ours() {
           if [ -n "$CLI" ]; then
             time_run "$WORK/cli.t" -- "$CLI" convert --format "$page" --preset "$i" --output "$WORK/out" "$src"
@@ -110,6 +114,7 @@ for input in hd720-mjpeg hd720-natural vga-mpeg4; do
         }
         run_ffmpeg() { time_run "$WORK/ff.t" -- ffmpeg -nostdin -v error -y -i "$src" "${fargs[@]}" "$theirs"; }
         if ((r % 2 == 0)); then run_ours; run_ffmpeg; else run_ffmpeg; run_ours; fi
+        if ((r == 0)) && awk '{exit !($1 < 2)}' "$WORK/ff.t"; then runs=$((RUNS * 3)); fi
       done
       [ -n "$CLI" ] || cp "$ours.engine.${exts[$p]}" "$ours"
       cli_s=$( [ -n "$CLI" ] && awk '{print $1}' "$WORK/cli.t" | median || echo nan)
@@ -151,7 +156,7 @@ section=$WORK/section.md
 {
   echo "## Conversion engine"
   echo
-  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/engine-bench.sh\` (RUNS=$RUNS, medians), on"
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/engine-bench.sh\` (RUNS=$RUNS, three times as many for jobs under 2 s; medians), on"
   echo "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')),"
   echo "$(ffmpeg -version | head -n1 | cut -d' ' -f1-3), load average before the runs: $LOAD_BEFORE, after: $(cut -d' ' -f1-3 /proc/loadavg)."
   echo "Ratio = our wall time / the ffmpeg tool's wall time for the same work (below 1 is faster)."

@@ -6,10 +6,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Pellucor maintainers <maintainers@pellucor.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop video converter for AVI files")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pellucor turns AVI files into MPEG-1/2, MP4 (MPEG-4, H.264,
- H.265), WMV, FLV, MOV or MP3, each shaped by a preset or a custom profile. It converts a list of
- files into a folder, or watches a folder tree and converts every complete new file into a mirrored
- output tree with a daily log. pellucor-cli does the same from the command line.")
+# CPack starts every line of the long description with the one space Debian asks for; lines
+# stay under 80 columns.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pellucor turns AVI files into MPEG-1/2, MP4 (MPEG-4, H.264, H.265),
+WMV, FLV, MOV or MP3, each shaped by a preset or a custom profile. It
+converts a list of files into a folder, or watches a folder tree and converts
+every complete new file into a mirrored output tree with a daily log.
+pellucor-cli does the same from the command line.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -12,6 +12,14 @@ trap 'rm -rf "$WORK"' EXIT
 deb=$(ls "$WORK"/deb/pellucor_*_amd64.deb)
 echo "built $(basename "$deb")"
 dpkg-deb -x "$deb" "$WORK/root"
+# Debian's own checker: no error and no warning (tools/setup.sh installs it).
+if command -v lintian >/dev/null; then
+  if ! lintian --tag-display-limit 0 --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1; then
+    grep -v "root privileges" "$WORK/lintian.log"
+    echo "lintian reports errors or warnings"
+    exit 1
+  fi
+fi
 dpkg-deb -f "$deb" Depends | grep -q libavcodec || { echo "Depends names no FFmpeg library"; exit 1; }
 
 for f in usr/bin/pellucor usr/bin/pellucor-cli usr/share/applications/pellucor.desktop \

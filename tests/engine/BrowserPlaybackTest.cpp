@@ -20,17 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace presets = engine::presets;
 
-std::string run(const std::string& command) {
-    std::string output;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return output;
-}
-
 // What Chromium reports for the file: "WIDTHxHEIGHT" once it has decoded the first picture,
 // "error N" when it cannot play it, "" when the page never finished.
 std::string browserPictureSize(const fs::path& folder, const std::string& file) {
@@ -46,10 +35,10 @@ document.body.appendChild(v);
 </script></body></html>)";
     // As a server runs it: no sandbox for root, no network, a profile of its own.
     const std::string dom =
-        run("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-            "--disable-background-networking --disable-component-update --disable-sync --user-data-dir='" +
-            (folder / "profile").string() + "' --allow-file-access-from-files --virtual-time-budget=20000 " +
-            "--dump-dom 'file://" + (folder / "page.html").string() + "' 2>/dev/null");
+        commandOutput("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+                      "--disable-background-networking --disable-component-update --disable-sync --user-data-dir='" +
+                      (folder / "profile").string() + "' --allow-file-access-from-files --virtual-time-budget=20000 " +
+                      "--dump-dom 'file://" + (folder / "page.html").string() + "' 2>/dev/null");
     const auto open = dom.find("<pre id=\"result\">[");
     if (open == std::string::npos) return "";
     const auto start = open + std::string("<pre id=\"result\">[").size();
@@ -57,7 +46,7 @@ document.body.appendChild(v);
 }
 
 TEST(BrowserPlayback, EveryH264PresetPlaysInChromium) {
-    ASSERT_FALSE(run("command -v chromium").empty()) << "chromium is missing: tools/setup.sh installs it";
+    ASSERT_FALSE(commandOutput("command -v chromium").empty()) << "chromium is missing: tools/setup.sh installs it";
     fixtures::TempDir dir;
     fixtures::AviSpec spec;
     spec.width = 320;

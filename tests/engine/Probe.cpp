@@ -18,7 +18,16 @@ std::string quoted(const std::string& path) {
     return out + "'";
 }
 
-std::string run(const std::string& command) {
+// The luma plane of one raw 4:2:0 picture; limited range, so both kinds of source compare.
+std::vector<unsigned char> lumaOf(const std::string& raw, int width, int height) {
+    const std::size_t luma = static_cast<std::size_t>(width) * height;
+    if (raw.size() != luma * 3 / 2) return {};
+    return std::vector<unsigned char>(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(luma));
+}
+
+}  // namespace
+
+std::string commandOutput(const std::string& command) {
     std::string output;
     if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -28,15 +37,6 @@ std::string run(const std::string& command) {
     }
     return output;
 }
-
-// The luma plane of one raw 4:2:0 picture; limited range, so both kinds of source compare.
-std::vector<unsigned char> lumaOf(const std::string& raw, int width, int height) {
-    const std::size_t luma = static_cast<std::size_t>(width) * height;
-    if (raw.size() != luma * 3 / 2) return {};
-    return std::vector<unsigned char>(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(luma));
-}
-
-}  // namespace
 
 int ProbedStream::integer(const std::string& key) const { return std::atoi(get(key).c_str()); }
 
@@ -48,13 +48,13 @@ const ProbedStream* Probed::first(const std::string& codecType) const {
 
 Probed probe(const std::string& path) {
     // compact output: one line per section, "stream|key=value|key=value".
-    const std::string out =
-        run("ffprobe -v error -show_entries "
-            "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,"
-            "sample_aspect_ratio,display_aspect_ratio,profile,has_b_frames,pix_fmt,codec_tag_string:format=format_name,"
-            "duration "
-            "-of compact " +
-            quoted(path) + " 2>/dev/null");
+    const std::string out = commandOutput(
+        "ffprobe -v error -show_entries "
+        "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,"
+        "sample_aspect_ratio,display_aspect_ratio,profile,has_b_frames,pix_fmt,codec_tag_string:format=format_name,"
+        "duration "
+        "-of compact " +
+        quoted(path) + " 2>/dev/null");
     Probed result;
     std::istringstream lines(out);
     std::string line;
@@ -79,15 +79,15 @@ Probed probe(const std::string& path) {
 }
 
 std::vector<unsigned char> greyFrame(const std::string& path, double seconds, int width, int height) {
-    const std::string out = run("ffmpeg -v error -ss " + std::to_string(seconds) + " -i " + quoted(path) +
-                                " -frames:v 1 -f rawvideo -pix_fmt yuv420p - 2>/dev/null");
+    const std::string out = commandOutput("ffmpeg -v error -ss " + std::to_string(seconds) + " -i " + quoted(path) +
+                                          " -frames:v 1 -f rawvideo -pix_fmt yuv420p - 2>/dev/null");
     return lumaOf(out, width, height);
 }
 
 std::vector<unsigned char> greyFrameScaled(const std::string& path, double seconds, int width, int height) {
-    const std::string out = run("ffmpeg -v error -ss " + std::to_string(seconds) + " -i " + quoted(path) +
-                                " -frames:v 1 -vf scale=" + std::to_string(width) + ":" + std::to_string(height) +
-                                " -f rawvideo -pix_fmt yuv420p - 2>/dev/null");
+    const std::string out = commandOutput("ffmpeg -v error -ss " + std::to_string(seconds) + " -i " + quoted(path) +
+                                          " -frames:v 1 -vf scale=" + std::to_string(width) + ":" +
+                                          std::to_string(height) + " -f rawvideo -pix_fmt yuv420p - 2>/dev/null");
     return lumaOf(out, width, height);
 }
 

@@ -26,6 +26,9 @@ struct Probed {
 
 Probed probe(const std::string& path);
 
+// What a shell command writes to its standard output ("" when it cannot be started).
+std::string commandOutput(const std::string& command);
+
 // The luma plane of the frame at `seconds`, decoded by the ffmpeg tool and brought to
 // limited-range 4:2:0 (rows of `width` bytes); empty when it cannot be decoded.
 std::vector<unsigned char> greyFrame(const std::string& path, double seconds, int width, int height);

@@ -6,6 +6,7 @@
 // the output's own timeline, so any start offset of either track counts.
 #include "BrokenAvi.h"
 #include "EngineRun.h"
+#include "Probe.h"
 #include "conversion/StartJob.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"
@@ -30,17 +31,6 @@ using fixtures::AviSpec;
 
 constexpr double kMark = 8.0;
 
-std::string run(const std::string& command) {
-    std::string output;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return output;
-}
-
 // Every number that follows `key` in text, in order.
 std::vector<double> numbersAfter(const std::string& text, const std::string& key) {
     std::vector<double> out;
@@ -51,9 +41,10 @@ std::vector<double> numbersAfter(const std::string& text, const std::string& key
 
 // When the first white picture is shown.
 std::optional<double> flashTime(const fs::path& file) {
-    const std::string out = run("ffmpeg -nostdin -v error -i 'file:" + file.string() +
-                                "' -an -vf 'signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-' -f null - "
-                                "2>/dev/null");
+    const std::string out =
+        commandOutput("ffmpeg -nostdin -v error -i 'file:" + file.string() +
+                      "' -an -vf 'signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-' -f null - "
+                      "2>/dev/null");
     const std::vector<double> times = numbersAfter(out, "pts_time:");
     const std::vector<double> levels = numbersAfter(out, "YAVG=");
     for (std::size_t i = 0; i < std::min(times.size(), levels.size()); ++i)
@@ -63,8 +54,8 @@ std::optional<double> flashTime(const fs::path& file) {
 
 // When the first sound after the silence starts.
 std::optional<double> beepTime(const fs::path& file) {
-    const std::string out =
-        run("ffmpeg -nostdin -i 'file:" + file.string() + "' -vn -af silencedetect=noise=-30dB:d=0.05 -f null - 2>&1");
+    const std::string out = commandOutput("ffmpeg -nostdin -i 'file:" + file.string() +
+                                          "' -vn -af silencedetect=noise=-30dB:d=0.05 -f null - 2>&1");
     const std::vector<double> ends = numbersAfter(out, "silence_end: ");
     if (ends.empty()) return std::nullopt;
     return ends.front();
@@ -72,9 +63,10 @@ std::optional<double> beepTime(const fs::path& file) {
 
 // Where each kind of track ends: the latest packet end (pts + duration), in seconds.
 std::map<std::string, double> trackEnds(const fs::path& file) {
-    const std::string out = run("ffprobe -v error -show_entries stream=index,codec_type:packet=stream_index,pts_time,"
-                                "duration_time -of csv 'file:" +
-                                file.string() + "'");
+    const std::string out =
+        commandOutput("ffprobe -v error -show_entries stream=index,codec_type:packet=stream_index,pts_time,"
+                      "duration_time -of csv 'file:" +
+                      file.string() + "'");
     std::map<int, std::string> kinds;
     std::map<int, double> byStream;
     std::istringstream lines(out);

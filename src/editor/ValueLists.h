@@ -75,7 +75,7 @@ int ChannelPosition(std::string_view text);          // "Mono" 0, "Stereo" 1, el
 int Mp3ChannelPosition(std::string_view text);       // "Mono" 0, anything else 1 ("Stereo")
 int Mp3BitsPosition(std::string_view text);          // "8" 0, "16" 1, else -1
 int MpegCompressionPosition(std::string_view text);  // "MPEG1" 0, anything else 1 ("MPEG2")
-int Mp4CompressionPosition(std::string_view text);       // "MPEG4", "H264", "H265", else 0 ("MPEG4")
+int Mp4CompressionPosition(std::string_view text);   // "MPEG4", "H264", "H265", else 0 ("MPEG4")
 int WmvFrameSizePosition(std::string_view text);     // exact, in the WMV list; else -1
 
 struct FrameSizeSplit {

@@ -24,8 +24,8 @@ class Transcoder {
 public:
     struct Callbacks {
         std::function<void(const JobProgress&)> progress;  // any job thread
-        VideoPipeline::Preview preview;                // scale thread
-        std::function<void(const std::string&)> note;  // Debug_Mode lines; job thread
+        VideoPipeline::Preview preview;                    // scale thread
+        std::function<void(const std::string&)> note;      // Debug_Mode lines; job thread
     };
     enum class Outcome { Completed, Stopped };
 

@@ -36,8 +36,7 @@ std::string SettingsModule::migratePresets() {
     try {
         platform::RegistryKey key(AppSettings->HivePath);
         if (!key.openKey(kSettingsKey, true)) return {};
-        const std::int32_t version =
-            key.valueExists(kPresetsVersionValue) ? key.readInteger(kPresetsVersionValue) : 1;
+        const std::int32_t version = key.valueExists(kPresetsVersionValue) ? key.readInteger(kPresetsVersionValue) : 1;
         if (version >= kPresetsVersion) return {};
         // The moved positions and the version that says so are stored together, at once: a
         // later save could otherwise pair new positions with no version, or the reverse.

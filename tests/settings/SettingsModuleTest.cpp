@@ -92,7 +92,8 @@ TEST(SettingsModule, StoredPresetPositionsKeepTheirMeaningAcrossTheNewPresets) {
         const std::string text = readFile(hive);
         EXPECT_NE(text.find("\"PresetsVersion\"=dword:00000002\n"), std::string::npos) << c.name << "\n" << text;
         EXPECT_NE(text.find("\"MP4CbbIdx\"=dword:0000000" + std::to_string(c.mp4) + "\n"), std::string::npos)
-            << c.name << "\n" << text;
+            << c.name << "\n"
+            << text;
     }
 }
 

@@ -28,7 +28,8 @@ const std::array kVerbs = {
          "presets [--format F]       every format's presets, numbered as --preset takes them; * the stored one",
          &runPresetsVerb},
     Verb{"language",
-         "language [NAME|--desktop]  the language file in use and why; NAME or the desktop's language from the next start",
+         "language [NAME|--desktop]  the language file in use and why; NAME or the desktop's language from the next "
+         "start",
          &runLanguageVerb},
     Verb{"watch", "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N] [--queue URL]",
          &runWatchVerb},

@@ -65,7 +65,7 @@ struct PrintView : conversion::BatchView {
     std::ostream& err;
     bool terminal = ::isatty(STDERR_FILENO) == 1;
     bool progressShown = false;
-    std::string fileName;      // the file being converted, as the progress line names it
+    std::string fileName;       // the file being converted, as the progress line names it
     Clock::time_point started;  // when its job started
     Clock::time_point drawn;    // when the progress line was last drawn
     PrintView(std::ostream& o, std::ostream& e) : out(o), err(e) {}
@@ -135,8 +135,9 @@ int describeRun(const ArgRows& rows, const std::string& output, const TcdSetting
         try {
             // The job is built for a name in the temporary folder, which exists: building it for
             // the real destination would make the destination's folder.
-            conversion::StartJob(edit, run, row.path,
-                                 (std::filesystem::temp_directory_path() / conversion::FileNameOf(destination)).string());
+            conversion::StartJob(
+                edit, run, row.path,
+                (std::filesystem::temp_directory_path() / conversion::FileNameOf(destination)).string());
             out << "  " << engine::DescribeJob(edit.CurrentJobRequest(), row.path) << "\n";
         } catch (const std::exception& e) {
             ++failures;

@@ -12,8 +12,9 @@ const std::array<const char*, 6> kFormatNames = {"mpeg", "mp4", "wmv", "flv", "m
 }
 
 const char* FormatName(int format) {
-    return format >= 0 && format < static_cast<int>(kFormatNames.size()) ? kFormatNames[static_cast<std::size_t>(format)]
-                                                                           : "";
+    return format >= 0 && format < static_cast<int>(kFormatNames.size())
+               ? kFormatNames[static_cast<std::size_t>(format)]
+               : "";
 }
 
 bool FormatOptions::parse(const std::vector<std::string>& args, std::size_t& i, std::ostream& err) {

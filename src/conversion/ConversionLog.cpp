@@ -52,4 +52,13 @@ void AppendLogLine(const std::string& line, const std::string& file) {
     }
 }
 
+std::string AppendToDayLog(const std::string& line, const std::string& logDir) {
+    try {
+        AppendLogLine(line, LogFilePath(logDir, std::time(nullptr)));
+        return {};
+    } catch (const std::exception& e) {
+        return text::VisibleText(e.what());
+    }
+}
+
 }  // namespace pellucor::conversion

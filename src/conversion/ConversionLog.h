@@ -19,7 +19,7 @@ std::string MemoConvertLine(const std::string& time, const std::string& outputNa
 std::string ErrorLine(const std::string& errorText);                                  // [Error message]: text
 
 // Log file lines of the hot directory, with full paths.
-std::string LoadLine(const std::string& source);        // Load: path [Success]
+std::string LoadLine(const std::string& source);       // Load: path [Success]
 std::string SaveLine(const std::string& destination);  // Save to: path [Success]
 
 // The day's log file: AddTrailingSlash(logDir) + "yy-mm-dd.log" for the local date of when.
@@ -30,5 +30,10 @@ std::string LogFilePath(const std::string& logDir, std::time_t when);
 // a line a crash cut short stays as a line of its own. Raises std::runtime_error naming the
 // file when it cannot be written.
 void AppendLogLine(const std::string& line, const std::string& file);
+
+// Appends the line to today's log file in logDir. Returns "" or, when it could not be written,
+// why, in visible text (names in it may be strangers'): a log that cannot be written must not
+// stop the conversions, so the caller tells the user and goes on.
+std::string AppendToDayLog(const std::string& line, const std::string& logDir);
 
 }  // namespace pellucor::conversion

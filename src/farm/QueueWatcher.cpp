@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 
 namespace pellucor::farm {
@@ -54,11 +53,8 @@ void QueueWatcher::FileReady(const std::string& path) { ready_.push_back(path); 
 
 void QueueWatcher::log(const std::string& line) {
     if (OnLogLine) OnLogLine(line);
-    try {
-        conversion::AppendLogLine(line, conversion::LogFilePath(folders_.logDir, std::time(nullptr)));
-    } catch (const std::exception& e) {
-        if (OnProblem) OnProblem(text::VisibleText(e.what()));
-    }
+    const std::string why = conversion::AppendToDayLog(line, folders_.logDir);
+    if (!why.empty() && OnProblem) OnProblem(why);
 }
 
 void QueueWatcher::Tick() {

@@ -68,11 +68,8 @@ bool QueueWorker::reach(F&& operation) {
 
 void QueueWorker::log(const std::string& line) {
     if (OnLogLine) OnLogLine(line);
-    try {
-        conversion::AppendLogLine(line, conversion::LogFilePath(folders_.logDir, std::time(nullptr)));
-    } catch (const std::exception& e) {
-        if (OnProblem) OnProblem(text::VisibleText(e.what()));
-    }
+    const std::string why = conversion::AppendToDayLog(line, folders_.logDir);
+    if (!why.empty() && OnProblem) OnProblem(why);
 }
 
 void QueueWorker::Tick() {

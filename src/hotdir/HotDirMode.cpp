@@ -131,12 +131,9 @@ void HotDirMode::problem(const std::string& text) {
 
 void HotDirMode::log(const std::string& line) {
     if (OnLogLine) OnLogLine(line);
-    try {
-        conversion::AppendLogLine(line, conversion::LogFilePath(settings_.LogDir, std::time(nullptr)));
-    } catch (const std::exception& e) {
-        // A vanished log folder must not stall the conversions; the user hears of it.
-        problem(e.what());
-    }
+    // A vanished log folder must not stall the conversions; the user hears of it.
+    const std::string why = conversion::AppendToDayLog(line, settings_.LogDir);
+    if (!why.empty() && OnProblem) OnProblem(why);
 }
 
 void HotDirMode::Tick() {

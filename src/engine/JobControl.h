@@ -5,8 +5,10 @@
 #include "engine/EngineError.h"
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <optional>
+#include <string>
 
 namespace pellucor::engine {
 
@@ -44,5 +46,21 @@ private:
     mutable std::mutex mutex_;
     std::optional<EngineError> error_;
 };
+
+// Runs the body of a job's thread so that nothing it throws escapes the thread: a failure goes
+// to the JobControl, which ends the other stages. `stage` names the thread in the message of
+// anything that is not an EngineError.
+template <typename F>
+void runGuarded(JobControl& control, const char* stage, F&& body) {
+    try {
+        body();
+    } catch (const EngineError& e) {
+        control.fail(e);
+    } catch (const std::exception& e) {
+        control.fail(EngineError(Error_Internal, std::string(stage) + ": " + e.what()));
+    } catch (...) {
+        control.fail(EngineError(Error_Internal, std::string(stage) + ": unknown failure"));
+    }
+}
 
 }  // namespace pellucor::engine

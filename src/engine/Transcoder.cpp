@@ -98,7 +98,9 @@ void Transcoder::openDecoders() {
     }
     if (videoEncoder_) {
         AVStream* in = input_->videoStream();
-        video_ = std::make_unique<VideoPipeline>(in, input_->startIn(in), input_->openVideoDecoder(), plan_.video,
+        std::vector<CodecContextPtr> decoders;
+        for (int i = DecoderLanes::lanesFor(in->codecpar); i > 0; --i) decoders.push_back(input_->openVideoDecoder());
+        video_ = std::make_unique<VideoPipeline>(in, input_->startIn(in), std::move(decoders), plan_.video,
                                                  std::move(videoEncoder_), *output_, videoOut_, control_,
                                                  callbacks_.preview);
         video_->start();

@@ -5,40 +5,24 @@
 namespace pellucor::engine {
 namespace {
 
-constexpr std::size_t kPacketQueue = 16;  // compressed packets: small
 constexpr std::size_t kDecodedQueue = 4;  // source frames, held from the decoder's own pool
 constexpr std::size_t kFrameQueue = 4;    // pictures: enough to even out the stages
 
-// Runs a stage so that nothing it throws escapes its thread: failures go to the JobControl.
-template <typename F>
-void guarded(JobControl& control, F&& body) {
-    try {
-        body();
-    } catch (const EngineError& e) {
-        control.fail(e);
-    } catch (const std::exception& e) {
-        control.fail(EngineError(Error_Internal, std::string("video stage: ") + e.what()));
-    } catch (...) {
-        control.fail(EngineError(Error_Internal, "video stage: unknown failure"));
-    }
-}
-
 }  // namespace
 
-VideoPipeline::VideoPipeline(AVStream* input, std::int64_t inputStart, CodecContextPtr decoder, const VideoPlan& plan,
-                             CodecContextPtr encoder, OutputFile& output, AVStream* outStream, JobControl& control,
-                             Preview preview)
+VideoPipeline::VideoPipeline(AVStream* input, std::int64_t inputStart, std::vector<CodecContextPtr> decoders,
+                             const VideoPlan& plan, CodecContextPtr encoder, OutputFile& output, AVStream* outStream,
+                             JobControl& control, Preview preview)
     : input_(input),
       inputStart_(inputStart),
-      decoder_(std::move(decoder)),
       plan_(plan),
       encoder_(std::move(encoder)),
       output_(output),
       outStream_(outStream),
       control_(control),
       preview_(std::move(preview)),
-      packets_(kPacketQueue, control.cancelledFlag()),
       decoded_(kDecodedQueue, control.cancelledFlag()),
+      decoding_(std::move(decoders), decoded_, control),
       frames_(kFrameQueue, control.cancelledFlag()),
       timeline_(plan.frameRate),
       scaler_(plan) {
@@ -49,17 +33,17 @@ VideoPipeline::VideoPipeline(AVStream* input, std::int64_t inputStart, CodecCont
 VideoPipeline::~VideoPipeline() { join(); }
 
 void VideoPipeline::start() {
-    decodeThread_ = std::thread([this] { guarded(control_, [this] { decodeStage(); }); });
-    scaleThread_ = std::thread([this] { guarded(control_, [this] { scaleStage(); }); });
-    encodeThread_ = std::thread([this] { guarded(control_, [this] { encodeStage(); }); });
+    decoding_.start();
+    scaleThread_ = std::thread([this] { runGuarded(control_, "video stage", [this] { scaleStage(); }); });
+    encodeThread_ = std::thread([this] { runGuarded(control_, "video stage", [this] { encodeStage(); }); });
 }
 
-bool VideoPipeline::push(PacketPtr packet) { return packets_.push(std::move(packet)); }
+bool VideoPipeline::push(PacketPtr packet) { return decoding_.push(std::move(packet)); }
 
-void VideoPipeline::endOfInput() { packets_.push(nullptr); }
+void VideoPipeline::endOfInput() { decoding_.endOfInput(); }
 
 void VideoPipeline::join() {
-    if (decodeThread_.joinable()) decodeThread_.join();
+    decoding_.join();
     if (scaleThread_.joinable()) scaleThread_.join();
     if (encodeThread_.joinable()) encodeThread_.join();
 }
@@ -69,52 +53,6 @@ double VideoPipeline::secondsOf(const AVFrame* frame) const {
     const std::int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) return heldSeconds_ + (held_ ? frameSeconds_ : 0.0);
     return (pts - inputStart_) * av_q2d(input_->time_base);
-}
-
-void VideoPipeline::decodeStage() {
-    for (;;) {
-        PacketPtr packet;
-        if (!packets_.pop(packet)) return;  // cancelled
-        int err;
-        {
-            StageClock::Span busy(decodeClock_);
-            err = avcodec_send_packet(decoder_.get(), packet.get());  // null packet = drain
-        }
-        // A damaged packet costs its picture, not the job: truncated and corrupt files still
-        // give what can be read. Decoders name damage differently (MJPEG says EPERM for some
-        // broken frames), so only running out of memory ends the job here. EAGAIN cannot
-        // happen, as every frame is received below.
-        if (err == AVERROR(ENOMEM))
-            check(err, "decode video", Error_Convert);
-        else if (err < 0 && err != AVERROR_EOF)
-            ++badPackets_;
-        receiveFrames();
-        if (!packet) break;
-    }
-    decoded_.push(nullptr);
-}
-
-void VideoPipeline::receiveFrames() {
-    FramePtr frame = newFrame();
-    for (;;) {
-        int err;
-        {
-            StageClock::Span busy(decodeClock_);
-            err = avcodec_receive_frame(decoder_.get(), frame.get());
-        }
-        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return;  // needs input / fully drained
-        if (err == AVERROR(ENOMEM)) check(err, "decode video", Error_Convert);
-        if (err < 0) {
-            // A picture the decoder could not make: dropped like its packet. Damage may leave
-            // more pictures to collect; anything else waits for the next packet.
-            ++badPackets_;
-            if (err == AVERROR_INVALIDDATA) continue;
-            return;
-        }
-        ++decodedCount_;
-        if (!decoded_.push(std::move(frame))) return;
-        frame = newFrame();
-    }
 }
 
 void VideoPipeline::scaleStage() {

@@ -1,6 +1,6 @@
 #pragma once
-// The video half of a job on three threads of its own, so that both cores always have work:
-//   decode stage:  packets -> decoder -> source frames
+// The video half of a job on three stages of its own, so that both cores always have work:
+//   decode stage:  packets -> decoder (or two taking turns, see DecoderLanes) -> source frames
 //   scale stage:   source frames -> frame timeline (drop/repeat) -> scaler -> pictures
 //   encode stage:  pictures -> encoder -> muxer
 // Decoding, scaling and encoding cost about the same for the usual sizes, so three stages keep
@@ -10,6 +10,7 @@
 // an empty item. A stage that fails records the failure in the JobControl, which cancels the
 // others; no exception leaves a stage's thread.
 #include "engine/BoundedQueue.h"
+#include "engine/DecoderLanes.h"
 #include "engine/FfmpegOwners.h"
 #include "engine/FrameTimeline.h"
 #include "engine/JobControl.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace pellucor::engine {
 
@@ -32,9 +34,10 @@ public:
         std::function<void(PreviewPicture)> send;
     };
 
-    VideoPipeline(AVStream* input, std::int64_t inputStart, CodecContextPtr decoder, const VideoPlan& plan,
-                  CodecContextPtr encoder, OutputFile& output, AVStream* outStream, JobControl& control,
-                  Preview preview);
+    // `decoders`: DecoderLanes::lanesFor(input) decoders of the input stream.
+    VideoPipeline(AVStream* input, std::int64_t inputStart, std::vector<CodecContextPtr> decoders,
+                  const VideoPlan& plan, CodecContextPtr encoder, OutputFile& output, AVStream* outStream,
+                  JobControl& control, Preview preview);
     ~VideoPipeline();  // cancels nothing itself; joins the stages (the job cancels first)
 
     void start();
@@ -45,19 +48,17 @@ public:
     void join();
 
     // Frames that could be decoded (for "nothing could be decoded" checks after join).
-    std::int64_t decodedFrames() const { return decodedCount_; }
+    std::int64_t decodedFrames() const { return decoding_.decodedFrames(); }
     // Packets the decoder could not read (damaged source), for the debug notes after join.
-    int damagedPackets() const { return badPackets_; }
+    int damagedPackets() const { return decoding_.damagedPackets(); }
     // Busy seconds of the three stages, read after join().
-    double decodeSeconds() const { return decodeClock_.seconds(); }
+    double decodeSeconds() const { return decoding_.seconds(); }
     double scaleSeconds() const { return scaleClock_.seconds(); }
     double encodeSeconds() const { return encodeClock_.seconds(); }
 
 private:
-    void decodeStage();
     void scaleStage();
     void encodeStage();
-    void receiveFrames();
     void take(FramePtr frame);
     void emit(const AVFrame* source, std::int64_t count);
     void drainEncoder();
@@ -65,7 +66,6 @@ private:
 
     AVStream* input_;
     std::int64_t inputStart_;
-    CodecContextPtr decoder_;
     VideoPlan plan_;
     CodecContextPtr encoder_;
     OutputFile& output_;
@@ -73,19 +73,17 @@ private:
     JobControl& control_;
     Preview preview_;
 
-    BoundedQueue<PacketPtr> packets_;
     BoundedQueue<FramePtr> decoded_;  // source frames, decode -> scale
-    BoundedQueue<FramePtr> frames_;   // pictures, scale -> encode
+    DecoderLanes decoding_;
+    BoundedQueue<FramePtr> frames_;  // pictures, scale -> encode
     FrameTimeline timeline_;
     PictureScaler scaler_;
     FramePtr held_;        // the source frame on screen now, not yet sent out
     FramePtr heldScaled_;  // its scaled picture once made, for repeats
     double heldSeconds_ = 0;
     double frameSeconds_;  // a source frame's duration, for the last one
-    std::int64_t decodedCount_ = 0;
-    int badPackets_ = 0;
-    StageClock decodeClock_, scaleClock_, encodeClock_;
-    std::thread decodeThread_, scaleThread_, encodeThread_;
+    StageClock scaleClock_, encodeClock_;
+    std::thread scaleThread_, encodeThread_;
 };
 
 }  // namespace pellucor::engine

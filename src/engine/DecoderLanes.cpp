@@ -5,7 +5,7 @@
 namespace pellucor::engine {
 namespace {
 
-constexpr std::size_t kPacketQueue = 16;         // compressed packets: small
+constexpr std::size_t kPacketQueue = 8;          // compressed: a 1280x720 Motion JPEG picture is 100-250 kB
 constexpr std::chrono::milliseconds kSlice{50};  // waits notice a cancelled job within this
 
 }  // namespace

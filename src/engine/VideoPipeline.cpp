@@ -5,8 +5,11 @@
 namespace pellucor::engine {
 namespace {
 
-constexpr std::size_t kDecodedQueue = 4;  // source frames, held from the decoder's own pool
-constexpr std::size_t kFrameQueue = 4;    // pictures: enough to even out the stages
+// Two pictures per hand-over even out the stages as well as four did (measured on 1280x720 Motion
+// JPEG to WMV, FLV and H.264), and each picture held is up to 1.8 MB at 1280x720: with two
+// decoders, each keeping a pool of the pictures it has out, four cost 5 MB more at the peak.
+constexpr std::size_t kDecodedQueue = 2;  // source frames, held from the decoders' own pools
+constexpr std::size_t kFrameQueue = 2;    // scaled pictures
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
-// The video half of a job on three stages of its own, so that both cores always have work:
+// The video half of a job in three stages, each on threads of its own, so that both cores always
+// have work:
 //   decode stage:  packets -> decoder (or two taking turns, see DecoderLanes) -> source frames
 //   scale stage:   source frames -> frame timeline (drop/repeat) -> scaler -> pictures
 //   encode stage:  pictures -> encoder -> muxer

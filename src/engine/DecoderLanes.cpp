@@ -1,5 +1,7 @@
 #include "engine/DecoderLanes.h"
 
+#include "engine/EngineError.h"
+
 #include <chrono>
 
 namespace pellucor::engine {
@@ -21,7 +23,13 @@ DecoderLanes::DecoderLanes(std::vector<CodecContextPtr> decoders, BoundedQueue<F
       packets_(kPacketQueue, control.cancelledFlag()),
       out_(out),
       control_(control) {
-    if (decoders_.size() > 1) tables_ = std::make_unique<MjpegTables>();
+    if (decoders_.size() > 1) {
+        // Sharing the pictures out is right only where each stands alone with the tables it
+        // inherits, which MjpegTables knows for Motion JPEG alone.
+        if (decoders_[0]->codec_id != AV_CODEC_ID_MJPEG)
+            throw EngineError(Error_Internal, "video decoding: several decoders for a stream that needs one");
+        tables_ = std::make_unique<MjpegTables>();
+    }
 }
 
 DecoderLanes::~DecoderLanes() { join(); }

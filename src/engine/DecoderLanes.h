@@ -34,8 +34,9 @@ public:
     // one core, else one.
     static int lanesFor(const AVCodecParameters* stream);
 
-    // `decoders`: lanesFor(stream) decoders of the same stream. Pictures go to `out`, the end of
-    // the stream as an empty item.
+    // `decoders`: lanesFor(stream) decoders of the same stream (more than one only for Motion
+    // JPEG; anything else is refused). Pictures go to `out`, the end of the stream as an empty
+    // item.
     DecoderLanes(std::vector<CodecContextPtr> decoders, BoundedQueue<FramePtr>& out, JobControl& control);
     ~DecoderLanes();  // joins (the job cancels first when it ends early)
 

@@ -2,6 +2,7 @@
 // the same order: with the tables in every picture, with tables that later pictures inherit,
 // with damage in the middle, and with a first packet that gives no picture.
 #include "engine/DecoderLanes.h"
+#include "engine/EngineError.h"
 
 #include <gtest/gtest.h>
 
@@ -92,20 +93,24 @@ std::string planes(const AVFrame* f) {
     return s;
 }
 
-Result decodeAll(const std::vector<Bytes>& stream, int lanes) {
-    JobControl control;
-    BoundedQueue<FramePtr> out(4, control.cancelledFlag());
+std::vector<CodecContextPtr> openDecoders(AVCodecID id, int count) {
     std::vector<CodecContextPtr> decoders;
-    for (int i = 0; i < lanes; ++i) {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    for (int i = 0; i < count; ++i) {
+        const AVCodec* codec = avcodec_find_decoder(id);
         CodecContextPtr dec(avcodec_alloc_context3(codec));
         dec->width = kWidth;
         dec->height = kHeight;
         dec->pkt_timebase = {1, 25};
-        if (avcodec_open2(dec.get(), codec, nullptr) < 0) throw std::runtime_error("cannot open the MJPEG decoder");
+        if (avcodec_open2(dec.get(), codec, nullptr) < 0) throw std::runtime_error("cannot open a decoder");
         decoders.push_back(std::move(dec));
     }
-    DecoderLanes decoding(std::move(decoders), out, control);
+    return decoders;
+}
+
+Result decodeAll(const std::vector<Bytes>& stream, int lanes) {
+    JobControl control;
+    BoundedQueue<FramePtr> out(4, control.cancelledFlag());
+    DecoderLanes decoding(openDecoders(AV_CODEC_ID_MJPEG, lanes), out, control);
     decoding.start();
     Result result;
     std::thread consumer([&] {
@@ -175,6 +180,14 @@ TEST(DecoderLanes, TwoDecodersGiveWhatOneGives) {
                 EXPECT_EQ(two.perLane[1], 0) << "the second decoder joined a stream it cannot share";
         }();
     }
+}
+
+// Pictures that depend on each other must stay on one decoder: sharing them out is refused.
+TEST(DecoderLanes, RefusesSeveralDecodersForOtherCodecs) {
+    JobControl control;
+    BoundedQueue<FramePtr> out(4, control.cancelledFlag());
+    EXPECT_THROW(DecoderLanes(openDecoders(AV_CODEC_ID_MPEG4, 2), out, control), engine::EngineError);
+    EXPECT_NO_THROW(DecoderLanes(openDecoders(AV_CODEC_ID_MPEG4, 1), out, control));
 }
 
 }  // namespace

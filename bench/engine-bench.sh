@@ -9,8 +9,8 @@
 # engine alone), and with the ffmpeg tool given the same encoders, sizes, bars, rates, rate
 # control and multiplex (engine-bench --ffmpeg-args prints them from the engine's own plan). Runs
 # alternate between the tools; the figures are medians (jobs under 2 s get three times the runs).
-# Wall time, peak memory (maximum resident set), the output's video bit rate against its target,
-# and the picture's SSIM are recorded:
+# Wall time, processor time (user and system), peak memory (maximum resident set), the output's
+# video bit rate against its target, and the picture's SSIM are recorded:
 # ours and the ffmpeg tool's, both against the same reference (the source scaled with FFmpeg's
 # bicubic scaler and letterboxed as the preset letterboxes, at the output's frame rate). One more
 # run of the engine in debug mode gives its busy seconds per stage.
@@ -56,14 +56,15 @@ pages=(mpeg mp4 wmv flv mov mp3)
 counts=(8 8 6 4 6 4)
 exts=(mpeg mp4 wmv flv mov mp3)
 
-# time_run OUTFILE -- command...: runs it, appends "seconds kilobytes" to OUTFILE; fails loudly.
+# time_run OUTFILE -- command...: runs it, appends "seconds kilobytes cpu-seconds" to OUTFILE
+# (cpu-seconds: user and system time of every thread); fails loudly.
 time_run() {
   local out=$1; shift; shift
   local t="$WORK/time.txt"
-  if ! /usr/bin/time -f "%e %M" -o "$t" "$@" >/dev/null 2>"$WORK/err.txt"; then
+  if ! /usr/bin/time -f "%e %M %U %S" -o "$t" "$@" >/dev/null 2>"$WORK/err.txt"; then
     echo "FAILED: $*" >&2; cat "$WORK/err.txt" >&2; return 1
   fi
-  tail -n 1 "$t" >>"$out"
+  tail -n 1 "$t" | awk '{print $1, $2, $3 + $4}' >>"$out"
 }
 
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
@@ -89,6 +90,10 @@ target_kbps() {  # the preset's video bit rate as the engine plans it
 }
 
 rows=$WORK/rows.txt
+# floor_of(cores) on a row: the least ratio the machine allows for the same work (see the report).
+FLOOR_AWK='function floor_of(cores,   cpu, f) {
+  cpu = ($15 < $16 ? $15 : $16) / cores; f = ($17 == "-") ? cpu : ($17 > cpu ? $17 : cpu)
+  return ($6 > 0) ? sprintf("%.2f", f / $6) : "-" }'
 stages=$WORK/stages.txt
 : >"$rows"
 : >"$stages"
@@ -123,19 +128,28 @@ for input in hd720-mjpeg hd720-natural vga-mpeg4; do
       eng_kb=$(awk '{print $2}' "$WORK/eng.t" | median)
       ff_s=$(awk '{print $1}' "$WORK/ff.t" | median)
       ff_kb=$(awk '{print $2}' "$WORK/ff.t" | median)
+      eng_cpu=$(awk '{print $3}' "$WORK/eng.t" | median)
+      ff_cpu=$(awk '{print $3}' "$WORK/ff.t" | median)
+      enc_busy="-"
       if [ "$page" = mp3 ]; then kb="-"; fkb="-"; tgt="-"; sd="-"; fsd="-"; else
         kb=$(video_kbps "$ours"); fkb=$(video_kbps "$theirs"); tgt=$(target_kbps "$page" "$i" "$src")
-        vf=""; rate=""
+        vf=""; rate=""; vcodec=""
         for ((k = 0; k + 1 < ${#fargs[@]}; k++)); do
           [ "${fargs[$k]}" = -vf ] && vf=${fargs[$((k + 1))]}
           [ "${fargs[$k]}" = -r ] && rate=${fargs[$((k + 1))]}
+          [ "${fargs[$k]}" = -c:v ] && vcodec=${fargs[$((k + 1))]}
         done
         sd=$(ssim_db "$ours" "$src" "$vf" "$rate"); fsd=$(ssim_db "$theirs" "$src" "$vf" "$rate")
         st=$("$BENCH" --debug --no-preview "$page" "$i" "$src" "$WORK/stage.${exts[$p]}" 2>&1 |
              sed -n 's/.*stage seconds: //p' | tail -n 1)
         echo "$input|$page|$i|$st" >>"$stages"
+        # An encoder without threads of its own (the engine runs MPEG-1/2 in one slice) is one
+        # thread's work, which no number of cores shortens.
+        case $vcodec in
+          wmv2 | flv | mpeg1video | mpeg2video) enc_busy=$(echo "$st" | sed -n 's/.*encode \([0-9.]*\).*/\1/p') ;;
+        esac
       fi
-      echo "$input $page $i $cli_s $eng_s $ff_s $cli_kb $eng_kb $ff_kb $tgt $kb $fkb ${sd:--} ${fsd:--}" >>"$rows"
+      echo "$input $page $i $cli_s $eng_s $ff_s $cli_kb $eng_kb $ff_kb $tgt $kb $fkb ${sd:--} ${fsd:--} $eng_cpu $ff_cpu ${enc_busy:--}" >>"$rows"
       rm -f "$WORK"/out/*
     done
   done
@@ -194,13 +208,19 @@ section=$WORK/section.md
   echo "### Every preset"
   echo
   echo "Seconds are medians; kbit/s is the output's video bit rate (ours / ffmpeg's) against the target;"
-  echo "SSIM is in dB against the same reference (higher is better)."
+  echo "SSIM is in dB against the same reference (higher is better). CPU s is processor time (user and"
+  echo "system, every thread) of the engine and of the ffmpeg tool. Floor is the least ratio this"
+  echo "machine allows for the same work: the lesser of the two CPU times spread over all $(nproc) cores, or,"
+  echo "where the video encoder has no threads of its own (WMV, FLV, MPEG-1/2), its busy seconds in the"
+  echo "debug run (the same encoder at the same settings in both), whichever is longer, over the ffmpeg"
+  echo "tool's wall time."
   echo
-  echo "| Input | Format | Preset | cli s | engine s | ffmpeg s | Ratio cli | Ratio engine | Peak MB cli / ffmpeg | Target kbit/s | Ours | ffmpeg | SSIM ours | SSIM ffmpeg |"
-  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
-  awk '{rc = ($4=="nan") ? "-" : sprintf("%.2f", $4/$6);
-        printf "| %s | %s | %s | %s | %s | %s | %s | %.2f | %s / %.0f | %s | %s | %s | %s | %s |\n",
-               $1, toupper($2), $3, $4, $5, $6, rc, $5/$6, ($7=="nan") ? "-" : sprintf("%.0f", $7/1024), $9/1024, $10, $11, $12, $13, $14}' "$rows"
+  echo "| Input | Format | Preset | cli s | engine s | ffmpeg s | Ratio cli | Ratio engine | CPU s engine / ffmpeg | Floor | Peak MB cli / ffmpeg | Target kbit/s | Ours | ffmpeg | SSIM ours | SSIM ffmpeg |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+  awk -v cores="$(nproc)" '{rc = ($4=="nan") ? "-" : sprintf("%.2f", $4/$6);
+        printf "| %s | %s | %s | %s | %s | %s | %s | %.2f | %.2f / %.2f | %s | %s / %.0f | %s | %s | %s | %s | %s |\n",
+               $1, toupper($2), $3, $4, $5, $6, rc, $5/$6, $15, $16, floor_of(cores), ($7=="nan") ? "-" : sprintf("%.0f", $7/1024), $9/1024, $10, $11, $12, $13, $14}
+       '"$FLOOR_AWK" "$rows"
   echo
   echo "### Where the engine's time goes"
   echo
@@ -236,6 +256,11 @@ section=$WORK/section.md
   echo "- WMV and FLV: the overlap of decoding with encoding. Their encoders have no slice threads, so"
   echo "  where the encoder alone is most of the work (the 640x480 input at its own size) the job takes"
   echo "  about the encoder's time, and what is won is only the ffmpeg tool's decoding (0.8 to 0.9)."
+  echo "  Two encoders taking alternate groups of pictures were tried (2026-12-12, WMV preset 4 of the"
+  echo "  640x480 input, two series of eight runs): 0.66 and 0.72 s against 0.70 and 0.81 s with one"
+  echo "  encoder, the ffmpeg tool 1.0 s. Beside each other each encoder ran half again as slow, and"
+  echo "  the half group of pictures queued for the second one took the peak memory from 48 to 64 MB,"
+  echo "  the ffmpeg tool's own peak, for a gain smaller than the run-to-run swing; not kept."
   echo "- MP3: no video is decoded (the demuxer drops the video packets); what is left is the audio"
   echo "  encoder and starting the program, where the two are close."
   echo
@@ -243,14 +268,22 @@ section=$WORK/section.md
   echo
   ratios=$(awk '$2!="mp3" && $6>0 {print (($4=="nan") ? $5 : $4) / $6}' "$rows")
   echo "- Video presets slower than 0.8 of the ffmpeg tool: $(echo "$ratios" | awk '$1>0.8' | wc -l) of $(echo "$ratios" | wc -l); median ratio $(echo "$ratios" | median)."
+  above=$(awk -v cores="$(nproc)" '$2!="mp3" && $6>0 && (($4=="nan") ? $5 : $4) / $6 > 0.8 {
+                print $1, toupper($2), $3, sprintf("%.2f", (($4=="nan") ? $5 : $4) / $6), floor_of(cores)}
+           '"$FLOOR_AWK" "$rows")
+  echo "  Of these, $(echo "$above" | awk 'NF && $5>0.8' | wc -l) have a floor above 0.8 on this machine (the same work cannot take"
+  echo "  less); the others (input, format, preset: ratio / floor):"
+  echo "  $(echo "$above" | awk 'NF && $5<=0.8 {printf "%s%s %s %s: %s / %s", sep, $1, $2, $3, $4, $5; sep="; "} END {if (!sep) printf "none"}')."
   echo "- Video presets more than 0.3 dB of SSIM below the ffmpeg tool: $(awk '$13!="-" && $14!="-" && $13-$14 < -0.3' "$rows" | wc -l)."
   echo "- Video presets off their bit rate by more than 10 % where the ffmpeg tool is within it: $(awk '$10!="-" && $11!="-" && $12!="-" {d=($11-$10)/$10; f=($12-$10)/$10; if ((d>0.1||d<-0.1) && f<=0.1 && f>=-0.1) print}' "$rows" | wc -l)."
   echo "- Video presets whose engine peak memory is above the ffmpeg tool's: $(awk '$2!="mp3" && $8>$9' "$rows" | wc -l) (largest excess $(awk '$2!="mp3" && $8-$9>m {m=$8-$9} END {printf "%.1f", m/1024}' "$rows") MB)."
   echo
-  echo "The two kinds of preset above 0.8 are the H.264/H.265 presets (the same encoder at the same"
-  echo "settings doing nine tenths of the work on both sides) and the 640x480 WMV and FLV jobs of under"
-  echo "a second whose encoder runs on one thread; on two cores neither leaves work to overlap."
-  echo "The 640x480 jobs of under a second also swing by a tenth of a second from run to run."
+  echo "The presets above 0.8 with a floor above 0.8 cannot get under it on this machine without doing"
+  echo "less work: the H.264/H.265 presets (the same encoder at the same settings is nine tenths of the"
+  echo "work on both sides and already keeps every core busy) and the 640x480 jobs whose encoder has no"
+  echo "threads of its own and alone takes more than 0.8 of the ffmpeg tool's whole job. The 640x480"
+  echo "jobs of under a second also swing by a tenth of a second from run to run, so those near the"
+  echo "line cross it between runs."
   echo
   echo "### Peak memory against the input's length (MP4 preset 0, engine alone; $LENGTH s and $((LENGTH * 3)) s)"
   echo

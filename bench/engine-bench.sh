@@ -91,9 +91,7 @@ target_kbps() {  # the preset's video bit rate as the engine plans it
 
 rows=$WORK/rows.txt
 # floor_of(cores) on a row: the least ratio the machine allows for the same work (see the report).
-FLOOR_AWK='function floor_of(cores,   cpu, f) {
-  cpu = ($15 < $16 ? $15 : $16) / cores; f = ($17 == "-") ? cpu : ($17 > cpu ? $17 : cpu)
-  return ($6 > 0) ? sprintf("%.2f", f / $6) : "-" }'
+FLOOR_AWK='function floor_of(cores) { return ($6 > 0) ? sprintf("%.2f", ($15 < $16 ? $15 : $16) / cores / $6) : "-" }'
 stages=$WORK/stages.txt
 : >"$rows"
 : >"$stages"
@@ -130,26 +128,19 @@ for input in hd720-mjpeg hd720-natural vga-mpeg4; do
       ff_kb=$(awk '{print $2}' "$WORK/ff.t" | median)
       eng_cpu=$(awk '{print $3}' "$WORK/eng.t" | median)
       ff_cpu=$(awk '{print $3}' "$WORK/ff.t" | median)
-      enc_busy="-"
       if [ "$page" = mp3 ]; then kb="-"; fkb="-"; tgt="-"; sd="-"; fsd="-"; else
         kb=$(video_kbps "$ours"); fkb=$(video_kbps "$theirs"); tgt=$(target_kbps "$page" "$i" "$src")
-        vf=""; rate=""; vcodec=""
+        vf=""; rate=""
         for ((k = 0; k + 1 < ${#fargs[@]}; k++)); do
           [ "${fargs[$k]}" = -vf ] && vf=${fargs[$((k + 1))]}
           [ "${fargs[$k]}" = -r ] && rate=${fargs[$((k + 1))]}
-          [ "${fargs[$k]}" = -c:v ] && vcodec=${fargs[$((k + 1))]}
         done
         sd=$(ssim_db "$ours" "$src" "$vf" "$rate"); fsd=$(ssim_db "$theirs" "$src" "$vf" "$rate")
         st=$("$BENCH" --debug --no-preview "$page" "$i" "$src" "$WORK/stage.${exts[$p]}" 2>&1 |
              sed -n 's/.*stage seconds: //p' | tail -n 1)
         echo "$input|$page|$i|$st" >>"$stages"
-        # An encoder without threads of its own (the engine runs MPEG-1/2 in one slice) is one
-        # thread's work, which no number of cores shortens.
-        case $vcodec in
-          wmv2 | flv | mpeg1video | mpeg2video) enc_busy=$(echo "$st" | sed -n 's/.*encode \([0-9.]*\).*/\1/p') ;;
-        esac
       fi
-      echo "$input $page $i $cli_s $eng_s $ff_s $cli_kb $eng_kb $ff_kb $tgt $kb $fkb ${sd:--} ${fsd:--} $eng_cpu $ff_cpu ${enc_busy:--}" >>"$rows"
+      echo "$input $page $i $cli_s $eng_s $ff_s $cli_kb $eng_kb $ff_kb $tgt $kb $fkb ${sd:--} ${fsd:--} $eng_cpu $ff_cpu" >>"$rows"
       rm -f "$WORK"/out/*
     done
   done
@@ -210,16 +201,14 @@ section=$WORK/section.md
   echo "Seconds are medians; kbit/s is the output's video bit rate (ours / ffmpeg's) against the target;"
   echo "SSIM is in dB against the same reference (higher is better). CPU s is processor time (user and"
   echo "system, every thread) of the engine and of the ffmpeg tool. Floor is the least ratio this"
-  echo "machine allows for the same work: the lesser of the two CPU times spread over all $(nproc) cores, or,"
-  echo "where the video encoder has no threads of its own (WMV, FLV, MPEG-1/2), its busy seconds in the"
-  echo "debug run (the same encoder at the same settings in both), whichever is longer, over the ffmpeg"
-  echo "tool's wall time."
+  echo "machine allows for the same work: the lesser of the two CPU times spread over all $(nproc) cores, over"
+  echo "the ffmpeg tool's wall time."
   echo
-  echo "| Input | Format | Preset | cli s | engine s | ffmpeg s | Ratio cli | Ratio engine | CPU s engine / ffmpeg | Floor | Peak MB cli / ffmpeg | Target kbit/s | Ours | ffmpeg | SSIM ours | SSIM ffmpeg |"
+  echo "| Input | Format | Preset | cli s | engine s | ffmpeg s | Ratio cli | Ratio engine | CPU s engine / ffmpeg | Floor | Peak MB cli / engine / ffmpeg | Target kbit/s | Ours | ffmpeg | SSIM ours | SSIM ffmpeg |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
   awk -v cores="$(nproc)" '{rc = ($4=="nan") ? "-" : sprintf("%.2f", $4/$6);
-        printf "| %s | %s | %s | %s | %s | %s | %s | %.2f | %.2f / %.2f | %s | %s / %.0f | %s | %s | %s | %s | %s |\n",
-               $1, toupper($2), $3, $4, $5, $6, rc, $5/$6, $15, $16, floor_of(cores), ($7=="nan") ? "-" : sprintf("%.0f", $7/1024), $9/1024, $10, $11, $12, $13, $14}
+        printf "| %s | %s | %s | %s | %s | %s | %s | %.2f | %.2f / %.2f | %s | %s / %.0f / %.0f | %s | %s | %s | %s | %s |\n",
+               $1, toupper($2), $3, $4, $5, $6, rc, $5/$6, $15, $16, floor_of(cores), ($7=="nan") ? "-" : sprintf("%.0f", $7/1024), $8/1024, $9/1024, $10, $11, $12, $13, $14}
        '"$FLOOR_AWK" "$rows"
   echo
   echo "### Where the engine's time goes"
@@ -241,7 +230,9 @@ section=$WORK/section.md
   echo "  the stream's order, each with the tables it inherits from earlier pictures. On the 1280x720"
   echo "  inputs the single decoder had set the pace of every job with a cheap encoder (2.5 busy seconds"
   echo "  of 2.6 to 3.0 wall seconds on the natural clip, run of 2026-12-12 19:14); two split it"
-  echo "  between the cores."
+  echo "  between the cores. Beside H.264 and H.265, whose encoders keep both cores busy themselves,"
+  echo "  one decoder is used: the same time (5.9 s with one or two, MP4 preset 6 of the test pattern,"
+  echo "  four runs each) and 3 to 4 MB less at the peak."
   echo "  Motion JPEG is decoded at full size, since decoding at reduced size saved no time on"
   echo "  camera-like pictures and cost 0.4 dB of SSIM at 1280x720 -> 320x180; the scaler is bicubic as"
   echo "  the ffmpeg tool's, so the picture is at least as good at the same bit rate."
@@ -279,11 +270,12 @@ section=$WORK/section.md
   echo "- Video presets whose engine peak memory is above the ffmpeg tool's: $(awk '$2!="mp3" && $8>$9' "$rows" | wc -l) (largest excess $(awk '$2!="mp3" && $8-$9>m {m=$8-$9} END {printf "%.1f", m/1024}' "$rows") MB)."
   echo
   echo "The presets above 0.8 with a floor above 0.8 cannot get under it on this machine without doing"
-  echo "less work: the H.264/H.265 presets (the same encoder at the same settings is nine tenths of the"
-  echo "work on both sides and already keeps every core busy) and the 640x480 jobs whose encoder has no"
-  echo "threads of its own and alone takes more than 0.8 of the ffmpeg tool's whole job. The 640x480"
-  echo "jobs of under a second also swing by a tenth of a second from run to run, so those near the"
-  echo "line cross it between runs."
+  echo "less work: they are H.264/H.265 presets, where the same encoder at the same settings is nine"
+  echo "tenths of the work on both sides and already keeps every core busy. The others above 0.8 are"
+  echo "H.264 presets just under that floor and 640x480 jobs of under a second whose encoder runs on one"
+  echo "thread (WMV, FLV, MPEG-2) or in two slices (MPEG-4) and is most of the job; sharing it out"
+  echo "further was tried for WMV (above) and did not pay. Jobs of under a second also swing by a"
+  echo "tenth of a second from run to run, so those near the line cross it between runs."
   echo
   echo "### Peak memory against the input's length (MP4 preset 0, engine alone; $LENGTH s and $((LENGTH * 3)) s)"
   echo

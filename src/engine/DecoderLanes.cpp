@@ -12,8 +12,11 @@ constexpr std::chrono::milliseconds kSlice{50};  // waits notice a cancelled job
 
 }  // namespace
 
-int DecoderLanes::lanesFor(const AVCodecParameters* stream) {
-    return stream->codec_id == AV_CODEC_ID_MJPEG && std::thread::hardware_concurrency() > 1 ? 2 : 1;
+int DecoderLanes::lanesFor(const AVCodecParameters* stream, VideoCodec output) {
+    const bool encoderTakesEveryCore = output == VideoCodec::H264 || output == VideoCodec::H265;
+    return stream->codec_id == AV_CODEC_ID_MJPEG && !encoderTakesEveryCore && std::thread::hardware_concurrency() > 1
+               ? 2
+               : 1;
 }
 
 DecoderLanes::DecoderLanes(std::vector<CodecContextPtr> decoders, BoundedQueue<FramePtr>& out, JobControl& control)

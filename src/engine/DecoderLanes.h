@@ -15,6 +15,7 @@
 #include "engine/BoundedQueue.h"
 #include "engine/FfmpegOwners.h"
 #include "engine/JobControl.h"
+#include "engine/JobPlan.h"
 #include "engine/MjpegTables.h"
 #include "engine/StageClock.h"
 
@@ -30,9 +31,10 @@ namespace pellucor::engine {
 
 class DecoderLanes {
 public:
-    // How many decoders to open for a stream: two for Motion JPEG on a machine with more than
-    // one core, else one.
-    static int lanesFor(const AVCodecParameters* stream);
+    // How many decoders to open for a stream that is encoded with `output`: two for Motion JPEG
+    // on a machine with more than one core, else one. Not for H.264/H.265: their encoders keep
+    // every core busy themselves, so a second decoder wins no time and costs its picture pool.
+    static int lanesFor(const AVCodecParameters* stream, VideoCodec output);
 
     // `decoders`: lanesFor(stream) decoders of the same stream (more than one only for Motion
     // JPEG; anything else is refused). Pictures go to `out`, the end of the stream as an empty

@@ -99,7 +99,8 @@ void Transcoder::openDecoders() {
     if (videoEncoder_) {
         AVStream* in = input_->videoStream();
         std::vector<CodecContextPtr> decoders;
-        for (int i = DecoderLanes::lanesFor(in->codecpar); i > 0; --i) decoders.push_back(input_->openVideoDecoder());
+        for (int i = DecoderLanes::lanesFor(in->codecpar, plan_.video.codec); i > 0; --i)
+            decoders.push_back(input_->openVideoDecoder());
         video_ = std::make_unique<VideoPipeline>(in, input_->startIn(in), std::move(decoders), plan_.video,
                                                  std::move(videoEncoder_), *output_, videoOut_, control_,
                                                  callbacks_.preview);

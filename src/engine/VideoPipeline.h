@@ -35,7 +35,7 @@ public:
         std::function<void(PreviewPicture)> send;
     };
 
-    // `decoders`: DecoderLanes::lanesFor(input) decoders of the input stream.
+    // `decoders`: DecoderLanes::lanesFor(input, plan.codec) decoders of the input stream.
     VideoPipeline(AVStream* input, std::int64_t inputStart, std::vector<CodecContextPtr> decoders,
                   const VideoPlan& plan, CodecContextPtr encoder, OutputFile& output, AVStream* outStream,
                   JobControl& control, Preview preview);

@@ -190,5 +190,33 @@ TEST(DecoderLanes, RefusesSeveralDecodersForOtherCodecs) {
     EXPECT_NO_THROW(DecoderLanes(openDecoders(AV_CODEC_ID_MPEG4, 1), out, control));
 }
 
+// A second decoder only where it can win time: Motion JPEG, beside an encoder that leaves a core
+// free (H.264/H.265 keep both busy themselves, and the second decoder's pool would only add to
+// the job's peak memory).
+TEST(DecoderLanes, SecondDecoderOnlyForMotionJpegBesideEncodersThatLeaveACore) {
+    const int several = std::thread::hardware_concurrency() > 1 ? 2 : 1;
+    const struct {
+        AVCodecID input;
+        engine::VideoCodec output;
+        int lanes;
+    } cases[] = {
+        {AV_CODEC_ID_MJPEG, engine::VideoCodec::Wmv2, several},
+        {AV_CODEC_ID_MJPEG, engine::VideoCodec::Mpeg2, several},
+        {AV_CODEC_ID_MJPEG, engine::VideoCodec::Mpeg4, several},
+        {AV_CODEC_ID_MJPEG, engine::VideoCodec::H264, 1},
+        {AV_CODEC_ID_MJPEG, engine::VideoCodec::H265, 1},
+        {AV_CODEC_ID_MPEG4, engine::VideoCodec::Wmv2, 1},
+    };
+    for (const auto& c : cases) {
+        AVCodecParameters* stream = avcodec_parameters_alloc();
+        ASSERT_NE(stream, nullptr);
+        stream->codec_type = AVMEDIA_TYPE_VIDEO;
+        stream->codec_id = c.input;
+        EXPECT_EQ(DecoderLanes::lanesFor(stream, c.output), c.lanes)
+            << avcodec_get_name(c.input) << " to " << engine::codecName(c.output);
+        avcodec_parameters_free(&stream);
+    }
+}
+
 }  // namespace
 }  // namespace pellucor::test

@@ -36,7 +36,7 @@ public:
     // every core busy themselves, so a second decoder wins no time and costs its picture pool.
     static int lanesFor(const AVCodecParameters* stream, VideoCodec output);
 
-    // `decoders`: lanesFor(stream) decoders of the same stream (more than one only for Motion
+    // `decoders`: lanesFor(stream, output) decoders of the same stream (more than one only for Motion
     // JPEG; anything else is refused). Pictures go to `out`, the end of the stream as an empty
     // item.
     DecoderLanes(std::vector<CodecContextPtr> decoders, BoundedQueue<FramePtr>& out, JobControl& control);

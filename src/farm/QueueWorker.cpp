@@ -88,6 +88,10 @@ void QueueWorker::Tick() {
         --waitTicks_;
         return;
     }
+    // A finished job whose acknowledgement did not reach the queue is acknowledged before any
+    // other is taken; left pending, it would be handed out and converted once more.
+    if (unacked_ && !reach([&] { acknowledge(*unacked_); })) return;
+    unacked_.reset();
     std::optional<QueuedJob> job;
     if (reach([&] { job = queue_.take(name_, claimTimeout_, std::chrono::milliseconds(200)); }) && job) startJob(*job);
 }
@@ -125,12 +129,14 @@ void QueueWorker::startJob(const QueuedJob& job) {
 }
 
 void QueueWorker::endJob(bool converted) {
-    const std::string id = job_->id;
+    const Ended ended{job_->id, converted};
     job_.reset();
+    if (!reach([&] { acknowledge(ended); })) unacked_ = ended;
+}
+
+void QueueWorker::acknowledge(const Ended& ended) {
     // A job another worker took over is that worker's to count.
-    reach([&] {
-        if (queue_.owns(id, name_)) queue_.finish(id, converted);
-    });
+    if (queue_.owns(ended.id, name_)) queue_.finish(ended.id, ended.converted);
 }
 
 void QueueWorker::VideoEditError(int /*code*/, const std::string& text) {
@@ -180,6 +186,8 @@ void QueueWorker::Stop() {
     }
     if (job_) reach([&] { queue_.giveBack(*job_); });
     job_.reset();
+    if (unacked_) reach([&] { acknowledge(*unacked_); });
+    unacked_.reset();
     if (OnStopped) OnStopped();
 }
 

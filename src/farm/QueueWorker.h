@@ -8,8 +8,9 @@
 // conversion is never taken from a live worker; a worker that dies stops renewing and another
 // takes the job over after the timeout. Before it writes Finish the worker checks the job is still
 // its own, so the log has one Finish per file even when a job was converted twice (the output is
-// renamed into place only when whole, so two runs leave one whole file). Stop() ends the running
-// job and gives it back to the queue at once.
+// renamed into place only when whole, so two runs leave one whole file). A job that ends while
+// the queue cannot be reached is acknowledged once it can be, before another is taken. Stop()
+// ends the running job and gives it back to the queue at once.
 //
 // Borrows everything from its owner. Main thread: the ticks and the component's events.
 #include "farm/JobQueue.h"
@@ -58,7 +59,12 @@ public:
 
 private:
     void startJob(const QueuedJob& job);
+    struct Ended {
+        std::string id;
+        bool converted = false;
+    };
     void endJob(bool converted);
+    void acknowledge(const Ended& ended);
     void log(const std::string& line);
     // Runs a queue operation; a queue that cannot be reached is said once and tried again later.
     template <class F>
@@ -72,6 +78,7 @@ private:
     std::chrono::milliseconds claimTimeout_;
     Scheduler::TimerId timer_ = 0;
     std::optional<QueuedJob> job_;
+    std::optional<Ended> unacked_;  // finished while the queue could not be reached
     std::string output_;
     int ticksSinceRenew_ = 0;
     int ticksSinceSeen_ = 0;

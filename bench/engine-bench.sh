@@ -90,8 +90,11 @@ target_kbps() {  # the preset's video bit rate as the engine plans it
 }
 
 rows=$WORK/rows.txt
-# floor_of(cores) on a row: the least ratio the machine allows for the same work (see the report).
-FLOOR_AWK='function floor_of(cores) { return ($6 > 0) ? sprintf("%.2f", ($15 < $16 ? $15 : $16) / cores / $6) : "-" }'
+# On a row: ratio() is the cli's time (the engine's without it) over the ffmpeg tool's; floor_ratio(cores)
+# is the least ratio the machine allows for the same work (see the report).
+ROW_AWK='
+function ratio() { return (($4 == "nan") ? $5 : $4) / $6 }
+function floor_ratio(cores) { return ($6 > 0) ? sprintf("%.2f", ($15 < $16 ? $15 : $16) / cores / $6) : "-" }'
 stages=$WORK/stages.txt
 : >"$rows"
 : >"$stages"
@@ -208,8 +211,8 @@ section=$WORK/section.md
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
   awk -v cores="$(nproc)" '{rc = ($4=="nan") ? "-" : sprintf("%.2f", $4/$6);
         printf "| %s | %s | %s | %s | %s | %s | %s | %.2f | %.2f / %.2f | %s | %s / %.0f / %.0f | %s | %s | %s | %s | %s |\n",
-               $1, toupper($2), $3, $4, $5, $6, rc, $5/$6, $15, $16, floor_of(cores), ($7=="nan") ? "-" : sprintf("%.0f", $7/1024), $8/1024, $9/1024, $10, $11, $12, $13, $14}
-       '"$FLOOR_AWK" "$rows"
+               $1, toupper($2), $3, $4, $5, $6, rc, $5/$6, $15, $16, floor_ratio(cores), ($7=="nan") ? "-" : sprintf("%.0f", $7/1024), $8/1024, $9/1024, $10, $11, $12, $13, $14}
+       '"$ROW_AWK" "$rows"
   echo
   echo "### Where the engine's time goes"
   echo
@@ -257,11 +260,11 @@ section=$WORK/section.md
   echo
   echo "### The rules"
   echo
-  ratios=$(awk '$2!="mp3" && $6>0 {print (($4=="nan") ? $5 : $4) / $6}' "$rows")
+  ratios=$(awk '$2!="mp3" && $6>0 {print ratio()}'"$ROW_AWK" "$rows")
   echo "- Video presets slower than 0.8 of the ffmpeg tool: $(echo "$ratios" | awk '$1>0.8' | wc -l) of $(echo "$ratios" | wc -l); median ratio $(echo "$ratios" | median)."
-  above=$(awk -v cores="$(nproc)" '$2!="mp3" && $6>0 && (($4=="nan") ? $5 : $4) / $6 > 0.8 {
-                print $1, toupper($2), $3, sprintf("%.2f", (($4=="nan") ? $5 : $4) / $6), floor_of(cores)}
-           '"$FLOOR_AWK" "$rows")
+  above=$(awk -v cores="$(nproc)" '$2!="mp3" && $6>0 && ratio() > 0.8 {
+                print $1, toupper($2), $3, sprintf("%.2f", ratio()), floor_ratio(cores)}
+           '"$ROW_AWK" "$rows")
   echo "  Of these, $(echo "$above" | awk 'NF && $5>0.8' | wc -l) have a floor above 0.8 on this machine (the same work cannot take"
   echo "  less); the others (input, format, preset: ratio / floor):"
   echo "  $(echo "$above" | awk 'NF && $5<=0.8 {printf "%s%s %s %s: %s / %s", sep, $1, $2, $3, $4, $5; sep="; "} END {if (!sep) printf "none"}')."

@@ -1,5 +1,6 @@
 #include "engine/DecoderLanes.h"
 
+#include "engine/Encoders.h"
 #include "engine/EngineError.h"
 
 #include <chrono>
@@ -13,10 +14,8 @@ constexpr std::chrono::milliseconds kSlice{50};  // waits notice a cancelled job
 }  // namespace
 
 int DecoderLanes::lanesFor(const AVCodecParameters* stream, VideoCodec output) {
-    const bool encoderTakesEveryCore = output == VideoCodec::H264 || output == VideoCodec::H265;
-    return stream->codec_id == AV_CODEC_ID_MJPEG && !encoderTakesEveryCore && std::thread::hardware_concurrency() > 1
-               ? 2
-               : 1;
+    const bool coreLeft = !encoderFillsEveryCore(output) && std::thread::hardware_concurrency() > 1;
+    return stream->codec_id == AV_CODEC_ID_MJPEG && coreLeft ? 2 : 1;
 }
 
 DecoderLanes::DecoderLanes(std::vector<CodecContextPtr> decoders, BoundedQueue<FramePtr>& out, JobControl& control)

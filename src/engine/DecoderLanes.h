@@ -32,8 +32,9 @@ namespace pellucor::engine {
 class DecoderLanes {
 public:
     // How many decoders to open for a stream that is encoded with `output`: two for Motion JPEG
-    // on a machine with more than one core, else one. Not for H.264/H.265: their encoders keep
-    // every core busy themselves, so a second decoder wins no time and costs its picture pool.
+    // on a machine with more than one core, else one. Not beside an encoder that keeps every core
+    // busy itself (encoderFillsEveryCore): there a second decoder wins no time and costs its
+    // picture pool.
     static int lanesFor(const AVCodecParameters* stream, VideoCodec output);
 
     // `decoders`: lanesFor(stream, output) decoders of the same stream (more than one only for Motion

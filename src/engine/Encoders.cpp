@@ -61,8 +61,8 @@ CodecContextPtr openVideoEncoder(const VideoPlan& plan, bool globalHeader, int t
     }
     if (plan.scanOffset) av_opt_set_int(enc->priv_data, "scan_offset", 1, 0);
     if (globalHeader) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (plan.codec == VideoCodec::H264 || plan.codec == VideoCodec::H265) {
-        // x264 and x265 run their own frame threads; they pick how many. Their speed presets
+    if (encoderFillsEveryCore(plan.codec)) {
+        // x264 and x265 pick how many frame threads they run. Their speed presets
         // were chosen by quality per second on two cores (bench/results.md).
         enc->thread_count = 0;
         av_opt_set(enc->priv_data, "preset", plan.codec == VideoCodec::H264 ? kX264Preset : kX265Preset, 0);

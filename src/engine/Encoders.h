@@ -10,6 +10,9 @@ namespace pellucor::engine {
 inline constexpr const char* kX264Preset = "medium";
 inline constexpr const char* kX265Preset = "fast";
 
+// x264 and x265 run frame threads of their own and keep every core busy with them.
+inline bool encoderFillsEveryCore(VideoCodec codec) { return codec == VideoCodec::H264 || codec == VideoCodec::H265; }
+
 // Pixel format the video encoder takes (and the scaler must deliver).
 AVPixelFormat encoderPixelFormat(const VideoPlan& plan);
 

@@ -58,11 +58,12 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
-    void startJob(const QueuedJob& job);
     struct Ended {
         std::string id;
         bool converted = false;
     };
+
+    void startJob(const QueuedJob& job);
     void endJob(bool converted);
     void acknowledge(const Ended& ended);
     void log(const std::string& line);

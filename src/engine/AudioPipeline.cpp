@@ -140,7 +140,8 @@ void AudioPipeline::queueConverted(int got) {
     if (got <= dropped) return;
     std::vector<void*> planes(static_cast<std::size_t>(encoder_->ch_layout.nb_channels));
     const bool planar = av_sample_fmt_is_planar(encoder_->sample_fmt);
-    const int bytesPerSample = av_get_bytes_per_sample(encoder_->sample_fmt) * (planar ? 1 : encoder_->ch_layout.nb_channels);
+    const int bytesPerSample =
+        av_get_bytes_per_sample(encoder_->sample_fmt) * (planar ? 1 : encoder_->ch_layout.nb_channels);
     for (std::size_t c = 0; c < planes.size(); ++c)
         planes[c] = converted_->extended_data[planar ? c : 0] + static_cast<std::ptrdiff_t>(dropped) * bytesPerSample;
     check(av_audio_fifo_write(fifo_.get(), planes.data(), got - dropped), "buffer audio", Error_Internal);

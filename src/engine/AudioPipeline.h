@@ -30,7 +30,6 @@ public:
 
     std::int64_t decodedFrames() const { return decoded_; }
 
-
 private:
     void receiveFrames();
     void resample(const AVFrame* frame);

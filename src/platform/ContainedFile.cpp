@@ -41,7 +41,8 @@ std::optional<CheckedFile> resolveInside(const std::string& path, const std::str
         why = "it is not a regular file";
         return std::nullopt;
     }
-    return CheckedFile{*file, FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
+    return CheckedFile{*file,
+                       FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
 }
 
 UniqueFd openChecked(const std::string& path, const FileIdentity& expected, std::string& why) {

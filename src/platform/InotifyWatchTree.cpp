@@ -22,8 +22,7 @@ bool later(const timespec& a, const timespec& b) {
 }
 }  // namespace
 
-InotifyWatchTree::InotifyWatchTree(int inotifyFd, std::string root, std::uint32_t mask, bool subtree,
-                                   AddWatch addWatch)
+InotifyWatchTree::InotifyWatchTree(int inotifyFd, std::string root, std::uint32_t mask, bool subtree, AddWatch addWatch)
     : fd_(inotifyFd),
       root_(std::move(root)),
       mask_(mask),

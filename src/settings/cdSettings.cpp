@@ -122,12 +122,9 @@ std::string TcdSettings::ValueProblem(int position) const {
     };
     // A value outside these makes the window show no format or fails every conversion.
     const Range ranges[] = {
-        {&TcdSettings::PageIndex, 0, kOutputFormatCount - 1},
-        {&TcdSettings::MPEGCbbIdx, -1, PresetCount(FormatMPEG)},
-        {&TcdSettings::MP4CbbIdx, -1, PresetCount(FormatMP4)},
-        {&TcdSettings::WMVCbbIdx, -1, PresetCount(FormatWMV)},
-        {&TcdSettings::FLVCbbIdx, -1, PresetCount(FormatFLV)},
-        {&TcdSettings::MOVCbbIdx, -1, PresetCount(FormatMOV)},
+        {&TcdSettings::PageIndex, 0, kOutputFormatCount - 1},  {&TcdSettings::MPEGCbbIdx, -1, PresetCount(FormatMPEG)},
+        {&TcdSettings::MP4CbbIdx, -1, PresetCount(FormatMP4)}, {&TcdSettings::WMVCbbIdx, -1, PresetCount(FormatWMV)},
+        {&TcdSettings::FLVCbbIdx, -1, PresetCount(FormatFLV)}, {&TcdSettings::MOVCbbIdx, -1, PresetCount(FormatMOV)},
         {&TcdSettings::MP3CbbIdx, -1, PresetCount(FormatMP3)},
     };
     const PublishedPropertyInfo& info = PublishedProperty(position);

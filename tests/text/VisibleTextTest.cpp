@@ -19,8 +19,15 @@ TEST(VisibleText, ShowsWhatANameCouldDoAndKeepsTheRest) {
         {"tab", "a\tb", "a\\tb"},
         {"escape sequences", "\x1b[2J\x1b]0;title\x07.avi", "\\x1b[2J\\x1b]0;title\\x07.avi"},
         {"NUL and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
-        {"C1 controls", "a\xc2\x85" "b\xc2\x9b" "c", "a\\u0085b\\u009bc"},
-        {"line and paragraph separators", "a\xe2\x80\xa8" "b\xe2\x80\xa9", "a\\u2028b\\u2029"},
+        {"C1 controls",
+         "a\xc2\x85"
+         "b\xc2\x9b"
+         "c",
+         "a\\u0085b\\u009bc"},
+        {"line and paragraph separators",
+         "a\xe2\x80\xa8"
+         "b\xe2\x80\xa9",
+         "a\\u2028b\\u2029"},
         {"a backslash", "back\\slash\\n", "back\\\\slash\\\\n"},
         {"bytes that are not UTF-8", "bad\xff\xfe.avi", "bad\\xFF\\xFE.avi"},
         {"a sequence cut short", "cut\xe6\x9d", "cut\\xE6\\x9D"},

@@ -91,8 +91,8 @@ int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std
         try {
             AppSettings->SaveSettings();
         } catch (const std::exception& e) {
-            err << "pellucor-cli settings: " << AppSettings->PublishedPropertyName(*p) << " was not stored: " << e.what()
-                << '\n';
+            err << "pellucor-cli settings: " << AppSettings->PublishedPropertyName(*p)
+                << " was not stored: " << e.what() << '\n';
             AppSettings->setPropertyText(*p, before);  // nothing left over for the save at exit
             return kExitFailed;
         }

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +181,66 @@ TEST(DecoderLanes, TwoDecodersGiveWhatOneGives) {
             else
                 EXPECT_EQ(two.perLane[1], 0) << "the second decoder joined a stream it cannot share";
         }();
+    }
+}
+
+// Where the first segment with `marker` starts (its FF byte) in a picture, or 0.
+std::size_t segment(const Bytes& jpeg, std::uint8_t marker) {
+    for (std::size_t at = 2; at + 4 <= jpeg.size() && jpeg[at] == 0xFF;) {
+        if (jpeg[at + 1] == marker) return at;
+        at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+    }
+    return 0;
+}
+
+// One damaged byte in one picture costs that picture at most: the tables a decoder refuses (and
+// the garbage of a segment that no longer adds up) must never reach the pictures after it, or
+// the second decoder would lose every picture from there on while one decoder loses none.
+TEST(DecoderLanes, ADamagedPictureCostsItselfAlone) {
+    const std::vector<Bytes> plain = encodePictures([](int) { return 4; });
+    constexpr int kDamaged = 10;
+    struct Case {
+        std::string name;
+        std::vector<Bytes> stream;
+    };
+    std::vector<Case> cases;
+    auto patched = [&](const std::string& name, std::uint8_t marker, std::size_t offset, std::uint8_t value) {
+        std::vector<Bytes> stream = plain;
+        const std::size_t at = segment(stream[kDamaged], marker);
+        if (at == 0) throw std::runtime_error("the encoder wrote no such segment");
+        stream[kDamaged][at + 4 + offset] = value;
+        cases.push_back({name, std::move(stream)});
+    };
+    patched("Huffman table of class 2", 0xC4, 0, 0x20);
+    patched("quantisation table number 4", 0xDB, 0, 0x04);
+    patched("Huffman table with more codes than fit", 0xC4, 1, 0x03);
+    // Single flipped bits anywhere in the headers, as a bad disc leaves them.
+    std::mt19937 random(2026);
+    for (int i = 0; i < 40; ++i) {
+        std::vector<Bytes> stream = plain;
+        const std::size_t byte = 2 + random() % 398;
+        const int bit = static_cast<int>(random() % 8);
+        stream[kDamaged][byte] ^= static_cast<std::uint8_t>(1 << bit);
+        cases.push_back({"bit " + std::to_string(bit) + " of byte " + std::to_string(byte) + " flipped", stream});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result one = decodeAll(c.stream, 1);
+        const Result two = decodeAll(c.stream, 2);
+        std::map<std::int64_t, const std::string*> byTime;
+        for (std::size_t i = 0; i < two.times.size(); ++i) byTime[two.times[i]] = &two.pictures[i];
+        int lost = 0;
+        for (std::size_t i = 0; i < one.times.size(); ++i) {
+            if (one.times[i] == kDamaged) continue;
+            const auto found = byTime.find(one.times[i]);
+            if (found == byTime.end())
+                ++lost;
+            else
+                EXPECT_TRUE(*found->second == one.pictures[i]) << "picture " << one.times[i] << " differs";
+        }
+        EXPECT_EQ(lost, 0) << "two decoders lost pictures that one decoder gives";
+        EXPECT_GE(one.times.size(), static_cast<std::size_t>(kPictures - 1))
+            << "one decoder lost more than the damaged picture";
     }
 }
 

@@ -8,12 +8,6 @@
 namespace pellucor::app {
 namespace {
 
-// The stored preset index of each format, by format index.
-std::int32_t TcdSettings::*const kStoredIndex[ProfileLists::kFormats] = {
-    &TcdSettings::MPEGCbbIdx, &TcdSettings::MP4CbbIdx, &TcdSettings::WMVCbbIdx,
-    &TcdSettings::FLVCbbIdx,  &TcdSettings::MOVCbbIdx, &TcdSettings::MP3CbbIdx,
-};
-
 // Restoring and storing walk the lists in this order.
 constexpr int kStoreOrder[ProfileLists::kFormats] = {FormatMPEG, FormatMP4, FormatWMV, FormatMOV, FormatFLV, FormatMP3};
 
@@ -38,18 +32,18 @@ int ProfileLists::selection(int format) const {
 void ProfileLists::RestoreSelections(const TcdSettings& settings) {
     for (int f : kStoreOrder) {
         QComboBox* list = lists_[f];
-        const std::int32_t stored = settings.*kStoredIndex[f];
+        const std::int32_t stored = PresetSelection(settings, f);
         const QSignalBlocker quiet(list);  // a selection set by the program applies no preset
         list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : -1);
     }
 }
 
 void ProfileLists::StoreSelections(TcdSettings& settings) const {
-    for (int f : kStoreOrder) settings.*kStoredIndex[f] = lists_[f]->currentIndex();
+    for (int f : kStoreOrder) PresetSelection(settings, f) = lists_[f]->currentIndex();
 }
 
 void ProfileLists::StoreSelection(int format, TcdSettings& settings) const {
-    if (format >= 0 && format < kFormats) settings.*kStoredIndex[format] = lists_[format]->currentIndex();
+    if (format >= 0 && format < kFormats) PresetSelection(settings, format) = lists_[format]->currentIndex();
 }
 
 void ProfileLists::ApplyProfilePreset(int format, TcdSettings& settings) const {

@@ -19,22 +19,27 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// The stored value: nullopt when there is none (no key, no value, or an empty one); "English.lng"
-// when it cannot be read.
-std::optional<std::string> ReadLanguageValue(const std::string& keyAndValue, const std::filesystem::path& hive) {
+// The stored value: nullopt when there is none (no key, no value, or an empty one). When it
+// cannot be read, "English.lng" and why in `problem`.
+std::optional<std::string> ReadLanguageValue(const std::string& keyAndValue, const std::filesystem::path& hive,
+                                             std::string& problem) {
     const std::size_t split = keyAndValue.rfind('\\');
     const std::string keyPath = split == std::string::npos ? std::string() : keyAndValue.substr(0, split);
     const std::string valueName = split == std::string::npos ? keyAndValue : keyAndValue.substr(split + 1);
     try {
         platform::RegistryKey key(hive.empty() ? platform::defaultHivePath() : hive);
-        if (!key.openKey(keyPath, false))
-            return key.hiveError().empty() ? std::nullopt : std::optional<std::string>(kDefaultLanguageFile);
+        if (!key.openKey(keyPath, false)) {
+            if (key.hiveError().empty()) return std::nullopt;
+            problem = key.hiveError();
+            return kDefaultLanguageFile;
+        }
         std::string value = key.readString(valueName);
         if (value.empty()) return std::nullopt;
         return value;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A value of another type (RegistryError): choosing a language is no reason to stop the
         // program, and English is always there to fall back on.
+        problem = e.what();
     }
     return kDefaultLanguageFile;
 }
@@ -80,8 +85,10 @@ LanguageChoice ChooseLanguageFile(const std::string& keyAndValue, const Language
     const std::string programDirectory =
         places.programDirectory.empty() ? platform::programDirectory() : places.programDirectory;
     LanguageChoice choice;
-    std::optional<std::string> name = ReadLanguageValue(keyAndValue, places.hive);
-    choice.reason = name ? LanguageReason::Stored : LanguageReason::Desktop;
+    std::optional<std::string> name = ReadLanguageValue(keyAndValue, places.hive, choice.problem);
+    choice.reason = !choice.problem.empty() ? LanguageReason::Unreadable
+                    : name                  ? LanguageReason::Stored
+                                            : LanguageReason::Desktop;
     if (!name) {
         choice.desktopLanguage = EnvironmentLanguage(places.environment);
         const std::string desktop = DesktopLanguageName(choice.desktopLanguage);
@@ -92,7 +99,7 @@ LanguageChoice ChooseLanguageFile(const std::string& keyAndValue, const Language
     choice.path = ProgramFilePath(*name, programDirectory);
     if (!FileExists(choice.path)) {
         choice.path = ProgramFilePath(kDefaultLanguageFile, programDirectory);
-        choice.reason = LanguageReason::Default;
+        if (choice.reason != LanguageReason::Unreadable) choice.reason = LanguageReason::Default;
     }
     return choice;
 }

@@ -35,15 +35,17 @@ struct LanguageFilePlaces {
 
 // Why a language file was chosen.
 enum class LanguageReason {
-    Stored,   // the stored value names a file that exists
-    Desktop,  // no value is stored: the environment's language has a file
-    Default,  // English.lng: neither of the above
+    Stored,      // the stored value names a file that exists
+    Desktop,     // no value is stored: the environment's language has a file
+    Default,     // English.lng: neither of the above
+    Unreadable,  // English.lng: the stored choice could not be read (why: LanguageChoice::problem)
 };
 
 struct LanguageChoice {
     std::string path;
     LanguageReason reason = LanguageReason::Default;
     std::string desktopLanguage;  // the environment's language code ("de"), when it names one
+    std::string problem;          // why the stored choice could not be read (Unreadable)
 };
 
 // keyAndValue is a key path below HKEY_CURRENT_USER and a value name in one text, the part after

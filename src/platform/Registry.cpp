@@ -13,6 +13,11 @@
 
 namespace pellucor::platform {
 
+HiveUpgradeLock::HiveUpgradeLock(const std::filesystem::path& hive)
+    : lock_(std::make_unique<regfile::HiveLock>(hive.string() + ".upgrade", true)) {}
+
+HiveUpgradeLock::~HiveUpgradeLock() = default;
+
 namespace {
 
 constexpr const char* kRoot = "HKEY_CURRENT_USER";

@@ -18,12 +18,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/RegFile.h"
+
+namespace pellucor::platform::regfile {
+class HiveLock;
+}
 
 namespace pellucor::platform {
 
@@ -40,6 +45,22 @@ std::filesystem::path defaultHivePath();
 
 // Messages about hives that could not be read and were moved aside, collected since start.
 std::vector<std::string> takeHiveMessages();
+
+// Held while a process reads, changes and writes several values as one step (bringing stored
+// values up to date after a program update): another process doing the same waits for it, and
+// then reads what this one wrote. A lock of its own, beside the one each read and write takes,
+// so the values can be read and written while it is held. Without a folder for the hive (nothing
+// stored yet) it is taken on a lock file it makes there.
+class HiveUpgradeLock {
+public:
+    explicit HiveUpgradeLock(const std::filesystem::path& hive = defaultHivePath());
+    ~HiveUpgradeLock();
+    HiveUpgradeLock(const HiveUpgradeLock&) = delete;
+    HiveUpgradeLock& operator=(const HiveUpgradeLock&) = delete;
+
+private:
+    std::unique_ptr<regfile::HiveLock> lock_;
+};
 
 class RegistryKey {
 public:

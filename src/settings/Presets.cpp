@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <variant>
 
 namespace pellucor {
@@ -135,6 +137,35 @@ void write(TcdSettings& settings, const Member& member, const Value& value) {
 }
 
 }  // namespace
+
+std::int32_t& PresetSelection(TcdSettings& settings, int format) {
+    static constexpr std::array<std::int32_t TcdSettings::*, kOutputFormatCount> kSelections = {
+        &S::MPEGCbbIdx, &S::MP4CbbIdx, &S::WMVCbbIdx, &S::FLVCbbIdx, &S::MOVCbbIdx, &S::MP3CbbIdx};
+    if (format < 0 || format >= kOutputFormatCount)
+        throw std::out_of_range("no output format " + std::to_string(format));
+    return settings.*kSelections[static_cast<std::size_t>(format)];
+}
+
+std::int32_t PresetSelection(const TcdSettings& settings, int format) {
+    return PresetSelection(const_cast<TcdSettings&>(settings), format);
+}
+
+void FillUnstoredFromSelectedPresets(TcdSettings& settings) {
+    for (int format = 0; format < kOutputFormatCount; ++format) {
+        const int item = PresetSelection(settings, format);
+        if (item < 0 || item >= PresetCount(format)) continue;  // the custom profile: its values stand
+        TcdSettings preset;
+        preset.Assign(settings);
+        preset.AutoLoad = false;  // a scratch copy: never saved
+        preset.RegistryKey.clear();
+        ApplyPreset(preset, format, item);
+        for (int p = 0; p < settings.PublishedPropertyCount(); ++p) {
+            if (settings.IsExcluded(settings.PublishedPropertyName(p)) || settings.StoredInHive(p)) continue;
+            const std::string value = preset.propertyText(p);
+            if (value != settings.propertyText(p)) settings.setPropertyText(p, value);
+        }
+    }
+}
 
 void MigratePresetPositions(TcdSettings& settings, std::int32_t fromVersion) {
     if (fromVersion >= 2) return;

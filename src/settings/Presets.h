@@ -41,6 +41,15 @@ inline constexpr const char* kPresetsVersionValue = "PresetsVersion";
 // now: the custom items keep meaning the custom items.
 void MigratePresetPositions(TcdSettings& settings, std::int32_t fromVersion);
 
+// The stored selection of a format's list (MPEGCbbIdx and its sisters), by format index 0 to 5.
+std::int32_t& PresetSelection(TcdSettings& settings, int format);
+std::int32_t PresetSelection(const TcdSettings& settings, int format);
+
+// Where the hive held none of a profile value that the selected preset of its format writes,
+// that value becomes the preset's: what the list shows selected is what is converted, also on a
+// fresh account whose defaults were never a preset's.
+void FillUnstoredFromSelectedPresets(TcdSettings& settings);
+
 // Writes preset `item` of `format` into settings: the values common to the format's presets and
 // the item's own row. The custom item, no selection (-1) and any index outside the list write
 // nothing; nothing else is touched (other formats, the preset indices, the WMV list positions

@@ -14,6 +14,10 @@ SettingsModule::SettingsModule(std::optional<std::filesystem::path> hive) {
     AppSettings = new TcdSettings();
     if (hive) AppSettings->HivePath = *hive;
     AppSettings->RegistryKey = kSettingsKey;
+    // Loading and bringing the stored values up to date are one step: a process started at the
+    // same moment as another must not load values from before the other's update and then keep
+    // them as if they were after it.
+    const platform::HiveUpgradeLock upgrading(AppSettings->HivePath);
     try {
         messages_ = AppSettings->LoadSettings();
     } catch (const std::exception& e) {
@@ -25,22 +29,23 @@ SettingsModule::SettingsModule(std::optional<std::filesystem::path> hive) {
     if (const std::string& problem = AppSettings->HiveProblem(); !problem.empty()) {
         std::cerr << "Pellucor: " << problem << std::endl;
         messages_.push_back(problem);
-    } else if (std::string error = migratePresets(); !error.empty()) {
+    } else if (std::string error = bringUpToDate(); !error.empty()) {
         std::cerr << "Pellucor: " << error << std::endl;
         messages_.push_back(std::move(error));
     }
     for (std::string& m : platform::takeHiveMessages()) messages_.push_back(std::move(m));
 }
 
-std::string SettingsModule::migratePresets() {
+std::string SettingsModule::bringUpToDate() {
     try {
         platform::RegistryKey key(AppSettings->HivePath);
         if (!key.openKey(kSettingsKey, true)) return {};
         const std::int32_t version = key.valueExists(kPresetsVersionValue) ? key.readInteger(kPresetsVersionValue) : 1;
+        MigratePresetPositions(*AppSettings, version);
+        FillUnstoredFromSelectedPresets(*AppSettings);
         if (version >= kPresetsVersion) return {};
         // The moved positions and the version that says so are stored together, at once: a
         // later save could otherwise pair new positions with no version, or the reverse.
-        MigratePresetPositions(*AppSettings, version);
         AppSettings->SaveSettings();
         key.writeInteger(kPresetsVersionValue, kPresetsVersion);
         key.closeKey();

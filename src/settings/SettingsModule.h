@@ -2,7 +2,9 @@
 // The settings' module start-up and shutdown, as one object: the GUI program and pellucor-cli
 // both begin main() with `SettingsModule module;`, so both load and save AppSettings the same way.
 //
-// Start-up: AppSettings is created, given "Software\Tamrix\Pellucor\Setting" and loaded. Values
+// Start-up: AppSettings is created, given "Software\Tamrix\Pellucor\Setting" and loaded, and
+// brought up to date (preset positions of older lists moved, profile values the hive lacks taken
+// from the selected presets), under a lock that makes this one step among processes. Values
 // that could not be read keep their defaults; their messages, those of a hive that had to be
 // moved aside, and that of a hive that exists but cannot be read (whose file is then left alone),
 // are kept for the main window (messages()). The load messages go to standard error here; the
@@ -37,8 +39,9 @@ public:
     std::string save();
 
 private:
-    // Preset positions stored under an earlier version of the lists, moved to the same items.
-    std::string migratePresets();
+    // Preset positions stored under an earlier version of the lists, moved to the same items;
+    // profile values the hive lacks, taken from the selected presets.
+    std::string bringUpToDate();
 
     std::vector<std::string> messages_;
 };

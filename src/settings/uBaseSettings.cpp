@@ -120,6 +120,7 @@ std::vector<std::string> TBaseSettings::LoadSettings() {
     if (RegistryKey.empty()) return messages;
     const int count = PublishedPropertyCount();
     stored_.assign(static_cast<std::size_t>(count), std::nullopt);
+    inHive_.assign(static_cast<std::size_t>(count), false);
     hiveProblem_.clear();
     platform::RegistryKey key(HivePath);
     if (!key.openKey(RegistryKey, true)) {
@@ -154,6 +155,7 @@ std::vector<std::string> TBaseSettings::LoadSettings() {
             continue;
         }
         stored_[p] = propertyText(p);
+        inHive_[p] = true;
     }
     key.closeKey();
     return messages;

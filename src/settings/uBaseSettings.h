@@ -94,6 +94,11 @@ public:
     // that is outside its range (ValueProblem); such a property keeps the value it had. A hive
     // that exists but cannot be read leaves every property as it was and sets HiveProblem().
     virtual std::vector<std::string> LoadSettings();
+    // Whether the last load found a value for the property at position in the hive (false for
+    // a value it lacked and for one that could not be read).
+    bool StoredInHive(int position) const {
+        return position >= 0 && position < static_cast<int>(inHive_.size()) && inHive_[position];
+    }
     // Why the last load could not read the hive at all (empty when it could): the file, the cause,
     // and that changes of this session are not stored.
     const std::string& HiveProblem() const { return hiveProblem_; }
@@ -136,6 +141,7 @@ private:
     // save; empty where unknown (never loaded, or a value that could not be read), which the next
     // save writes.
     std::vector<std::optional<std::string>> stored_;
+    std::vector<bool> inHive_;  // per position, as StoredInHive says
     std::string hiveProblem_;
 };
 

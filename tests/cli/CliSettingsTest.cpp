@@ -3,11 +3,13 @@
 #include "settings/ExpectedSettings.h"
 #include "fixtures/TempDir.h"
 #include "app/cli/Cli.h"
+#include "settings/Presets.h"
 #include "settings/SettingsModule.h"
 #include "settings/cdSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -109,9 +111,14 @@ TEST(CliSettingsVerb, SetStoresTypedValues) {
     EXPECT_EQ(runInProcess({"settings", "get", "MP3CbbIdx"}).out, "-1\n");
 }
 
+// A fresh account: every setting at its default, but for the profile values the selected preset
+// (the first of each list) writes, which are that preset's.
 TEST(CliSettingsVerb, ListShowsEverySettingInOrder) {
     TempDir dir;
     SettingsModule module(dir / "user.reg");
+    pellucor::TcdSettings presets;
+    presets.AutoLoad = false;
+    for (int format = 0; format < pellucor::kOutputFormatCount; ++format) pellucor::ApplyPreset(presets, format, 0);
     AppSettings->Indir = "two\nlines";
     const Outcome r = runInProcess({"settings", "list"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -127,7 +134,11 @@ TEST(CliSettingsVerb, ListShowsEverySettingInOrder) {
         if (expected[i].defaultText && *expected[i].defaultText) {
             std::string value;
             std::getline(row >> std::ws, value);
-            EXPECT_EQ(value, expected[i].defaultText) << listed[i];
+            const std::string preset = presets.propertyText(*presets.FindPublishedProperty(expected[i].name));
+            const pellucor::TcdSettings defaults;
+            const bool presetWrites =
+                preset != defaults.propertyText(*defaults.FindPublishedProperty(expected[i].name));
+            EXPECT_EQ(value, presetWrites ? preset : std::string(expected[i].defaultText)) << listed[i];
         }
     }
     EXPECT_NE(r.out.find("two\\nlines"), std::string::npos) << "a line break is shown, not printed";
@@ -196,7 +207,7 @@ TEST_F(CliProgram, ABrokenHiveIsMovedAsideAndTheRunGoesOn) {
     writeFile(hive, "this is not a registry file\n");
     const Outcome r = run({"settings", "get", "MOVAudioBitrate"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "320\n");
+    EXPECT_EQ(r.out, "128\n") << "a fresh start: the selected preset's";
     EXPECT_NE(r.err.find(hive.string() + ".bad-"), std::string::npos) << r.err;
     EXPECT_NE(readFile(hive).find("Windows Registry Editor Version 5.00"), std::string::npos);
 }
@@ -236,6 +247,14 @@ TEST_F(CliProgram, AnUnreadableHiveIsReportedAndLeftAlone) {
     r = run({"settings", "set", "MOVAudioBitrate", "128"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("MOVAudioBitrate was not stored"), std::string::npos) << r.err;
+    // The value the verb said was not stored is not kept either: no save at the end tries it again.
+    EXPECT_EQ(r.err.find("could not be stored"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("could not be saved"), std::string::npos) << r.err;
+
+    r = run({"language"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.find("chosen: the stored"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the default: the stored choice could not be read ("), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::is_directory(hive));
     for (const auto& entry : std::filesystem::directory_iterator(hive.parent_path()))
         EXPECT_EQ(entry.path().filename().string().rfind("user.reg.tmp", 0), std::string::npos) << entry.path();
@@ -289,6 +308,72 @@ TEST_F(CliProgram, PresetsListsEveryFormatsItemsAndMarksTheStoredOne) {
     for (const char* format : {"mpeg\n", "\nmp4\n", "\nwmv\n", "\nflv\n", "\nmov\n", "\nmp3\n"})
         EXPECT_NE(r.out.find(format), std::string::npos) << format;
     EXPECT_EQ(run({"presets", "--format", "avi"}).code, 2);
+}
+
+// The preset chosen on the command line is the one the lists show selected afterwards.
+TEST_F(CliProgram, APresetGivenToWatchIsTheOneSelected) {
+    for (const char* folder : {"in", "out", "log"}) std::filesystem::create_directories(home / folder);
+    ASSERT_EQ(run({"settings", "set", "MP4CbbIdx", "0"}).code, 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("HOME", home.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(PELLUCOR_CLI_PATH, PELLUCOR_CLI_PATH, "watch", "--in", (home / "in").c_str(), "--out",
+                (home / "out").c_str(), "--log", (home / "log").c_str(), "--format", "mp4", "--preset", "4",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Run stores the folders at once: once the input folder is stored, the watcher is running.
+    for (int i = 0; i < 3000 && readFile(hive).find("\"Indir\"=\"" + (home / "in").string()) == std::string::npos; ++i)
+        ::usleep(10000);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the watcher did not end on SIGTERM";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const Outcome r = run({"presets", "--format", "mp4"});
+    EXPECT_NE(r.out.find("\n  * 4  H.264 - plays"), std::string::npos) << r.out;
+    EXPECT_EQ(run({"settings", "get", "MP4Compression"}).out, "H264\n");
+}
+
+// Several runs started at once on a hive from before the H.264 presets: each moves the stored
+// positions once, under the hive's lock, so every one of them shows the custom item the user chose
+// (a run that loaded before another's move and checked the version after it kept the old
+// position, which now names the H.264 preset).
+TEST_F(CliProgram, RunsStartedAtOnceBringTheHiveUpToDateOnce) {
+    constexpr int kRounds = 24, kRuns = 4;  // the race showed in about one round of 25 before the lock
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        writeFile(hive, "Windows Registry Editor Version 5.00\n\n"
+                        "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor\\Setting]\n\"MP4CbbIdx\"=dword:00000004\n");
+        std::vector<pid_t> runs;
+        for (int i = 0; i < kRuns; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::setenv("HOME", home.path().c_str(), 1);
+                ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+                const std::string out = (home / ("presets" + std::to_string(i))).string();
+                const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(fd, 1);
+                ::execl(PELLUCOR_CLI_PATH, PELLUCOR_CLI_PATH, "presets", "--format", "mp4",
+                        static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            runs.push_back(pid);
+        }
+        for (pid_t pid : runs) ::waitpid(pid, nullptr, 0);
+        for (int i = 0; i < kRuns; ++i) {
+            const std::string out = readFile(home / ("presets" + std::to_string(i)));
+            EXPECT_NE(out.find("\n  * -  [Custom MP4]\n"), std::string::npos) << "run " << i << ":\n" << out;
+        }
+        const std::string text = readFile(hive);
+        EXPECT_NE(text.find("\"MP4CbbIdx\"=dword:00000008\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\"PresetsVersion\"=dword:00000002\n"), std::string::npos) << text;
+        if (::testing::Test::HasFailure()) break;
+    }
 }
 
 // Which language file and why, and choosing one for the next start.

@@ -1,6 +1,7 @@
 // The module start-up and shutdown of AppSettings: load at start, messages kept, save at the end.
 #include "fixtures/TempDir.h"
 #include "platform/Registry.h"
+#include "settings/Presets.h"
 #include "settings/SettingsModule.h"
 #include "settings/cdSettings.h"
 
@@ -95,6 +96,40 @@ TEST(SettingsModule, StoredPresetPositionsKeepTheirMeaningAcrossTheNewPresets) {
             << c.name << "\n"
             << text;
     }
+}
+
+// What the list shows selected is what is converted: where the hive holds no profile value, the
+// selected preset's stands (a fresh account's defaults were never a preset's: MOV at 320 kbit/s
+// beside a preset that says 128). A stored value and a custom selection are left as they are.
+TEST(SettingsModule, UnstoredProfileValuesAreTheSelectedPresets) {
+    TempDir dir;
+    const auto hive = dir / "user.reg";
+    {
+        SettingsModule module(hive);
+        for (int format = 0; format < pellucor::kOutputFormatCount; ++format) {
+            pellucor::TcdSettings expected;
+            expected.Assign(*AppSettings);
+            expected.AutoLoad = false;
+            expected.RegistryKey.clear();
+            pellucor::ApplyPreset(expected, format, 0);
+            for (int p = 0; p < expected.PublishedPropertyCount(); ++p) {
+                if (expected.IsExcluded(expected.PublishedPropertyName(p))) continue;
+                EXPECT_EQ(AppSettings->propertyText(p), expected.propertyText(p))
+                    << "format " << format << ": " << expected.PublishedPropertyName(p);
+            }
+        }
+        EXPECT_EQ(AppSettings->MOVAudioBitrate, "128");
+        EXPECT_EQ(AppSettings->MP4AudioCodec, "AAC");
+    }
+    EXPECT_NE(readFile(hive).find("\"MOVAudioBitrate\"=\"128\"\n"), std::string::npos) << "stored as converted";
+
+    writeFile(hive, kHeader + kSection +
+                        "\"MOVAudioBitrate\"=\"320\"\n\"MOVCbbIdx\"=dword:00000000\n\"WMVCbbIdx\"=dword:00000006\n"
+                        "\"PresetsVersion\"=dword:00000002\n");
+    SettingsModule module(hive);
+    EXPECT_EQ(AppSettings->MOVAudioBitrate, "320") << "a stored value stays";
+    EXPECT_EQ(AppSettings->MP4AudioCodec, "AAC") << "the unstored rest is the preset's";
+    EXPECT_EQ(AppSettings->WMVFramerate, pellucor::TcdSettings().WMVFramerate) << "a custom selection takes nothing";
 }
 
 TEST(SettingsModule, UsesTheUsersHiveUnderXdgConfigHome) {

@@ -55,7 +55,10 @@ bool FormatOptions::applyTo(TcdSettings& settings, std::ostream& err) const {
         return false;
     }
     settings.PageIndex = f;
-    if (preset >= 0) ApplyPreset(settings, f, preset);
+    if (preset >= 0) {
+        ApplyPreset(settings, f, preset);
+        PresetSelection(settings, f) = preset;  // the list shows what the profile now is
+    }
     return true;
 }
 

@@ -21,8 +21,8 @@ struct FormatOptions {
     // When args[i] is --format or --preset with a value: consumes both (i moves to the value)
     // and returns true. A bad value sets failed, says why on err and returns false.
     bool parse(const std::vector<std::string>& args, std::size_t& i, std::ostream& err);
-    // Sets settings.PageIndex and writes the preset's values. False, with the reason on err,
-    // when the format or preset does not exist.
+    // Sets settings.PageIndex, writes the preset's values and selects it in its format's list.
+    // False, with the reason on err, when the format or preset does not exist.
     bool applyTo(TcdSettings& settings, std::ostream& err) const;
 };
 

@@ -40,6 +40,9 @@ int runLanguageVerb(const std::vector<std::string>& args, std::ostream& out, std
         case lang::LanguageReason::Default:
             out << "the default: no stored choice, and no file for the desktop's language\n";
             break;
+        case lang::LanguageReason::Unreadable:
+            out << "the default: the stored choice could not be read (" << text::VisibleText(choice.problem) << ")\n";
+            break;
         }
         return kExitOk;
     }

@@ -18,13 +18,6 @@ namespace {
 constexpr std::array<const char*, kOutputFormatCount> kLists = {"cbbmpeg",       "cbbmp4profile", "cbbwmvprofile",
                                                                 "cbbflvprofile", "cbbmovprofile", "cbbMP3profile"};
 
-std::int32_t storedChoice(const TcdSettings& s, int format) {
-    const std::int32_t TcdSettings::*const stored[] = {&TcdSettings::MPEGCbbIdx, &TcdSettings::MP4CbbIdx,
-                                                       &TcdSettings::WMVCbbIdx,  &TcdSettings::FLVCbbIdx,
-                                                       &TcdSettings::MOVCbbIdx,  &TcdSettings::MP3CbbIdx};
-    return s.*stored[format];
-}
-
 // The items as the window shows them: the language file's, when it gives the whole list.
 std::vector<std::string> itemTexts(const lang::IniFile& language, int format) {
     const std::vector<std::string>& builtIn = PresetItems(format);
@@ -50,7 +43,7 @@ int runPresetsVerb(const std::vector<std::string>& args, std::ostream& out, std:
         if (format.format >= 0 && f != format.format) continue;
         out << FormatName(f) << "\n";
         const std::vector<std::string> items = itemTexts(language, f);
-        const std::int32_t chosen = storedChoice(*AppSettings, f);
+        const std::int32_t chosen = PresetSelection(*AppSettings, f);
         for (int i = 0; i < static_cast<int>(items.size()); ++i) {
             const bool custom = i == PresetCount(f);
             out << (i == chosen ? "  * " : "    ") << (custom ? std::string("-") : std::to_string(i))

@@ -79,6 +79,7 @@ int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std
         if (args.size() != 3) return usageError(err, "set takes a setting name and a value");
         const std::optional<int> p = findSetting(args[1], err);
         if (!p) return kExitUsage;
+        const std::string before = AppSettings->propertyText(*p);
         try {
             AppSettings->setPropertyText(*p, args[2]);
         } catch (const PropertyValueError& e) {
@@ -87,7 +88,6 @@ int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std
             return kExitUsage;
         }
         // Stored before the verb says it is done: a value that only lives in memory is not set.
-        const std::string before = AppSettings->propertyText(*p);
         try {
             AppSettings->SaveSettings();
         } catch (const std::exception& e) {

@@ -32,7 +32,9 @@ std::string lineBreakBefore(int fd, off_t size, const std::string& path) {
 }  // namespace
 
 void appendRecordDurably(const std::string& path, const std::string& record) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: whoever may drop files into the log folder could otherwise send
+    // every line into a file of the user's choosing.
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) fail(errno, path);
     auto closeAndFail = [&](int err) {
         ::close(fd);  // also releases the flock
@@ -43,6 +45,7 @@ void appendRecordDurably(const std::string& path, const std::string& record) {
 
     struct stat st {};
     if (::fstat(fd, &st) != 0) closeAndFail(errno);
+    if (!S_ISREG(st.st_mode)) closeAndFail(ENOTSUP);
     std::string text;
     try {
         text = lineBreakBefore(fd, st.st_size, path) + record;

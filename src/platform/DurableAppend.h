@@ -6,7 +6,8 @@ namespace pellucor::platform {
 
 // Appends one record, which ends with a line feed, to the file at path (created when missing,
 // mode 0644 less the umask), then flushes it to disk. Raises std::system_error with the path in
-// its text on any failure.
+// its text on any failure: ELOOP when the path is a symbolic link (never followed), ENOTSUP when
+// it is something other than a regular file (a FIFO, a device).
 //
 // Nothing the file holds is ever taken away. When it does not end with a line feed (the start
 // of a record a killed process left, or a last line written by hand or by another tool without

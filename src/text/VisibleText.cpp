@@ -40,6 +40,14 @@ void appendHex(std::string& out, const char* format, unsigned value) {
     out += text;
 }
 
+// Characters that change how the text around them is shown rather than showing anything: line
+// and paragraph separators, and the direction embeddings, overrides and isolates, with which
+// "txt.exe" can be made to read as "exe.txt".
+bool rearrangesText(char32_t code) {
+    return (code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029 || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
 }  // namespace
 
 std::string VisibleText(std::string_view text) {
@@ -61,7 +69,7 @@ std::string VisibleText(std::string_view text) {
         default:
             if (code < 0x20 || code == 0x7F)
                 appendHex(out, "\\x%02x", static_cast<unsigned>(code));
-            else if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029)
+            else if (rearrangesText(code))
                 appendHex(out, "\\u%04x", static_cast<unsigned>(code));
             else
                 out.append(text.substr(0, length));

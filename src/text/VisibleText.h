@@ -4,8 +4,9 @@
 // A file's name comes from whoever made the file; in a watched folder, from strangers. Written
 // raw it could split a log line in two (and forge the next one), drive the terminal with escape
 // sequences, or break readers that expect UTF-8. VisibleText writes what could do so as escapes
-// that show it: control characters (C0, DEL, C1, and the Unicode line and paragraph separators)
-// as \r, \n, \t, \x1b, \u0085, \u2028, a backslash as \\ (so an escape is never ambiguous), and
+// that show it: control characters (C0, DEL, C1, the Unicode line and paragraph separators, and
+// the direction overrides, embeddings and isolates that can make one name read as another) as
+// \r, \n, \t, \x1b, \u0085, \u2028, \u202e, a backslash as \\ (so an escape is never ambiguous), and
 // bytes that are not UTF-8 as \xFF. Everything else, spaces and letters of any script included,
 // stays as it is, so ordinary names read as before.
 //

@@ -106,9 +106,10 @@ TEST(CliConvert, AFailingFileIsReportedAndTheOthersConvert) {
     EXPECT_FALSE(fs::exists(home / "out" / "bad.flv"));
 }
 
-// The output folder holds the file itself (by its own name or through a link): converting it
-// there would replace the source by its own re-encode.
-TEST(CliConvert, NeverWritesOverItsOwnInput) {
+// An output never takes the name of a file that is a source of the same run, under any name:
+// the file itself (by its own name or through a link) would be replaced by its own re-encode,
+// and another source would be gone before it is read.
+TEST(CliConvert, NeverWritesOverASourceOfTheRun) {
     TempDir home;
     Cli cli(home.path());
     const fs::path out = home / "out";
@@ -117,11 +118,21 @@ TEST(CliConvert, NeverWritesOverItsOwnInput) {
     const std::string before = readAll(out / "clip.mp4");
     fs::create_symlink(out / "clip.mp4", home / "clip.mp4");
     for (const fs::path& input : {out / "clip.mp4", home / "clip.mp4"}) {
-        EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), input.string()}), 1) << input;
-        EXPECT_TRUE(contains(cli.out(), "is the source file itself")) << cli.out();
-        EXPECT_FALSE(contains(cli.out(), "Convert to:")) << cli.out();
+        EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), input.string()}), 0) << input;
+        EXPECT_TRUE(contains(cli.out(), "]Convert to: clip (2).mp4 [Success]\n")) << cli.out();
         EXPECT_EQ(readAll(out / "clip.mp4"), before) << input << ": the source was replaced";
     }
+
+    // "a.avi" would be named "a.mp4", which is the run's next source.
+    writeAvi(home / "a.avi", {});
+    fs::copy_file(out / "clip.mp4", home / "a.mp4");
+    EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--output", home.path().string(), (home / "a.avi").string(),
+                       (home / "a.mp4").string()}),
+              0)
+        << cli.err();
+    EXPECT_EQ(readAll(home / "a.mp4"), before) << "a source of the run was replaced before it was read";
+    EXPECT_TRUE(contains(cli.out(), "]Convert to: a (2).mp4 [Success]\n")) << cli.out();
+    EXPECT_TRUE(contains(cli.out(), "]Convert to: a (3).mp4 [Success]\n")) << cli.out();
 }
 
 // Two files of one name from different folders into one output folder: neither conversion is

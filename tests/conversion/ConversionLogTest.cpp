@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -67,4 +68,53 @@ TEST(ConversionLog, AMissingOrReadOnlyFolderRaisesWithTheFileName) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
     }
+}
+
+// The day log lies in a folder others may write to: a link or a FIFO put there in its place is
+// refused with the reason, and never followed or waited on.
+TEST(ConversionLog, TheDayLogIsNeverALinkOrAnythingButAFile) {
+    pellucor::fixtures::TempDir dir;
+    const auto victim = dir.path() / "victim.txt";
+    std::ofstream(victim) << "mine\n";
+    const std::string log = LogFilePath(dir.path().string(), std::time(nullptr));
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* why;
+    } cases[] = {
+        {"a link to another file", [&] { std::filesystem::create_symlink(victim, log); }, "symbolic link"},
+        {"a dangling link", [&] { std::filesystem::create_symlink(dir.path() / "nowhere", log); }, "symbolic link"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(log);
+        c.plant();
+        const std::string why = AppendToDayLog("Start: [10:00:00]", dir.path().string());
+        EXPECT_NE(why.find(log), std::string::npos) << why;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        EXPECT_EQ(readAll(victim), "mine\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+    }
+}
+
+TEST(ConversionLog, WarningLinesSayWhatWasLeftOutAndHowFarTheFileWent) {
+    pellucor::engine::InputDamage cut;
+    cut.declaredSeconds = 10;
+    cut.readSeconds = 0.87;
+    pellucor::engine::InputDamage hurt;
+    hurt.pictures = 1;
+    hurt.soundPackets = 3;
+    hurt.silenceSeconds = 0.0784;
+    pellucor::engine::InputDamage gap;
+    gap.silenceSeconds = 0.5;
+    gap.readError = "Invalid data found when processing input";
+    EXPECT_EQ(WarningLine("cut.avi", cut), "[Warning]: cut.avi: the file ends at 0.87 s of its 10.00 s");
+    EXPECT_EQ(WarningLine("/in/a\nb.avi", hurt),
+              "[Warning]: /in/a\\nb.avi: 1 damaged picture left out, 3 damaged sound packets replaced by 0.08 s of "
+              "silence");
+    EXPECT_EQ(WarningLine("x.avi", gap),
+              "[Warning]: x.avi: 0.50 s of missing sound replaced by silence, reading stopped early: Invalid data "
+              "found when processing input");
+    EXPECT_FALSE(pellucor::engine::InputDamage{}.any());
 }

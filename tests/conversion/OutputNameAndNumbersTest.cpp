@@ -1,8 +1,11 @@
 #include "conversion/NumberText.h"
 #include "conversion/OutputClaims.h"
 #include "conversion/OutputName.h"
+#include "fixtures/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace pellucor::conversion;
 
@@ -45,6 +48,23 @@ TEST(OutputClaims, ALaterSourceGetsTheFirstFreeNumberedName) {
     for (const Case& c : cases) EXPECT_EQ(claims.claim(c.source, c.wanted), c.expected) << c.source;
     claims.clear();
     EXPECT_EQ(claims.claim("/x/a.av", "/o/a.mp4"), "/o/a.mp4") << "a new run starts with every name free";
+}
+
+// A name that is the file of one of the run's sources, under any spelling, is never given.
+TEST(OutputClaims, ASourceOfTheRunIsNeverAnOutput) {
+    pellucor::fixtures::TempDir dir;
+    std::ofstream(dir / "a.avi") << "x";
+    std::ofstream(dir / "a.mp4") << "x";
+    std::filesystem::create_directories(dir / "sub");
+    OutputClaims claims;
+    claims.reserveSources({(dir / "a.avi").string(), (dir / "sub" / ".." / "a.mp4").string()});
+    EXPECT_EQ(claims.claim((dir / "a.avi").string(), (dir / "a.mp4").string()), (dir / "a (2).mp4").string());
+    EXPECT_EQ(claims.claim((dir / "a.mp4").string(), (dir / "." / "a.mp4").string()),
+              (dir / "." / "a (3).mp4").string());
+    EXPECT_EQ(claims.claim((dir / "b.avi").string(), (dir / "b.mp4").string()), (dir / "b.mp4").string());
+    claims.clear();
+    EXPECT_EQ(claims.claim((dir / "a.avi").string(), (dir / "a.mp4").string()), (dir / "a.mp4").string())
+        << "a new run has no sources yet";
 }
 
 TEST(BuildOutputName, DestinationIsTheSameWithOrWithoutTrailingSlash) {

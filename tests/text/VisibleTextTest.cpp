@@ -28,6 +28,17 @@ TEST(VisibleText, ShowsWhatANameCouldDoAndKeepsTheRest) {
          "a\xe2\x80\xa8"
          "b\xe2\x80\xa9",
          "a\\u2028b\\u2029"},
+        {"direction overrides and embeddings", "clip\xe2\x80\xaetxt.exe\xe2\x80\xac\xe2\x80\xaa",
+         "clip\\u202etxt.exe\\u202c\\u202a"},
+        {"direction isolates",
+         "a\xe2\x81\xa6"
+         "b\xe2\x81\xa9",
+         "a\\u2066b\\u2069"},
+        {"marks that are not controls stay",
+         "a\xe2\x80\x8f"
+         "b",
+         "a\xe2\x80\x8f"
+         "b"},
         {"a backslash", "back\\slash\\n", "back\\\\slash\\\\n"},
         {"bytes that are not UTF-8", "bad\xff\xfe.avi", "bad\\xFF\\xFE.avi"},
         {"a sequence cut short", "cut\xe6\x9d", "cut\\xE6\\x9D"},

@@ -111,7 +111,10 @@ void TfrmPellucor::runEnded(const std::string& lastOutput) {
 // Each event goes to the mode whose job it is, not merely to the page shown: a job that End or
 // Stop aborted still reports its end after the user may have changed modes.
 void TfrmPellucor::VideoEditStart() {
-    if (batch_->JobPending()) batch_->VideoEditStart();
+    if (batch_->JobPending())
+        batch_->VideoEditStart();
+    else if (hotDir_->Busy())
+        hotDir_->VideoEditStart();
 }
 
 void TfrmPellucor::VideoEditProgress(int percent) {

@@ -36,6 +36,9 @@ bool BatchDriver::Convert(const std::string& outputDir, int formatPage) {
     if (Running() || jobPending_) return false;
     outputDir_ = outputDir;
     outputs_.clear();
+    std::vector<std::string> sources;
+    for (int row = 0; row < rows_.rowCount(); ++row) sources.push_back(rows_.fullPath(row));
+    outputs_.reserveSources(sources);
     view_.setRunning(true);
     view_.storePresetSelections();
     view_.appendMemo("Task begin");
@@ -65,7 +68,6 @@ void BatchDriver::Tick() {
         batchItem_ = row;
         rows_.setTaken(row, true);
         converting_ = true;
-        view_.appendMemo(MemoLoadLine(now(), rows_.caption(row)));
         batchOutput_ = lastDestination;
         try {
             StartJob(edit_, settings_, rows_.fullPath(row), batchOutput_);
@@ -102,7 +104,11 @@ void BatchDriver::enterIdle() {
     view_.setRunning(false);
 }
 
-void BatchDriver::VideoEditStart() { view_.resetProgress(); }
+void BatchDriver::VideoEditStart() {
+    // The source was read as media: only now is its loading a success.
+    if (converting_ && batchItem_ < rows_.rowCount()) view_.appendMemo(MemoLoadLine(now(), rows_.caption(batchItem_)));
+    view_.resetProgress();
+}
 
 void BatchDriver::VideoEditProgress(int percent) { view_.showProgress(percent); }
 
@@ -120,6 +126,8 @@ void BatchDriver::VideoEditStop() {
     if (batchItem_ >= rows_.rowCount()) return;
     if (edit_.LastJobCompleted()) {
         view_.appendMemo(MemoConvertLine(now(), FileNameOf(batchOutput_)));
+        if (const engine::InputDamage damage = edit_.LastJobDamage(); damage.any())
+            view_.appendMemo(WarningLine(rows_.caption(batchItem_), damage));
         rows_.setPicture(batchItem_, PictureConverted);
     } else {
         // Stopped before the end: nothing was converted, and the engine removed the partial

@@ -4,8 +4,11 @@
 #include "platform/DurableAppend.h"
 #include "text/VisibleText.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace pellucor::conversion {
 
@@ -28,6 +31,32 @@ std::string MemoConvertLine(const std::string& time, const std::string& outputNa
 
 std::string ErrorLine(const std::string& errorText) { return "[Error message]: " + text::VisibleText(errorText); }
 
+std::string WarningLine(const std::string& source, const engine::InputDamage& damage) {
+    auto seconds = [](double s) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f s", s);
+        return std::string(text);
+    };
+    auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::vector<std::string> parts;
+    if (damage.pictures > 0)
+        parts.push_back(count(damage.pictures, "damaged picture", "damaged pictures") + " left out");
+    if (damage.soundPackets > 0)
+        parts.push_back(count(damage.soundPackets, "damaged sound packet", "damaged sound packets") + " replaced by " +
+                        seconds(damage.silenceSeconds) + " of silence");
+    else if (damage.silenceSeconds >= 0.01)
+        parts.push_back(seconds(damage.silenceSeconds) + " of missing sound replaced by silence");
+    if (damage.endsEarly())
+        parts.push_back("the file ends at " + seconds(damage.readSeconds) + " of its " +
+                        seconds(damage.declaredSeconds));
+    if (!damage.readError.empty()) parts.push_back("reading stopped early: " + damage.readError);
+    std::string text = "[Warning]: " + text::VisibleText(source) + ":";
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : " ") + text::VisibleText(parts[i]);
+    return text;
+}
+
 std::string LoadLine(const std::string& source) { return "Load: " + text::VisibleText(source) + " [Success]"; }
 
 std::string SaveLine(const std::string& destination) {
@@ -48,7 +77,11 @@ void AppendLogLine(const std::string& line, const std::string& file) {
     try {
         platform::appendRecordDurably(file, line + "\r\n");
     } catch (const std::system_error& e) {
-        throw std::runtime_error("Cannot write the log file " + file + ": " + e.code().message());
+        const int code = e.code().value();
+        const std::string why = code == ELOOP     ? "it is a symbolic link, and a log is never written through one"
+                                : code == ENOTSUP ? "it is not a regular file"
+                                                  : e.code().message();
+        throw std::runtime_error("Cannot write the log file " + file + ": " + why);
     }
 }
 

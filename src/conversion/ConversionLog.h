@@ -1,6 +1,8 @@
 #pragma once
 // The lines the program writes about its conversions: the batch memo lines and the daily log
 // file of the hot directory, with its name and the append that keeps every written line.
+#include "engine/VideoEditTypes.h"
+
 #include <ctime>
 #include <string>
 
@@ -17,6 +19,12 @@ std::string LongTimeText(std::time_t when);
 std::string MemoLoadLine(const std::string& time, const std::string& sourceName);     // [t]Load: x [Success]
 std::string MemoConvertLine(const std::string& time, const std::string& outputName);  // [t]Convert to: x [Success]
 std::string ErrorLine(const std::string& errorText);                                  // [Error message]: text
+
+// After the success line of a conversion that ran through a damaged or cut source, in the memo
+// and the day log alike: what was left out and how much of the declared length was converted.
+// "[Warning]: clip.avi: 3 damaged pictures left out, 2 damaged sound packets replaced by 0.05 s
+// of silence, the file ends at 0.87 s of its 10.00 s, reading stopped early: <why>"
+std::string WarningLine(const std::string& source, const engine::InputDamage& damage);
 
 // Log file lines of the hot directory, with full paths.
 std::string LoadLine(const std::string& source);       // Load: path [Success]

@@ -4,6 +4,7 @@
 #include "engine/Encoders.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace pellucor::engine {
@@ -29,17 +30,31 @@ void AudioPipeline::send(const AVPacket* packet) {
     // A damaged audio packet is a moment of silence, not a failed job, whatever error the
     // decoder names the damage with; only running out of memory ends the job.
     if (err == AVERROR(ENOMEM)) check(err, "decode audio", Error_Convert);
-    if (err < 0 && err != AVERROR_EOF) return;
-    receiveFrames();
+    const bool refused = (err < 0 && err != AVERROR_EOF) || !receiveFrames();
+    if (refused && packet) {
+        ++damaged_;
+        // Its length is owed as silence. The next frame's timestamp says exactly how much; this
+        // stands in where no timestamp follows (the last packets, or a stream without them).
+        const std::int64_t length = packet->duration > 0 ? av_rescale_q(packet->duration, input_->time_base,
+                                                                        AVRational{1, encoder_->sample_rate})
+                                                         : lastFrameSamples_;
+        owed_ += length;
+    }
 }
 
-void AudioPipeline::receiveFrames() {
+bool AudioPipeline::receiveFrames() {
+    bool whole = true;
     for (;;) {
         const int err = avcodec_receive_frame(decoder_.get(), decoded_frame_.get());
-        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return;  // needs input / drained
+        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return whole;  // needs input / drained
         if (err == AVERROR(ENOMEM)) check(err, "decode audio", Error_Convert);
-        if (err == AVERROR_INVALIDDATA) continue;
-        if (err < 0) return;  // a frame the decoder could not make: wait for the next packet
+        if (err < 0) {
+            // A frame the decoder could not make: damage costs that frame. INVALIDDATA may leave
+            // more frames to collect; anything else waits for the next packet.
+            whole = false;
+            if (err == AVERROR_INVALIDDATA) continue;
+            return whole;
+        }
         ++decoded_;
         resample(decoded_frame_.get());
         av_frame_unref(decoded_frame_.get());
@@ -95,24 +110,41 @@ void AudioPipeline::queueSilence(std::int64_t samples) {
 }
 
 void AudioPipeline::followTimestamp(const AVFrame* frame) {
-    const std::int64_t pts = frame->best_effort_timestamp;
-    if (pts == AV_NOPTS_VALUE) return;  // nothing to follow: the samples go on where the last ended
     const int rate = encoder_->sample_rate;
+    const std::int64_t length = av_rescale(frame->nb_samples, rate, frame->sample_rate);
+    const std::int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) {
+        // Nothing to follow: the samples go on where the last ended, after what refused packets owe.
+        payOwed();
+        lastFrameSamples_ = length;
+        return;
+    }
     // Output sample positions, counted from the source's start: where this frame belongs, and
     // where it would land (after what is queued and what the resampler still holds).
     const std::int64_t due = av_rescale_q(pts - inputStart_, input_->time_base, AVRational{1, rate});
     const std::int64_t landing = queued_ + swr_get_delay(swr_.get(), rate) - toDrop_;
     const std::int64_t late = due - landing;
-    // Jitter below one packet is the container's rounding, not lost sound: absorbed. A sound
-    // that starts late is preceded by silence, however short.
-    const std::int64_t tolerance = started_ ? av_rescale(frame->nb_samples, rate, frame->sample_rate) : 0;
+    // Jitter below half a packet is the container's rounding, not lost sound: absorbed. A whole
+    // packet that is missing or was refused is half a packet and more: silence of its length. A
+    // sound that starts late is preceded by silence, however short.
+    const bool midStream = started_;
+    const std::int64_t tolerance = midStream ? length / 2 : 0;
     started_ = true;
+    owed_ = 0;  // the timestamp says what is owed
+    lastFrameSamples_ = length;
     if (late > tolerance) {
         // A packet that did not decode, or a gap in the file's timestamps: silence of that length.
+        if (midStream) silence_ += late;
         queueSilence(late);
     } else if (-late > tolerance) {
         toDrop_ += -late;  // sound that goes back over what was already played: the overlap goes
     }
+}
+
+void AudioPipeline::payOwed() {
+    if (owed_ <= 0) return;
+    silence_ += owed_;
+    queueSilence(std::exchange(owed_, 0));
 }
 
 void AudioPipeline::resample(const AVFrame* frame) {
@@ -198,6 +230,7 @@ void AudioPipeline::finish() {
                               "resample audio", Error_Convert);
         if (got > 0) queueConverted(got);
     }
+    payOwed();  // refused packets at the end: no later timestamp says what they held
     encodeFromFifo(true);
     encode(nullptr);  // flush the encoder
 }

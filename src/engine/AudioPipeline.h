@@ -8,7 +8,8 @@
 // length; sound whose timestamps go back over what was already played loses the overlap.
 // Differences under one packet are the container's rounding and are absorbed, so a clean file's
 // sound is never cut or padded. Gaps are filled whatever their length, as the picture's are: the
-// timestamps are the file's only statement of when things happen.
+// timestamps are the file's only statement of when things happen. A packet the decoder refuses
+// is silence of its own length even where no timestamp follows it (at the end of the file).
 #include "engine/FfmpegOwners.h"
 #include "engine/JobPlan.h"
 #include "engine/OutputFile.h"
@@ -29,13 +30,20 @@ public:
     void finish();
 
     std::int64_t decodedFrames() const { return decoded_; }
+    // Packets the decoder refused (damage), and the seconds of silence put in for refused or
+    // missing sound; read after finish().
+    int damagedPackets() const { return damaged_; }
+    double silenceSeconds() const { return static_cast<double>(silence_) / encoder_->sample_rate; }
 
 private:
-    void receiveFrames();
+    // False when the decoder refused some of what it was given.
+    bool receiveFrames();
     void resample(const AVFrame* frame);
     // Silence or a drop before the frame, so that it lands where its timestamp says.
     void followTimestamp(const AVFrame* frame);
     void queueSilence(std::int64_t samples);
+    // The silence refused packets owe, where no timestamp came to say how long it is.
+    void payOwed();
     // The first `got` samples of converted_ into the FIFO, less what is to be dropped.
     void queueConverted(int got);
     void encodeFromFifo(bool last);
@@ -53,12 +61,16 @@ private:
     int swrFormat_ = -1, swrRate_ = 0;
     FifoPtr fifo_;
     FramePtr decoded_frame_;
-    FramePtr converted_;           // the resampler's output buffer, reused while it is big enough
-    std::int64_t samplesOut_ = 0;  // encoder time base: one tick per sample
-    std::int64_t queued_ = 0;      // samples put into the FIFO so far, silence included
-    std::int64_t toDrop_ = 0;      // resampled samples still to be left out (an overlap)
+    FramePtr converted_;                 // the resampler's output buffer, reused while it is big enough
+    std::int64_t samplesOut_ = 0;        // encoder time base: one tick per sample
+    std::int64_t queued_ = 0;            // samples put into the FIFO so far, silence included
+    std::int64_t toDrop_ = 0;            // resampled samples still to be left out (an overlap)
+    std::int64_t owed_ = 0;              // samples refused packets held, until a timestamp settles it
+    std::int64_t lastFrameSamples_ = 0;  // the last frame's length, for a refused packet without one
+    std::int64_t silence_ = 0;           // samples of silence put in for lost sound
     bool started_ = false;
     std::int64_t decoded_ = 0;
+    int damaged_ = 0;
     const int frameSize_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/InputFile.h"
 
+#include <cstring>
+
 #include "engine/EngineError.h"
 
 #include <algorithm>
@@ -84,6 +86,16 @@ double InputFile::durationSeconds() const {
     for (const AVStream* st : {videoStream(), audioStream()})
         if (st && st->duration > 0) longest = std::max(longest, st->duration * av_q2d(st->time_base));
     return longest;
+}
+
+double InputFile::declaredSeconds() const {
+    double declared = durationSeconds();
+    // An AVI stream header counts its length in units of the stream's time base (pictures, or
+    // sound blocks), written when the file was finished.
+    if (std::strcmp(format_->iformat->name, "avi") == 0)
+        for (const AVStream* st : {videoStream(), audioStream()})
+            if (st && st->nb_frames > 0) declared = std::max(declared, st->nb_frames * av_q2d(st->time_base));
+    return declared;
 }
 
 std::int64_t InputFile::startIn(const AVStream* stream) const {

@@ -26,6 +26,9 @@ public:
 
     // Length in seconds, 0 when the file does not say.
     double durationSeconds() const;
+    // The length the file's header declares, 0 when it does not. For a cut AVI this is more than
+    // durationSeconds(), which FFmpeg takes from the pictures and sound actually there.
+    double declaredSeconds() const;
     // Where the source's time starts, in a stream's time base: both outputs count from here,
     // so audio and video stay together even when one of them starts late.
     std::int64_t startIn(const AVStream* stream) const;

@@ -7,6 +7,7 @@
 #include "engine/OutputFile.h"
 #include "engine/ProgressMeter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -32,6 +33,7 @@ Transcoder::~Transcoder() {
 
 Transcoder::Outcome Transcoder::run() {
     openInput();
+    if (callbacks_.opened) callbacks_.opened();
     plan();
     openEncoders();
     writeHeader();
@@ -126,6 +128,7 @@ void Transcoder::pumpPackets() {
             if (!control_.cancelled()) readError_ = avErrorText(err);
             break;
         }
+        if (packet->stream_index == videoIndex || packet->stream_index == audioIndex) noteRead(*packet);
         if (packet->stream_index == videoIndex) {
             PacketPtr moved = newPacket();
             av_packet_move_ref(moved.get(), packet.get());
@@ -138,6 +141,26 @@ void Transcoder::pumpPackets() {
             av_packet_unref(packet.get());
         }
     }
+}
+
+void Transcoder::noteRead(const AVPacket& packet) {
+    const std::int64_t at = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (at == AV_NOPTS_VALUE) return;
+    const AVStream* stream = input_->format()->streams[packet.stream_index];
+    const double end =
+        (at - input_->startIn(stream) + std::max<std::int64_t>(packet.duration, 0)) * av_q2d(stream->time_base);
+    readSeconds_ = std::max(readSeconds_, end);
+}
+
+InputDamage Transcoder::damage() const {
+    InputDamage d;
+    d.pictures = video_ ? video_->damagedPackets() : 0;
+    d.soundPackets = audio_ ? audio_->damagedPackets() : 0;
+    d.silenceSeconds = audio_ ? audio_->silenceSeconds() : 0;
+    d.declaredSeconds = input_ ? input_->declaredSeconds() : 0;
+    d.readSeconds = readSeconds_;
+    d.readError = readError_;
+    return d;
 }
 
 void Transcoder::drain() {
@@ -162,10 +185,6 @@ void Transcoder::writeTrailer() {
         throw EngineError(Error_Input, "decode input: nothing in '" +
                                            std::filesystem::path(inputPath_).filename().string() +
                                            "' could be decoded" + (readError_.empty() ? "" : " (" + readError_ + ")"));
-    if (!readError_.empty() && callbacks_.note)
-        callbacks_.note("reading stopped early (" + readError_ + "); the output holds what was read");
-    if (video_ && video_->damagedPackets() && callbacks_.note)
-        callbacks_.note(std::to_string(video_->damagedPackets()) + " damaged video packets were skipped");
     output_->finish();
     progress_->finish();
     if (callbacks_.note) {

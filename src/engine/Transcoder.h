@@ -26,6 +26,7 @@ public:
         std::function<void(const JobProgress&)> progress;  // any job thread
         VideoPipeline::Preview preview;                    // scale thread
         std::function<void(const std::string&)> note;      // Debug_Mode lines; job thread
+        std::function<void()> opened;                      // the source was opened and read as media; job thread
     };
     enum class Outcome { Completed, Stopped };
 
@@ -37,6 +38,8 @@ public:
     // Converts; returns Stopped when a stop was asked for, throws EngineError on failure.
     // The output file is complete only after Completed.
     Outcome run();
+    // What could not be read of the source; after run() returned Completed.
+    InputDamage damage() const;
 
 private:
     void openInput();
@@ -46,6 +49,7 @@ private:
     void openDecoders();
     void pumpPackets();
     void drain();
+    void noteRead(const AVPacket& packet);
     void writeTrailer();
 
     JobRequest request_;
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<AudioPipeline> audio_;
     std::unique_ptr<VideoPipeline> video_;  // declared last: its threads end before the rest goes
     std::string readError_;
+    double readSeconds_ = 0;  // the end of the latest packet read, from the source's start
 };
 
 }  // namespace pellucor::engine

@@ -82,6 +82,7 @@ const std::vector<std::pair<std::string, std::string>>& VideoEdit::Encoder_Param
 
 bool VideoEdit::IsRunning() const { return running_; }
 bool VideoEdit::LastJobCompleted() const { return lastCompleted_; }
+InputDamage VideoEdit::LastJobDamage() const { return lastDamage_; }
 
 void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     scheduler_.postToMain([life = life_, this, fn = std::move(fn)] {
@@ -89,10 +90,11 @@ void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     });
 }
 
-void VideoEdit::finishJob(unsigned id, bool completed) {
+void VideoEdit::finishJob(unsigned id, bool completed, InputDamage damage) {
     if (id != lastJobId_) return;  // an earlier job replaced by a newer Start
     running_ = false;
     lastCompleted_ = completed;
+    lastDamage_ = std::move(damage);
 }
 
 void VideoEdit::refuse(int code, const std::string& text) {
@@ -120,6 +122,7 @@ void VideoEdit::Start() {
     ++lastJobId_;
     running_ = true;
     lastCompleted_ = false;
+    lastDamage_ = {};
     previewPending_->store(false);
 
     // The inputs: the video and/or the audio of one whole file.
@@ -168,11 +171,13 @@ void VideoEdit::Stop() {
 
 void VideoEdit::runJob(Job& job) {
     const unsigned id = job.id;
-    post([](VideoEdit& self) {
-        if (self.OnStart) self.OnStart();
-    });
-
     Transcoder::Callbacks callbacks;
+    // Started once the source has been read as media: a file that is not gets OnError alone.
+    callbacks.opened = [this] {
+        post([](VideoEdit& self) {
+            if (self.OnStart) self.OnStart();
+        });
+    };
     callbacks.progress = [this](const JobProgress& progress) {
         post([progress](VideoEdit& self) {
             if (self.OnProgress) self.OnProgress(progress.percent);
@@ -203,12 +208,14 @@ void VideoEdit::runJob(Job& job) {
     int errorCode = 0;
     std::string errorText;
     bool completed = false;
+    InputDamage damage;
     try {
         Transcoder::Outcome outcome;
         {
             Transcoder transcoder(job.request, job.source, job.useVideo, job.useAudio, job.temporary.path, job.control,
                                   callbacks);
             outcome = transcoder.run();
+            if (outcome == Transcoder::Outcome::Completed) damage = transcoder.damage();
         }
         if (outcome == Transcoder::Outcome::Completed) {
             commitTemporary(job.temporary.path, job.request.Output_File_Name);
@@ -232,8 +239,8 @@ void VideoEdit::runJob(Job& job) {
             if (self.OnError) self.OnError(errorCode, errorText);
         });
     } else {
-        post([id, completed](VideoEdit& self) {
-            self.finishJob(id, completed);
+        post([id, completed, damage](VideoEdit& self) {
+            self.finishJob(id, completed, damage);
             if (self.OnStop) self.OnStop();
         });
     }

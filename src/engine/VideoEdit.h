@@ -5,8 +5,9 @@
 // fills the input list and the encoder parameters, calls Start(), and follows the events.
 // Every method and every event runs on the main thread; the conversion runs on one worker
 // thread per job (plus the three video stages it starts), which only talks back through
-// Scheduler::postToMain. Each Start() ends in exactly one OnStop or OnError; a destination
-// folder that cannot be written gives OnError without OnStart.
+// Scheduler::postToMain. Each Start() ends in exactly one OnStop or OnError. OnStart comes once
+// the source has been opened and read as media, so a destination folder that cannot be written
+// and a source that is not media give OnError without OnStart.
 //
 // The output is written to a temporary file beside the destination and renamed over it only
 // when the job has run through, so a failed or stopped job leaves an earlier file of that name
@@ -73,6 +74,8 @@ public:
 
     bool IsRunning() const;                 // a started job has not yet delivered OnStop/OnError
     virtual bool LastJobCompleted() const;  // the last job ran through (false when stopped or failed)
+    // What the last job that ran through could not read of its source (nothing for any other).
+    virtual InputDamage LastJobDamage() const;
 
     // What Start() would hand its worker now: the properties and the encoder parameters.
     JobRequest CurrentJobRequest() const;
@@ -93,7 +96,7 @@ private:
     void runJob(Job& job);
     // From any thread: runs fn on the main thread, unless this component is gone by then.
     void post(std::function<void(VideoEdit&)> fn);
-    void finishJob(unsigned id, bool completed);
+    void finishJob(unsigned id, bool completed, InputDamage damage = {});
 
     pellucor::Scheduler& scheduler_;
     std::shared_ptr<Life> life_;
@@ -104,6 +107,7 @@ private:
     unsigned lastJobId_ = 0;
     bool running_ = false;
     bool lastCompleted_ = false;
+    InputDamage lastDamage_;
     std::shared_ptr<std::atomic<bool>> previewPending_;
 };
 

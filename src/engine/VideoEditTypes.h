@@ -2,6 +2,7 @@
 // The enumerations and the preview picture of the video-edit component, in a header of their
 // own so the planner can use them without the component.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pellucor::engine {
@@ -18,6 +19,25 @@ struct JobProgress {
     int percent = 0;
     double secondsDone = 0, secondsTotal = 0;
     double frameRate = 0;
+};
+
+// What a job that ran through could not read of its source. A damaged picture is left out (the
+// one before stays on screen for its time), a damaged sound packet becomes silence of its
+// length, and a source that ends before the length its header declares (cut short by a failed
+// copy or download) is converted as far as it goes. Empty (any() false) for a sound source.
+struct InputDamage {
+    int pictures = 0;            // video packets or pictures the decoder could not read
+    int soundPackets = 0;        // sound packets the decoder refused
+    double silenceSeconds = 0;   // silence put in for refused or missing sound
+    double declaredSeconds = 0;  // the source's length as its header declares it; 0 when it does not
+    double readSeconds = 0;      // how far into the source reading got
+    std::string readError;       // why reading stopped before the end of the file; empty when it did not
+
+    // Ends well before its declared length: more than half a second short.
+    bool endsEarly() const { return declaredSeconds > 0 && declaredSeconds - readSeconds > 0.5; }
+    bool any() const {
+        return pictures > 0 || soundPackets > 0 || silenceSeconds >= 0.01 || endsEarly() || !readError.empty();
+    }
 };
 
 // A small picture of what is being converted. RGB24, rows of width*3 bytes, top row first.

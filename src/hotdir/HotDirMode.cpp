@@ -87,6 +87,11 @@ RunRefusal HotDirMode::Run(const HotDirFolders& folders) {
     folders_ = folders;
     running_ = true;
     SaveHotDirSettings(folders);
+    // Allowed, as it always was, but whoever may drop files to be converted may then also put
+    // things where the day log goes.
+    if (IsSameOrInside(folders.logDir, folders.inDir))
+        problem("The log folder " + folders.logDir + " is inside the watched folder " + folders.inDir +
+                ": anyone who can put files there can also tamper with the day log. A log folder of its own is safer.");
     return RunRefusal::None;
 }
 
@@ -166,7 +171,6 @@ void HotDirMode::Tick() {
         fs::create_directories(fs::path(currentOutput_).parent_path(), ec);
     }
     log("Start: [" + now() + "]");
-    log(conversion::LoadLine(currentInput_));
     // Strangers may drop links to files they must not get: only what lies inside the watched
     // folder, with every link resolved, is read, and then exactly the file that was checked.
     std::string why;
@@ -187,6 +191,11 @@ void HotDirMode::Tick() {
     }
 }
 
+void HotDirMode::VideoEditStart() {
+    // The source was read as media: only now is its loading a success.
+    if (running_ && busy_) log(conversion::LoadLine(currentInput_));
+}
+
 void HotDirMode::VideoEditError(int /*code*/, const std::string& text) {
     processed_.SetValueAt(currentIndex_, "2");
     busy_ = false;
@@ -199,11 +208,13 @@ void HotDirMode::VideoEditStop() {
     if (!edit_.LastJobCompleted()) return;
     // Reports of this file that arrived while it was converting mean it was written again:
     // they stay waiting and are converted in turn. Earlier reports were covered by this job.
+    const engine::InputDamage damage = edit_.LastJobDamage();
     const int limit = std::min(reportsBeforeJob_, processed_.Count());
     for (int i = 0; i < limit; ++i) {
         if (processed_.NameAt(i) != currentInput_) continue;
         processed_.SetValueAt(i, "1");
         log(conversion::SaveLine(currentOutput_));
+        if (damage.any()) log(conversion::WarningLine(currentInput_, damage));
         log("Finish: [" + now() + "]");
     }
 }

@@ -80,6 +80,7 @@ public:
     void Tick();
 
     // The component's events while the mode is on.
+    void VideoEditStart();
     void VideoEditError(int code, const std::string& text);
     void VideoEditStop();
 

@@ -114,9 +114,10 @@ TEST_F(FormBatch, AFailingMiddleFileGetsTheCrossAndItsErrorLineAndTheRunGoesOn) 
 
     EXPECT_EQ(pictures(), (std::vector<int>{PicConverted, PicFailed, PicConverted}));
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"a.mp4", "c.mp4"}));
+    // b.avi was never read as media: its error stands without a Load line.
     expectMemo({"Task begin", T + "Load: a\\.avi \\[Success\\]", T + "Convert to: a\\.mp4 \\[Success\\]",
-                T + "Load: b\\.avi \\[Success\\]", "\\[Error message\\]: .+", T + "Load: c\\.avi \\[Success\\]",
-                T + "Convert to: c\\.mp4 \\[Success\\]", "Task End", ""});
+                "\\[Error message\\]: .+", T + "Load: c\\.avi \\[Success\\]", T + "Convert to: c\\.mp4 \\[Success\\]",
+                "Task End", ""});
 }
 
 TEST_F(FormBatch, StopDuringTheSecondRowLeavesItWaitingTheThirdUntouchedAndNoOutput) {

@@ -134,6 +134,7 @@ TEST_F(BatchDriverTest, ConvertsEveryRowInOrderAndEndsTheRun) {
 
 TEST_F(BatchDriverTest, AFailingMiddleRowShowsItsErrorAndTheRunGoesOn) {
     convertFirstOfThree();
+    driver.VideoEditStart();
     driver.VideoEditError(1, "Cannot decode b.avi");
     scheduler.advance(500ms);
     finishJob();
@@ -149,6 +150,31 @@ TEST_F(BatchDriverTest, AFailingMiddleRowShowsItsErrorAndTheRunGoesOn) {
                                                "Task End",
                                                ""};
     EXPECT_EQ(untimed(view.memo), expected);
+}
+
+// A file that is not media fails before the component starts: no "Load ... [Success]" before
+// its error. A damaged one converts, and a warning line says what was left out.
+TEST_F(BatchDriverTest, LoadIsASuccessOnlyOnceReadAndDamageIsSaid) {
+    addFiles({"notes.avi", "scratched.avi"});
+    ASSERT_TRUE(driver.Convert(out(), 1));
+    scheduler.advance(500ms);
+    driver.VideoEditError(3, "open input 'notes.avi': Invalid data found when processing input");
+    scheduler.advance(500ms);
+    edit.damage.pictures = 3;
+    edit.damage.declaredSeconds = 10;
+    edit.damage.readSeconds = 0.87;
+    finishJob();
+    scheduler.advance(500ms);
+    const std::vector<std::string> expected = {
+        "Task begin",
+        "[Error message]: open input 'notes.avi': Invalid data found when processing input",
+        "[t]Load: scratched.avi [Success]",
+        "[t]Convert to: scratched.mp4 [Success]",
+        "[Warning]: scratched.avi: 3 damaged pictures left out, the file ends at 0.87 s of its 10.00 s",
+        "Task End",
+        ""};
+    EXPECT_EQ(untimed(view.memo), expected);
+    EXPECT_EQ(rows.pictures(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(BatchDriverTest, StopDuringTheSecondRowLeavesItWaitingAndTheThirdUntouched) {

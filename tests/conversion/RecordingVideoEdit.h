@@ -16,7 +16,8 @@ public:
     std::vector<std::string> calls;
     int starts = 0;
     int stops = 0;
-    bool completed = true;  // what LastJobCompleted answers after a "job"
+    bool completed = true;       // what LastJobCompleted answers after a "job"
+    engine::InputDamage damage;  // and what LastJobDamage answers
 
     void Display_Reset() override { calls.push_back("Display_Reset"); }
     void Audio_Volume_Envelope_Clear() override { calls.push_back("Audio_Volume_Envelope_Clear"); }
@@ -44,6 +45,7 @@ public:
         ++stops;
     }
     bool LastJobCompleted() const override { return completed; }
+    engine::InputDamage LastJobDamage() const override { return damage; }
 };
 
 }  // namespace pellucor::test

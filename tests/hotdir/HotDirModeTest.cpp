@@ -65,8 +65,10 @@ struct HotDirModeTest : ::testing::Test {
         }
         return lines;
     }
+    // The component's events of a job that read its source: start, then stop.
     void finish(bool completed = true) {
         edit.completed = completed;
+        mode.VideoEditStart();
         mode.VideoEditStop();
     }
 };
@@ -137,6 +139,18 @@ TEST_F(HotDirModeTest, RunStartsTheMonitorAndStoresTheFolders) {
     EXPECT_TRUE(settings.SubDir);
     mode.End();
     EXPECT_FALSE(monitor.Running());
+}
+
+// A log folder inside the watched folder is allowed, but whoever drops files there could then
+// also plant links where the day log goes: the user is told.
+TEST_F(HotDirModeTest, ALogFolderInsideTheWatchedFolderIsSaid) {
+    ASSERT_EQ(mode.Run(folders), RunRefusal::None);
+    EXPECT_TRUE(problems.empty());
+    mode.End();
+    fs::create_directories(dir / "in/log");
+    ASSERT_EQ(mode.Run({folders.inDir, folders.outDir, in("log"), true}), RunRefusal::None);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("inside the watched folder"), std::string::npos) << problems[0];
 }
 
 TEST_F(HotDirModeTest, FilesConvertOneAtATimeInReportOrderIntoTheMirroredTree) {
@@ -210,6 +224,8 @@ TEST_F(HotDirModeTest, AReportArrivingDuringItsOwnConversionIsConvertedAgainAfte
     EXPECT_EQ(saves, 3);
 }
 
+// A file that is not media fails before the component starts: its error follows its Start line
+// with no "Load ... [Success]". A damaged one converts, and a warning says what was left out.
 TEST_F(HotDirModeTest, FailuresMarkTheFileAndTheModeGoesOn) {
     ASSERT_EQ(mode.Run(folders), RunRefusal::None);
     arrive(in("bad.avi"));
@@ -217,12 +233,20 @@ TEST_F(HotDirModeTest, FailuresMarkTheFileAndTheModeGoesOn) {
     scheduler.advance(500ms);
     mode.VideoEditError(5, "Cannot read bad.avi");
     scheduler.advance(500ms);
+    edit.damage.soundPackets = 2;
+    edit.damage.silenceSeconds = 0.052;
     finish();
     EXPECT_EQ(mode.ProcessedFiles().ValueAt(0), "2");
     EXPECT_EQ(mode.ProcessedFiles().ValueAt(1), "1");
-    const auto lines = logLines();
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[2], "[Error message]: Cannot read bad.avi");
+    const std::vector<std::string> expected = {"Start: [t]",
+                                               "[Error message]: Cannot read bad.avi",
+                                               "Start: [t]",
+                                               "Load: " + in("good.avi") + " [Success]",
+                                               "Save to: " + out("good.mpeg") + " [Success]",
+                                               "[Warning]: " + in("good.avi") +
+                                                   ": 2 damaged sound packets replaced by 0.05 s of silence",
+                                               "Finish: [t]"};
+    EXPECT_EQ(logLines(), expected);
 }
 
 TEST_F(HotDirModeTest, AJobThatCannotBeBuiltFailsItsFileInsteadOfStallingTheMode) {
@@ -237,7 +261,7 @@ TEST_F(HotDirModeTest, AJobThatCannotBeBuiltFailsItsFileInsteadOfStallingTheMode
     scheduler.advance(500ms);
     EXPECT_EQ(mode.ProcessedFiles().ValueAt(1), "2");
     EXPECT_EQ(edit.starts, 0);
-    EXPECT_EQ(logLines()[2], "[Error message]: 'wide' is not a valid integer value");
+    EXPECT_EQ(logLines()[1], "[Error message]: 'wide' is not a valid integer value");
 }
 
 TEST_F(HotDirModeTest, EndEmptiesTheTableAndTheAbortedJobWritesNoClosingLines) {
@@ -250,7 +274,7 @@ TEST_F(HotDirModeTest, EndEmptiesTheTableAndTheAbortedJobWritesNoClosingLines) {
     EXPECT_EQ(mode.ProcessedFiles().Count(), 0);
     finish(/*completed=*/false);
     EXPECT_FALSE(mode.Busy());
-    EXPECT_EQ(logLines().size(), 2u);
+    EXPECT_EQ(logLines().size(), 1u) << "an ended mode writes nothing of its aborted job";
     scheduler.advance(2000ms);
     EXPECT_EQ(edit.starts, 1);
 }

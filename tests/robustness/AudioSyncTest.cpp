@@ -5,9 +5,9 @@
 // on the output by the ffmpeg tool (signalstats for the flash, silencedetect for the beep), in
 // the output's own timeline, so any start offset of either track counts.
 #include "BrokenAvi.h"
-#include "EngineRun.h"
+#include "ConvertFile.h"
+#include "Marks.h"
 #include "Probe.h"
-#include "conversion/StartJob.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"
 #include "settings/Presets.h"
@@ -31,60 +31,6 @@ using fixtures::AviSpec;
 
 constexpr double kMark = 8.0;
 
-// Every number that follows `key` in text, in order.
-std::vector<double> numbersAfter(const std::string& text, const std::string& key) {
-    std::vector<double> out;
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
-        out.push_back(std::atof(text.c_str() + at + key.size()));
-    return out;
-}
-
-// When the first white picture is shown.
-std::optional<double> flashTime(const fs::path& file) {
-    const std::string out =
-        commandOutput("ffmpeg -nostdin -v error -i 'file:" + file.string() +
-                      "' -an -vf 'signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-' -f null - "
-                      "2>/dev/null");
-    const std::vector<double> times = numbersAfter(out, "pts_time:");
-    const std::vector<double> levels = numbersAfter(out, "YAVG=");
-    for (std::size_t i = 0; i < std::min(times.size(), levels.size()); ++i)
-        if (levels[i] > 180) return times[i];
-    return std::nullopt;
-}
-
-// When the first sound after the silence starts.
-std::optional<double> beepTime(const fs::path& file) {
-    const std::string out = commandOutput("ffmpeg -nostdin -i 'file:" + file.string() +
-                                          "' -vn -af silencedetect=noise=-30dB:d=0.05 -f null - 2>&1");
-    const std::vector<double> ends = numbersAfter(out, "silence_end: ");
-    if (ends.empty()) return std::nullopt;
-    return ends.front();
-}
-
-// Where each kind of track ends: the latest packet end (pts + duration), in seconds.
-std::map<std::string, double> trackEnds(const fs::path& file) {
-    const std::string out =
-        commandOutput("ffprobe -v error -show_entries stream=index,codec_type:packet=stream_index,pts_time,"
-                      "duration_time -of csv 'file:" +
-                      file.string() + "'");
-    std::map<int, std::string> kinds;
-    std::map<int, double> byStream;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> f;
-        std::istringstream fields(line);
-        for (std::string v; std::getline(fields, v, ',');) f.push_back(v);
-        if (f.size() >= 3 && f[0] == "stream") kinds[std::atoi(f[1].c_str())] = f[2];
-        if (f.size() >= 4 && f[0] == "packet" && f[2] != "N/A") {
-            double& end = byStream[std::atoi(f[1].c_str())];
-            end = std::max(end, std::atof(f[2].c_str()) + (f[3] == "N/A" ? 0.0 : std::atof(f[3].c_str())));
-        }
-    }
-    std::map<std::string, double> ends;
-    for (const auto& [index, end] : byStream) ends[kinds[index]] = std::max(ends[kinds[index]], end);
-    return ends;
-}
-
 // Zeroes the data of the sound chunks that start between from and to seconds.
 std::string zeroSound(const std::string& bytes, double chunkSeconds, double from, double to) {
     std::string damaged = bytes;
@@ -95,17 +41,6 @@ std::string zeroSound(const std::string& bytes, double chunkSeconds, double from
         if (start >= from && start < to) std::memset(damaged.data() + chunk.offset, 0, chunk.size);
     }
     return damaged;
-}
-
-std::string convert(const fs::path& source, const fs::path& destination, int format, int preset) {
-    TcdSettings settings;  // a fresh account's; RegistryKey is empty, nothing is saved
-    settings.PageIndex = format;
-    ApplyPreset(settings, format, preset);
-    EngineRun job;
-    job.edit.Video_Preview_Enabled = false;
-    conversion::StartJob(job.edit, settings, source.string(), destination.string());
-    if (!job.waitForEnd()) return "the job never ended";
-    return job.failed() ? job.errorText : std::string();
 }
 
 struct Source {
@@ -147,7 +82,7 @@ TEST(AudioSync, TheBeepComesWithTheFlashAndTheSoundLastsAsLongAsThePicture) {
             for (const Target& t : targets) {
                 SCOPED_TRACE(std::string(s.name) + " to " + t.name);
                 const fs::path output = dir / (std::string(s.name) + " " + t.name + t.extension);
-                ASSERT_EQ(convert(source, output, t.format, t.preset), "");
+                ASSERT_EQ(convertFile(source, output, t.format, t.preset).error, "");
                 const std::optional<double> beep = beepTime(output);
                 ASSERT_TRUE(beep) << "no beep found";
                 const std::map<std::string, double> ends = trackEnds(output);
@@ -187,7 +122,7 @@ TEST(AudioSync, PicturesFarApartKeepTheirTimeline) {
     }
     fixtures::writeFile(source, bytes);
     const fs::path output = dir / "slow.mp4";
-    ASSERT_EQ(convert(source, output, FormatMP4, 0), "");
+    ASSERT_EQ(convertFile(source, output, FormatMP4, 0).error, "");
     const std::map<std::string, double> ends = trackEnds(output);
     EXPECT_NEAR(ends.at("video"), 10.0, 0.1);
     EXPECT_NEAR(ends.at("audio"), 0.2, 0.1);

@@ -7,6 +7,7 @@
 #include "conversion/OutputName.h"
 #include "conversion/StartJob.h"
 #include "fixtures/AviFixture.h"
+#include "CliRun.h"
 #include "fixtures/TempDir.h"
 #include "settings/cdSettings.h"
 #include "text/VisibleText.h"
@@ -82,26 +83,10 @@ void writeSources(const fs::path& folder) {
 // pellucor-cli run in `cwd` on a home of its own; returns the exit status, fills out and err.
 int runCli(const fs::path& home, const fs::path& cwd, const std::vector<std::string>& args, std::string& out,
            std::string& err) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        const int o = ::open((home / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open((home / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<char*> argv{const_cast<char*>(PELLUCOR_CLI_PATH)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(PELLUCOR_CLI_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    out = readFile(home / "stdout");
-    err = readFile(home / "stderr");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    CliRun run = test::runCli(PELLUCOR_CLI_PATH, home, cwd, args);
+    out = std::move(run.out);
+    err = std::move(run.err);
+    return run.status;
 }
 
 TEST(HostileNames, TheCommandLineConvertsEveryNameIntoItsOwnOutput) {
@@ -252,8 +237,9 @@ TEST(HostileNames, TheWatcherConvertsStrangersFilesAndKeepsEveryLogLineWhole) {
     for (const std::string& name : strangersNames()) expected.insert(conversion::BuildOutputName(name, 3));
     EXPECT_EQ(namesIn(dir / "out"), expected);
 
-    // The log: lines ended by CR LF, each one readable line; four per converted file, three for
-    // the refused link; every name shown as text::VisibleText writes it.
+    // The log: lines ended by CR LF, each one readable line; four per converted file, two for
+    // the refused link (Start and its error: it was never loaded); every name shown as
+    // text::VisibleText writes it.
     const std::string log = logText();
     std::vector<std::string> lines;
     std::size_t from = 0;
@@ -261,7 +247,7 @@ TEST(HostileNames, TheWatcherConvertsStrangersFilesAndKeepsEveryLogLineWhole) {
         lines.push_back(log.substr(from, end - from));
     EXPECT_EQ(from, log.size()) << "the log does not end with a whole line";
     for (const std::string& line : lines) EXPECT_TRUE(isUtf8WithoutControls(line)) << text::VisibleText(line);
-    EXPECT_EQ(lines.size(), 4 * converted + 3) << log;
+    EXPECT_EQ(lines.size(), 4 * converted + 2) << log;
     const auto finishes =
         std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Finish: [", 0) == 0; });
     EXPECT_EQ(static_cast<std::size_t>(finishes), converted) << "a file converted twice, or a forged Finish line";

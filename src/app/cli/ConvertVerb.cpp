@@ -126,6 +126,9 @@ struct SettingsOnly : engine::VideoEdit {
 int describeRun(const ArgRows& rows, const std::string& output, const TcdSettings& run, app::QtScheduler& scheduler,
                 std::ostream& out, std::ostream& err) {
     conversion::OutputClaims claims;
+    std::vector<std::string> sources;
+    for (const auto& row : rows.rows) sources.push_back(row.path);
+    claims.reserveSources(sources);
     int failures = 0;
     for (const auto& row : rows.rows) {
         const std::string destination = claims.claim(

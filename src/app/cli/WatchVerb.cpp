@@ -120,6 +120,7 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     mode.OnLogLine = [&](const std::string& line) { out << line << std::endl; };
 
     bool ending = false;
+    edit.OnStart = [&] { mode.VideoEditStart(); };
     edit.OnError = [&](int code, const std::string& text) {
         edit.Input_Clear_List();
         mode.VideoEditError(code, text);

@@ -1,4 +1,5 @@
 #include "farm/QueueWorker.h"
+#include "text/FileNameText.h"
 
 #include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
@@ -100,15 +101,15 @@ void QueueWorker::startJob(const QueuedJob& job) {
     job_ = job;
     ticksSinceRenew_ = 0;
     const std::string relative = job.field("path");
-    const std::string source = conversion::AddTrailingSlash(folders_.inDir) + relative;
+    const std::string source = text::JoinPath(folders_.inDir, relative);
     const auto slash = relative.rfind('/');
     TcdSettings profile;
     profile.AutoLoad = false;
     profile.RegistryKey.clear();
     ApplyJobProfile(job, profile);
-    output_ = conversion::AddTrailingSlash(folders_.outDir) +
+    output_ = text::AddTrailingSlash(folders_.outDir) +
               (slash == std::string::npos ? std::string() : relative.substr(0, slash + 1)) +
-              conversion::BuildOutputName(relative, profile.PageIndex);
+              conversion::BuildOutputName(relative, CurrentFormat(profile));
     log("Start: [" + now() + "]");
     log(conversion::LoadLine(source));
     std::string why;

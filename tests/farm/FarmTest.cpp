@@ -136,7 +136,13 @@ public:
         process_->wait();
         process_.reset();
     }
-    farm::QueueAddress address() const { return {"127.0.0.1", port_, "jobs"}; }
+    farm::QueueAddress address() const {
+        farm::QueueAddress a;
+        a.host = "127.0.0.1";
+        a.port = port_;
+        a.stream = "jobs";
+        return a;
+    }
     std::string url() const { return address().text(); }
 
 private:

@@ -113,9 +113,18 @@ RedisServer::RedisServer(const fs::path& folder, bool durable, std::vector<std::
 
 void RedisServer::start() {
     fs::create_directories(folder_);
-    std::vector<std::string> argv{PELLUCOR_REDIS_SERVER, "--port",   std::to_string(port_), "--bind",
-                                  "127.0.0.1",           "--save",   "",                    "--appendonly",
-                                  durable_ ? "yes" : "no", "--appendfsync", "always",       "--dir",
+    std::vector<std::string> argv{PELLUCOR_REDIS_SERVER,
+                                  "--port",
+                                  std::to_string(port_),
+                                  "--bind",
+                                  "127.0.0.1",
+                                  "--save",
+                                  "",
+                                  "--appendonly",
+                                  durable_ ? "yes" : "no",
+                                  "--appendfsync",
+                                  "always",
+                                  "--dir",
                                   folder_.string()};
     argv.insert(argv.end(), extra_.begin(), extra_.end());
     process_ = std::make_unique<Process>(argv, folder_, "redis");
@@ -214,7 +223,7 @@ struct HoldingProxy::Impl {
                 if (match && when == When::Before) waitForRelease(lock);
                 if (match && when == When::After) replyHeld = true;
                 lock.unlock();
-                if (::write(server, bytes.data(), bytes.size()) < 0) return;
+                if (::send(server, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) return;
                 args.clear();
             }
         }
@@ -233,7 +242,7 @@ struct HoldingProxy::Impl {
                     waitForRelease(lock);
                 }
             }
-            if (::write(client, chunk, static_cast<std::size_t>(n)) < 0) break;
+            if (::send(client, chunk, static_cast<std::size_t>(n), MSG_NOSIGNAL) < 0) break;
         }
         ::shutdown(client, SHUT_WR);
     }
@@ -317,21 +326,32 @@ std::string FarmFixture::urlFor(int port) const { return "redis://127.0.0.1:" + 
 
 std::unique_ptr<Process> FarmFixture::watcher(const std::string& url, const std::string& name,
                                               std::vector<std::string> extra) {
-    std::vector<std::string> argv{PELLUCOR_CLI_PATH,     "watch",  "--in",      (dir / "in").string(),
-                                  "--out",               (dir / "out").string(), "--log", (dir / "log").string(),
-                                  "--subdir",            "--format", "mpeg",    "--preset",
-                                  "0",                   "--queue", url};
+    std::vector<std::string> argv{PELLUCOR_CLI_PATH,
+                                  "watch",
+                                  "--in",
+                                  (dir / "in").string(),
+                                  "--out",
+                                  (dir / "out").string(),
+                                  "--log",
+                                  (dir / "log").string(),
+                                  "--subdir",
+                                  "--format",
+                                  "mpeg",
+                                  "--preset",
+                                  "0",
+                                  "--queue",
+                                  url};
     argv.insert(argv.end(), extra.begin(), extra.end());
     return std::make_unique<Process>(argv, dir / "run", name);
 }
 
 std::unique_ptr<Process> FarmFixture::worker(const std::string& url, const std::string& name, int claimSeconds,
                                              const fs::path& inDir) {
-    return std::make_unique<Process>(
-        std::vector<std::string>{PELLUCOR_CLI_PATH, "worker", "--queue", url, "--in",
-                                 (inDir.empty() ? dir / "in" : inDir).string(), "--out", (dir / "out").string(),
-                                 "--log", (dir / "log").string(), "--claim-timeout", std::to_string(claimSeconds)},
-        dir / "run", name);
+    return std::make_unique<Process>(std::vector<std::string>{PELLUCOR_CLI_PATH, "worker", "--queue", url, "--in",
+                                                              (inDir.empty() ? dir / "in" : inDir).string(), "--out",
+                                                              (dir / "out").string(), "--log", (dir / "log").string(),
+                                                              "--claim-timeout", std::to_string(claimSeconds)},
+                                     dir / "run", name);
 }
 
 void FarmFixture::drop(const std::string& relative) {

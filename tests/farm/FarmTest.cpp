@@ -96,7 +96,8 @@ TEST_F(Farm, AWatcherStoppedOrKilledAndStartedAgainQueuesWhatItMissedAndNothingT
     std::vector<std::string> files;
     for (const int sig : {SIGTERM, SIGKILL}) {
         auto watcherProcess = watching();
-        for (int i = 0; i < 3; ++i) drop(files.emplace_back(std::to_string(sig) + "-seen" + std::to_string(i) + ".avi"));
+        for (int i = 0; i < 3; ++i)
+            drop(files.emplace_back(std::to_string(sig) + "-seen" + std::to_string(i) + ".avi"));
         ASSERT_TRUE(waitFor([&] { return countOf(log(), "\r\nQueued: ") >= files.size(); }, 60s)) << log();
         watcherProcess->signal(sig);
         EXPECT_EQ(watcherProcess->wait(), sig == SIGTERM ? 0 : 128 + SIGKILL) << watcherProcess->err();
@@ -140,8 +141,8 @@ TEST_F(Farm, AWorkerThatCannotSeeTheShareTakesNoJobAndSaysSo) {
     for (int i = 0; i < 4; ++i) drop(files.emplace_back("clip" + std::to_string(i) + ".avi"));
     ASSERT_TRUE(waitFor([&] { return blind->err().find("is the share mounted?") != std::string::npos; }, 60s))
         << blind->err();
-    EXPECT_TRUE(waitFor([&] { return queueReport(redis->url()).find("is the share mounted?") != std::string::npos; },
-                        30s));
+    EXPECT_TRUE(
+        waitFor([&] { return queueReport(redis->url()).find("is the share mounted?") != std::string::npos; }, 30s));
     auto seeing = worker(redis->url(), "seeing");
     EXPECT_TRUE(waitFor([&] { return finishLines() >= files.size(); }, 300s)) << log();
     expectEachConvertedOnce(files);

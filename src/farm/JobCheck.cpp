@@ -83,7 +83,8 @@ bool isTime(const std::string& text) {  // seconds.nanoseconds
 bool isToken(const std::string& text) { return madeOf(text, "0123456789abcdef", 64); }
 
 std::string plainFieldProblem(const QueuedJob& job) {
-    static const std::set<std::string> kPlain{"path", "size", "modified", "queued", "tree", "output", "deliveries"};
+    static const std::set<std::string> kPlain{"path", "size",   "modified", "queued",
+                                              "tree", "output", "request",  "deliveries"};
     for (const auto& [name, value] : job.fields) {
         if (name.size() > kLongestValue)
             return "a field's name is longer than " + std::to_string(kLongestValue) + " bytes";

@@ -65,6 +65,8 @@ local args = {'XADD', s, '*'}
 for i = 8, #ARGV do args[#args + 1] = ARGV[i] end
 args[#args + 1] = 'output'
 args[#args + 1] = output
+args[#args + 1] = 'request'
+args[#args + 1] = request
 local id = redis.call(unpack(args))
 redis.call('HDEL', key, 'record', 'log', 'offset')
 redis.call('HSET', key, 'path', path, 'size', size, 'modified', modified, 'entry', id, 'state', 'queued',
@@ -95,13 +97,14 @@ for attempt = 1, 20 do
     local deliveries = (tonumber(f.deliveries) or 0) + delivered
     local key = filekey(path)
     local rec = record(key)
-    if rec.entry and rec.entry ~= id then
-      drop(id)
+    if rec.entry and rec.entry ~= id and f.request then
+      drop(id)  -- its file was queued again since: the newer job stands
     elseif deliveries > most then
       park(id, path, 'handed out ' .. deliveries .. ' times without coming to an end')
     else
-      if rec.entry and rec.state ~= 'finishing' then redis.call('HSET', key, 'state', 'running') end
-      return {id, kv, deliveries, rec.state or '', rec.record or '', rec.log or '', rec.offset or ''}
+      if rec.entry ~= id then return {id, kv, deliveries, ''} end  -- not queued by a watcher
+      if rec.state ~= 'finishing' then redis.call('HSET', key, 'state', 'running') end
+      return {id, kv, deliveries, rec.state, rec.record or '', rec.log or '', rec.offset or ''}
     end
   end
 end

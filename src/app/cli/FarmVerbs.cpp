@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
@@ -176,7 +177,8 @@ int runWorkerVerb(const std::vector<std::string>& args, std::ostream& out, std::
         << " (Ctrl+C ends)" << std::endl;
     worker.OnStopped = [&] {
         if (!signalled) exitCode = kExitFailed;
-        QCoreApplication::quit();
+        // Queued: a login refused at the start stops the worker before the event loop runs.
+        QTimer::singleShot(0, [] { QCoreApplication::quit(); });
     };
     worker.Start();
     headless.exec();

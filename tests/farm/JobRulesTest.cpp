@@ -14,6 +14,7 @@
 #include <array>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace pellucor::test {
 namespace {
@@ -171,6 +172,26 @@ TEST_F(QueueBookkeeping, OutputNamesAreNumberedAndKeptPerFile) {
     EXPECT_EQ(add("sub/a.av", "1", "r3").output, "sub/a (3).mpeg");
     EXPECT_EQ(add("sub/a.AVI", "2", "r4").output, "sub/a (2).mpeg") << "a new version keeps its name";
     EXPECT_EQ(add("other/a.avi", "1", "r5").output, "other/a.mpeg");
+}
+
+TEST_F(QueueBookkeeping, WorkersSilentForLongAreForgotten) {
+    queue.ensureGroup();
+    add("a.avi", "1", "r1");
+    ASSERT_TRUE(queue.take("gone", std::chrono::seconds(60)));
+    connection.command({"HSET", "jobs:workers", "gone", "1000 it could not see the share"});
+    connection.command({"HSET", "jobs:workers", "garbled", "yesterday"});
+    queue.seen("alive", "", std::chrono::seconds(3600));
+    const farm::QueueStatus status = queue.status();
+    ASSERT_EQ(status.workers.size(), 1u);
+    EXPECT_EQ(status.workers[0].name, "alive");
+    EXPECT_EQ(status.running.size(), 1u) << "a consumer with a job pending stays in the group";
+    connection.command({"XGROUP", "CREATECONSUMER", "jobs", "pellucor-workers", "idle"});
+    std::this_thread::sleep_for(20ms);
+    queue.seen("alive", "", std::chrono::seconds(0));
+    std::set<std::string> consumers;
+    for (const farm::RedisValue& c : connection.command({"XINFO", "CONSUMERS", "jobs", "pellucor-workers"}).elements)
+        consumers.insert(c.at(1).text);
+    EXPECT_EQ(consumers, (std::set<std::string>{"gone"})) << "the idle one without jobs is forgotten";
 }
 
 }  // namespace

@@ -41,8 +41,10 @@ private:
         std::filesystem::file_time_type changed;
         friend bool operator==(const Seen&, const Seen&) = default;
     };
-    // Every regular file of the tree, relative to it; `since` the look before (new or changed).
+    // Every regular file of the tree that is new or changed since the look before becomes a
+    // record of `action` (the first look reports them all).
     void look(std::uint32_t action);
+    // Waits a poll interval; false when woken to stop.
     bool waitForNextLook();
 
     std::unique_ptr<platform::ChangeSource> inner_;

@@ -39,11 +39,7 @@ int queueUsage(std::ostream& err) {
 
 bool secondsFrom(const std::string& text, std::chrono::milliseconds& into, std::ostream& err) {
     int seconds = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || end != text.data() + text.size() || seconds < 1) {
-        err << "pellucor-cli: '" << text::VisibleText(text) << "' is not a number of seconds\n";
-        return false;
-    }
+    if (!ParseSeconds(text, seconds, err)) return false;
     into = std::chrono::seconds(seconds);
     return true;
 }
@@ -94,6 +90,13 @@ void writeText(const farm::QueueAddress& address, const farm::QueueStatus& s, st
 }
 
 }  // namespace
+
+bool ParseSeconds(const std::string& text, int& seconds, std::ostream& err) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec == std::errc() && end == text.data() + text.size() && seconds >= 1) return true;
+    err << "pellucor-cli: '" << text::VisibleText(text) << "' is not a number of seconds\n";
+    return false;
+}
 
 bool QueueOptions::parse(const std::vector<std::string>& args, std::size_t& i, std::ostream& err) {
     if (i + 1 >= args.size()) return false;

@@ -23,6 +23,9 @@ struct QueueOptions {
     bool takePassword(std::ostream& err);
 };
 
+// A whole number of seconds, at least 1; false, said on err, for anything else.
+bool ParseSeconds(const std::string& text, int& seconds, std::ostream& err);
+
 int runWorkerVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runQueueVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

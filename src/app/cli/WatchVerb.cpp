@@ -4,11 +4,11 @@
 
 #include "app/QtScheduler.h"
 #include "app/cli/Cli.h"
+#include "app/cli/FarmVerbs.h"
 #include "app/cli/FormatOptions.h"
 #include "app/cli/Headless.h"
-#include "engine/VideoEdit.h"
-#include "app/cli/FarmVerbs.h"
 #include "conversion/ConversionLog.h"
+#include "engine/VideoEdit.h"
 #include "farm/JobQueue.h"
 #include "farm/QueueWatcher.h"
 #include "farm/RedisConnection.h"
@@ -26,7 +26,6 @@
 
 #include <QCoreApplication>
 
-#include <charconv>
 #include <exception>
 #include <optional>
 
@@ -125,12 +124,7 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
         else if (a == "--subdir")
             folders.subDir = true;
         else if (a == "--poll" && hasValue) {
-            const std::string& v = args[++i];
-            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), pollSeconds);
-            if (ec != std::errc() || end != v.data() + v.size() || pollSeconds < 1) {
-                err << "pellucor-cli: '" << text::VisibleText(v) << "' is not a number of seconds\n";
-                return usage(err);
-            }
+            if (!ParseSeconds(args[++i], pollSeconds, err)) return usage(err);
         } else if (queue.parse(args, i, err))
             continue;
         else if (queue.failed)

@@ -53,6 +53,12 @@ std::optional<OutputFormat> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<OutputFormat> FormatOfExtension(std::string_view extension) {
+    for (const FormatTraits& t : kTraits)
+        if (text::EqualsNoCase(extension, t.extension)) return t.format;
+    return std::nullopt;
+}
+
 std::int32_t& PresetSelection(TcdSettings& settings, OutputFormat format) {
     return settings.*Traits(format).presetSelection;
 }

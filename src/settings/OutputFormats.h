@@ -72,6 +72,9 @@ OutputFormat CurrentFormat(const TcdSettings& settings);
 // A command-line name, ASCII case ignored ("mp4", "MP4"); nullopt for any other text.
 std::optional<OutputFormat> FormatNamed(std::string_view name);
 
+// The format whose outputs have this extension (".mp4", ASCII case ignored); nullopt for others.
+std::optional<OutputFormat> FormatOfExtension(std::string_view extension);
+
 // The stored selection of the format's preset list.
 std::int32_t& PresetSelection(TcdSettings& settings, OutputFormat format);
 std::int32_t PresetSelection(const TcdSettings& settings, OutputFormat format);

@@ -25,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <thread>
 
 namespace pellucor::test {
@@ -33,13 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
     const auto giveUp = std::chrono::steady_clock::now() + limit;
@@ -98,8 +90,8 @@ public:
         ended_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    std::string out() const { return readAll(out_); }
-    std::string err() const { return readAll(err_); }
+    std::string out() const { return fixtures::readFile(out_); }
+    std::string err() const { return fixtures::readFile(err_); }
 
 private:
     fs::path out_, err_;
@@ -154,7 +146,7 @@ protected:
         spec.seconds = 2;
         spec.width = 320;
         spec.height = 240;
-        clip = readAll(fixtures::writeAvi(dir / "src" / "clip.avi", spec));
+        clip = fixtures::readFile(fixtures::writeAvi(dir / "src" / "clip.avi", spec));
     }
     std::unique_ptr<Process> watcher() {
         return std::make_unique<Process>(
@@ -179,7 +171,7 @@ protected:
     // The day logs, each line after a line break (so "\r\nFinish: [" counts every Finish line).
     std::string log() const {
         std::string text = "\r\n";
-        for (const auto& e : fs::directory_iterator(dir / "log")) text += readAll(e.path());
+        for (const auto& e : fs::directory_iterator(dir / "log")) text += fixtures::readFile(e.path());
         return text;
     }
     static std::size_t count(const std::string& text, const std::string& what) {
@@ -265,7 +257,7 @@ TEST_F(Farm, AStoppedWorkerGivesItsJobBackToAnother) {
     longer.seconds = 20;
     longer.width = 640;
     longer.height = 480;
-    clip = readAll(fixtures::writeAvi(dir / "src" / "long.avi", longer));
+    clip = fixtures::readFile(fixtures::writeAvi(dir / "src" / "long.avi", longer));
     drop("long.avi");
     ASSERT_TRUE(waitFor([&] { return first->out().find("Load: ") != std::string::npos; }, 120s)) << first->err();
     first->signal(SIGTERM);

@@ -56,9 +56,9 @@ On one machine a second worker gains only what the first leaves of the two cores
 conversion already keeps both busy (decoding, scaling and encoding on their own threads). Across N
 machines the farm scales with N until one of two shared things is full: the shared file system,
 which carries every source once to a worker and every output once back (a worker converting
-640x480 MJPEG read ${readrate} MB/s here), and far later the queue (a few Redis
-commands per file and a renewal every third of the claim timeout per running job, nothing a single
-Redis notices below thousands of workers). The watcher is one per folder tree; it only looks at
+640x480 MJPEG read ${readrate} MB/s here), and far later the queue (per file an add, a
+take and two scripts at its end, a renewal every third of the claim timeout per running job, and
+four looks a second per idle worker: nothing a single Redis notices below thousands of workers). The watcher is one per folder tree; it only looks at
 files and adds jobs.
 <!-- farm:end -->" >/dev/null
 echo "Wrote bench/results.md" >&2

@@ -13,7 +13,7 @@
 //   or quotes in the text the pieces joined by the separator are the text again.
 #include "FuzzSupport.h"
 
-#include "lang/AsciiText.h"
+#include "text/Blanks.h"
 #include "lang/IniFile.h"
 #include "lang/SplitText.h"
 #include "lang/StringTable.h"
@@ -47,10 +47,10 @@ std::set<std::string> SectionNames(std::string_view text) {
     while (pos < text.size() && names.size() < 64) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = TrimBlanks(text.substr(pos, end - pos));
+        const std::string_view line = pellucor::text::TrimBlanks(text.substr(pos, end - pos));
         const std::size_t close = line.rfind(']');
         if (!line.empty() && line.front() == '[' && close != std::string_view::npos)
-            names.insert(std::string(TrimBlanks(line.substr(1, close - 1))));
+            names.insert(std::string(pellucor::text::TrimBlanks(line.substr(1, close - 1))));
         pos = end + 1;
     }
     return names;

@@ -32,8 +32,7 @@ std::int64_t FileSizeOf(const QString& path) {
 }
 
 bool PassesExtensionRule(const QString& path, const QString& filter) {
-    const QString ext = QString::fromStdString(text::LowerExtensionOf(path.toStdString()));
-    return !ext.isEmpty() && filter.trimmed().toLower().contains(ext);
+    return text::PassesExtensionFilter(path.toStdString(), filter.trimmed().toStdString());
 }
 
 QStringList FindFiles(const QString& folder, const QString& filter) {

@@ -5,17 +5,23 @@
 
 #include <QSignalBlocker>
 
+#include <stdexcept>
+#include <string>
+
 namespace pellucor::app {
 namespace {
 
 // Restoring and storing walk the lists in this order.
-constexpr int kStoreOrder[ProfileLists::kFormats] = {FormatMPEG, FormatMP4, FormatWMV, FormatMOV, FormatFLV, FormatMP3};
+constexpr OutputFormat kStoreOrder[] = {OutputFormat::MPEG, OutputFormat::MP4, OutputFormat::WMV,
+                                        OutputFormat::MOV,  OutputFormat::FLV, OutputFormat::MP3};
 
 }  // namespace
 
-ProfileLists::ProfileLists(const std::array<QComboBox*, kFormats>& lists) : lists_(lists) {
-    for (int f = 0; f < kFormats; ++f) {
-        QComboBox* list = lists_[f];
+ProfileLists::ProfileLists(const QWidget& form) {
+    for (OutputFormat f : kOutputFormats) {
+        QComboBox* list = form.findChild<QComboBox*>(Traits(f).presetList);
+        if (!list) throw std::logic_error(std::string("the form has no list ") + Traits(f).presetList);
+        lists_[static_cast<std::size_t>(IndexOf(f))] = list;
         const QSignalBlocker quiet(list);
         list->clear();
         for (const std::string& text : PresetItems(f)) list->addItem(QString::fromStdString(text));
@@ -24,30 +30,24 @@ ProfileLists::ProfileLists(const std::array<QComboBox*, kFormats>& lists) : list
     }
 }
 
-int ProfileLists::selection(int format) const {
-    if (format < 0 || format >= kFormats) return -1;
-    return lists_[format]->currentIndex();
-}
-
 void ProfileLists::RestoreSelections(const TcdSettings& settings) {
-    for (int f : kStoreOrder) {
-        QComboBox* list = lists_[f];
+    for (OutputFormat f : kStoreOrder) {
+        QComboBox* box = list(f);
         const std::int32_t stored = PresetSelection(settings, f);
-        const QSignalBlocker quiet(list);  // a selection set by the program applies no preset
-        list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : -1);
+        const QSignalBlocker quiet(box);  // a selection set by the program applies no preset
+        box->setCurrentIndex(stored >= 0 && stored < box->count() ? stored : -1);
     }
 }
 
 void ProfileLists::StoreSelections(TcdSettings& settings) const {
-    for (int f : kStoreOrder) PresetSelection(settings, f) = lists_[f]->currentIndex();
+    for (OutputFormat f : kStoreOrder) PresetSelection(settings, f) = selection(f);
 }
 
-void ProfileLists::StoreSelection(int format, TcdSettings& settings) const {
-    if (format >= 0 && format < kFormats) PresetSelection(settings, format) = lists_[format]->currentIndex();
+void ProfileLists::StoreSelection(OutputFormat format, TcdSettings& settings) const {
+    PresetSelection(settings, format) = selection(format);
 }
 
-void ProfileLists::ApplyProfilePreset(int format, TcdSettings& settings) const {
-    if (format < 0 || format >= kFormats) return;
+void ProfileLists::ApplyProfilePreset(OutputFormat format, TcdSettings& settings) const {
     ApplyPreset(settings, format, selection(format));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The six profile lists of the format pages (cbbmpeg, cbbmp4profile, cbbwmvprofile,
-// cbbflvprofile, cbbmovprofile, cbbMP3profile), in format index order 0 MPEG ... 5 MP3: their
-// preset item texts, restoring and storing their selections, and applying the selected preset
-// of one format to the settings. Main thread only; the lists belong to the form.
+// The preset lists of the six format pages (each format's Traits().presetList: cbbmpeg,
+// cbbmp4profile, ...): their preset item texts, restoring and storing their selections, and
+// applying the selected preset of one format to the settings. Main thread only; the lists
+// belong to the form.
 #include "settings/Presets.h"
 
 #include <QComboBox>
@@ -17,12 +17,12 @@ namespace pellucor::app {
 
 class ProfileLists {
 public:
-    static constexpr int kFormats = kOutputFormatCount;
-    explicit ProfileLists(const std::array<QComboBox*, kFormats>& lists);  // fills the items
+    // Finds each format's list among form's children and fills its items.
+    explicit ProfileLists(const QWidget& form);
 
-    const std::array<QComboBox*, kFormats>& lists() const { return lists_; }
-    // The selected item of format's list; -1 for no selection or a format outside 0 to 5.
-    int selection(int format) const;
+    QComboBox* list(OutputFormat format) const { return lists_[static_cast<std::size_t>(IndexOf(format))]; }
+    // The selected item of format's list; -1 for no selection.
+    int selection(OutputFormat format) const { return list(format)->currentIndex(); }
 
     // Each list's selection from its stored index, in the order MPEG, MP4, WMV, MOV, FLV, MP3;
     // an index that is not an item of the list leaves it without a selection. Raises no click.
@@ -30,14 +30,14 @@ public:
     // Each list's selection (-1 for none) into its stored index, in the same order.
     void StoreSelections(TcdSettings& settings) const;
     // One list's selection into its stored index: what the user chose stays chosen when the
-    // window comes back from the notification area. A format outside 0 to 5 stores nothing.
-    void StoreSelection(int format, TcdSettings& settings) const;
+    // window comes back from the notification area.
+    void StoreSelection(OutputFormat format, TcdSettings& settings) const;
     // ApplyProfilePreset: the preset selected in the list of format, written into settings;
-    // the custom item, no selection or a format outside 0 to 5 write nothing.
-    void ApplyProfilePreset(int format, TcdSettings& settings) const;
+    // the custom item and no selection write nothing.
+    void ApplyProfilePreset(OutputFormat format, TcdSettings& settings) const;
 
 private:
-    std::array<QComboBox*, kFormats> lists_;
+    std::array<QComboBox*, kOutputFormatCount> lists_{};
 };
 
 }  // namespace pellucor::app

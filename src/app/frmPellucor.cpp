@@ -49,9 +49,7 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
     // The window's objects, in member order; the connect functions below only connect them.
     VideoEdit = std::make_unique<engine::VideoEdit>(scheduler_);
     files_ = std::make_unique<InputFileList>(ui_->lvFiles, scheduler_);
-    profiles_ = std::make_unique<ProfileLists>(std::array<QComboBox*, 6>{ui_->cbbmpeg, ui_->cbbmp4profile,
-                                                                         ui_->cbbwmvprofile, ui_->cbbflvprofile,
-                                                                         ui_->cbbmovprofile, ui_->cbbMP3profile});
+    profiles_ = std::make_unique<ProfileLists>(*this);
     batchRows_ = std::make_unique<FileListRows>(*files_);
     batch_ = std::make_unique<conversion::BatchDriver>(scheduler_, *VideoEdit, *AppSettings, *batchRows_,
                                                        static_cast<conversion::BatchView&>(*this));
@@ -230,13 +228,12 @@ void TfrmPellucor::connectHandlers() {
     connect(u.mniClose, &QAction::triggered, this, &TfrmPellucor::Terminate);
     connect(u.btnmin, &QToolButton::clicked, this, &TfrmPellucor::MinimizeToTray);
     connect(u.pgcConvert, &QTabWidget::currentChanged, this, &TfrmPellucor::pgcConvertChange);
-    const std::array<const QAction*, kOutputFormatCount> formatEntries = {
-        u.mniFormatMPEG, u.mniFormatMP4, u.mniFormatWMV, u.mniFormatFLV, u.mniFormatMOV, u.mniFormatMP3};
-    for (int i = 0; i < kOutputFormatCount; ++i)
-        connect(formatEntries[i], &QAction::triggered, this, [this, i] { FormatMenuClick(i); });
     connect(u.actEdit, &QAction::triggered, this, &TfrmPellucor::actEditExecute);
-    for (int f = 0; f < ProfileLists::kFormats; ++f) {
-        connect(profiles_->lists()[f], &QComboBox::activated, this, [this, f] {
+    for (OutputFormat f : kOutputFormats) {
+        // The Format menu's entry of each format is named after it: mniFormatMPEG ... mniFormatMP3.
+        const auto* entry = findChild<QAction*>(QString("mniFormat") + Traits(f).caption);
+        connect(entry, &QAction::triggered, this, [this, f] { FormatMenuClick(IndexOf(f)); });
+        connect(profiles_->list(f), &QComboBox::activated, this, [this, f] {
             profiles_->StoreSelection(f, *AppSettings);
             cbbmpegClick();
         });
@@ -379,7 +376,9 @@ void TfrmPellucor::actEditExecute() {
     editor::RunProfileEditor(this, FFormatPage, [this] { ApplyProfilePreset(); });
 }
 
-void TfrmPellucor::ApplyProfilePreset() { profiles_->ApplyProfilePreset(FFormatPage, *AppSettings); }
+void TfrmPellucor::ApplyProfilePreset() {
+    profiles_->ApplyProfilePreset(FormatAt(FFormatPage).value_or(OutputFormat::MPEG), *AppSettings);
+}
 
 void TfrmPellucor::StorePresetSelections() { profiles_->StoreSelections(*AppSettings); }
 

@@ -1,4 +1,5 @@
 #include "conversion/BatchDriver.h"
+#include "text/FileNameText.h"
 
 #include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
@@ -27,7 +28,7 @@ BatchDriver::~BatchDriver() {
 
 std::string BatchDriver::destinationOf(int row) {
     const std::string source = rows_.fullPath(row);
-    return outputs_.claim(source, AddTrailingSlash(outputDir_) + BuildOutputName(source, settings_.PageIndex));
+    return outputs_.claim(source, text::JoinPath(outputDir_, BuildOutputName(source, CurrentFormat(settings_))));
 }
 
 bool BatchDriver::Convert(const std::string& outputDir, int formatPage) {

@@ -1,4 +1,5 @@
 #include "conversion/ConversionLog.h"
+#include "text/FileNameText.h"
 
 #include "conversion/OutputName.h"
 #include "platform/DurableAppend.h"
@@ -68,7 +69,7 @@ std::string LogFilePath(const std::string& logDir, std::time_t when) {
     localtime_r(&when, &local);
     char name[32];
     std::strftime(name, sizeof name, "%y-%m-%d.log", &local);
-    return AddTrailingSlash(logDir) + name;
+    return text::JoinPath(logDir, name);
 }
 
 void AppendLogLine(const std::string& line, const std::string& file) {

@@ -2,12 +2,9 @@
 
 #include "conversion/NumberText.h"
 #include "engine/VideoEdit.h"
-#include "settings/Presets.h"
+#include "settings/OutputFormats.h"
 #include "settings/cdSettings.h"
-#include "text/FileNameText.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -20,13 +17,27 @@ namespace {
 // "Mono" exactly is one channel; any other text, letter case included, is two.
 std::string channelCount(const std::string& channels) { return channels == "Mono" ? "1" : "2"; }
 
-TVFOutputFormat outputFormatOf(int pageIndex) {
-    switch (pageIndex) {
-    case FormatWMV: return Format_WMV;
-    // Our MP3 page writes a real MP3 file rather than an AVI container with PCM audio.
-    case FormatMP3: return Format_MP3;
-    default: return Format_IndStr_Standard_MPEG;
-    }
+// A standard profile's parameters, each from the setting (or the fixed text) the format says.
+EncoderParameters standardParameters(const StandardProfile& p, const TcdSettings& s) {
+    auto text = [&s](const ProfileText& t) -> std::string {
+        if (const auto* member = std::get_if<std::string TcdSettings::*>(&t)) return s.**member;
+        return std::get<const char*>(t);
+    };
+    EncoderParameters e;
+    e.outputFormat = text(p.compression);
+    e.videoFormat = p.videoFormat;
+    e.aspectRatio = s.*p.aspectRatio;
+    e.bitrateMode = "MVBR";
+    e.audioFormat = s.*p.audioCodec;
+    e.constraint = text(p.constraint);
+    e.width = s.*p.width;
+    e.height = s.*p.height;
+    e.frameRate = s.*p.frameRate;
+    e.videoBitrate = s.*p.bitrate;
+    e.audioChannels = channelCount(s.*p.audioChannels);
+    e.audioSampleRate = s.*p.audioFrequency;
+    e.audioBitrate = s.*p.audioBitrate;
+    return e;
 }
 
 void setWmvSettings(VideoEdit& edit, const TcdSettings& s) {
@@ -81,26 +92,21 @@ void setMp3Settings(VideoEdit& edit, const TcdSettings& s) {
 
 }  // namespace
 
-void SetEncoderParameters(VideoEdit& edit, const std::string& outputFormat, const std::string& videoFormat,
-                          const std::string& aspectRatio, const std::string& bitrateMode,
-                          const std::string& audioFormat, const std::string& constraint, const std::string& width,
-                          const std::string& height, const std::string& frameRate, const std::string& videoBitrate,
-                          const std::string& audioChannels, const std::string& audioBitrate,
-                          const std::string& audioSampleRate) {
+void SetEncoderParameters(VideoEdit& edit, const EncoderParameters& p) {
     edit.Encoder_Params_Clear();
-    edit.Encoder_Param_Add("OUTPUT_FORMAT", outputFormat);
-    edit.Encoder_Param_Add("VIDEO_FORMAT", videoFormat);
-    edit.Encoder_Param_Add("ASPECT_RATIO", aspectRatio);
-    edit.Encoder_Param_Add("VIDEO_BITRATE_MODE", bitrateMode);
-    edit.Encoder_Param_Add("AUDIO_FORMAT", audioFormat);
-    edit.Encoder_Param_Add("CONSTRAINT", constraint);
-    edit.Encoder_Param_Add("WIDTH", width);
-    edit.Encoder_Param_Add("HEIGHT", height);
-    edit.Encoder_Param_Add("FRAMERATE", frameRate);
-    edit.Encoder_Param_Add("VIDEO_BITRATE", videoBitrate);
-    edit.Encoder_Param_Add("AUDIO_CHANNELS", audioChannels);
-    edit.Encoder_Param_Add("AUDIO_SAMPLE_RATE", audioSampleRate);
-    edit.Encoder_Param_Add("AUDIO_BITRATE", audioBitrate);
+    edit.Encoder_Param_Add("OUTPUT_FORMAT", p.outputFormat);
+    edit.Encoder_Param_Add("VIDEO_FORMAT", p.videoFormat);
+    edit.Encoder_Param_Add("ASPECT_RATIO", p.aspectRatio);
+    edit.Encoder_Param_Add("VIDEO_BITRATE_MODE", p.bitrateMode);
+    edit.Encoder_Param_Add("AUDIO_FORMAT", p.audioFormat);
+    edit.Encoder_Param_Add("CONSTRAINT", p.constraint);
+    edit.Encoder_Param_Add("WIDTH", p.width);
+    edit.Encoder_Param_Add("HEIGHT", p.height);
+    edit.Encoder_Param_Add("FRAMERATE", p.frameRate);
+    edit.Encoder_Param_Add("VIDEO_BITRATE", p.videoBitrate);
+    edit.Encoder_Param_Add("AUDIO_CHANNELS", p.audioChannels);
+    edit.Encoder_Param_Add("AUDIO_SAMPLE_RATE", p.audioSampleRate);
+    edit.Encoder_Param_Add("AUDIO_BITRATE", p.audioBitrate);
 }
 
 void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,
@@ -126,32 +132,16 @@ void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, 
     edit.Audio_Preview_Enabled = false;
     edit.Debug_Mode = false;
 
-    edit.Output_Format = outputFormatOf(s.PageIndex);
+    const FormatTraits& format = Traits(CurrentFormat(s));
+    edit.Output_Format = format.engineFormat;
     edit.Output_File_Name = destination;
-
-    const std::string ext = text::LowerExtensionOf(destination);
-    const bool standard = edit.Output_Format == Format_IndStr_Standard_MPEG;
-    if (standard && ext == ".mpeg") {
-        SetEncoderParameters(edit, s.MPEGCompression, "MPEG2", s.MPEGAspectRatio, "MVBR", s.MPEGAudioCodec,
-                             s.MPEGConstraint, s.MPEGWidth, s.MPEGHeight, s.MPEGFrameRate, s.MPEGTragetBitrate,
-                             channelCount(s.MPEGAudioChannels), s.MPEGAudioBitrate, s.MPEGAudioFrequency);
-    } else if (standard && ext == ".mp4") {
-        SetEncoderParameters(edit, s.MP4Compression, "MPEG4", s.MP4AspectRatio, "MVBR", s.MP4AudioCodec,
-                             s.MP4constraint, s.MP4Width, s.MP4Height, s.MP4FrameRate, s.MP4TragetBitrate,
-                             channelCount(s.MP4AudioChannels), s.MP4AudioBitrate, s.MP4AudioFrequency);
-    } else if (standard && ext == ".mov") {
-        SetEncoderParameters(edit, s.MOVCompression, "MPEG4", s.MOVAspectRatio, "MVBR", s.MOVAudioCodec,
-                             s.MOVconstraint, s.MOVWidth, s.MOVHeight, s.MOVFrameRate, s.MOVTragetBitrate,
-                             channelCount(s.MOVAudioChannels), s.MOVAudioBitrate, s.MOVAudioFrequency);
-    } else if (edit.Output_Format == Format_WMV && ext == ".wmv") {
+    edit.Encoder_Params_Clear();  // an earlier job's parameters must not shape this one
+    if (format.standard)
+        SetEncoderParameters(edit, standardParameters(*format.standard, s));
+    else if (format.format == OutputFormat::WMV)
         setWmvSettings(edit, s);
-    } else if (edit.Output_Format == Format_MP3) {
+    else
         setMp3Settings(edit, s);
-    } else if (standard && ext == ".flv") {
-        SetEncoderParameters(edit, "FLV", "FLV", s.FLVAspectRatio, "MVBR", s.FLVAudioCodec, "PAL", s.FLVWidth,
-                             s.FLVHeight, s.FLVFrameRate, s.FLVTragetBitrate, channelCount(s.FLVAudioChannels),
-                             s.FLVAudioBitrate, s.FLVAudioFrequency);
-    }
 
     edit.Start();
 }

@@ -18,16 +18,29 @@ class VideoEdit;
 
 namespace pellucor::conversion {
 
-// Replaces the component's encoder parameter list with the thirteen named parameters, in order.
-void SetEncoderParameters(engine::VideoEdit& edit, const std::string& outputFormat, const std::string& videoFormat,
-                          const std::string& aspectRatio, const std::string& bitrateMode,
-                          const std::string& audioFormat, const std::string& constraint, const std::string& width,
-                          const std::string& height, const std::string& frameRate, const std::string& videoBitrate,
-                          const std::string& audioChannels, const std::string& audioBitrate,
-                          const std::string& audioSampleRate);
+// The standard parameter list the engine writes MPEG, MP4, FLV and MOV from, by name.
+struct EncoderParameters {
+    std::string outputFormat;  // OUTPUT_FORMAT: the video codec ("MPEG1", "H264", "FLV" ...)
+    std::string videoFormat;   // VIDEO_FORMAT
+    std::string aspectRatio;   // ASPECT_RATIO
+    std::string bitrateMode;   // VIDEO_BITRATE_MODE
+    std::string audioFormat;   // AUDIO_FORMAT
+    std::string constraint;    // CONSTRAINT
+    std::string width, height;
+    std::string frameRate;        // FRAMERATE
+    std::string videoBitrate;     // VIDEO_BITRATE
+    std::string audioChannels;    // AUDIO_CHANNELS: "1" or "2"
+    std::string audioSampleRate;  // AUDIO_SAMPLE_RATE
+    std::string audioBitrate;     // AUDIO_BITRATE
+};
 
-// Configures edit for converting source into destination with the profile of
-// settings.PageIndex and starts it. A profile text that must be a number and is not raises
+// Replaces the component's encoder parameter list with these thirteen parameters, in the order
+// of the struct.
+void SetEncoderParameters(engine::VideoEdit& edit, const EncoderParameters& parameters);
+
+// Configures edit for converting source into destination with the profile of the settings'
+// current format (PageIndex) and starts it. The encoder parameter list is cleared first, so
+// nothing of an earlier job is carried into this one. A profile text that must be a number and is not raises
 // ConversionError before the component is started. A destination folder that cannot be created
 // is reported by the component's OnError. identity: the source must be that very file (a file
 // from a watched folder that was checked before).

@@ -85,7 +85,6 @@ constexpr auto kListNames = [] {
 }();
 
 constexpr std::array kPageNames{"tsMPEG"sv, "tsMP4"sv, "tsWMV"sv, "tsFLV"sv, "tsMOV"sv, "tsMP3"sv};
-constexpr std::array kFormatNames{"MPEG"sv, "MP4"sv, "WMV"sv, "FLV"sv, "MOV"sv, "MP3"sv};
 constexpr std::array kWmvFormatLists{"cbbWMVFormat1"sv, "cbbWMVFormat2"sv, "cbbWMVFormat3"sv};
 
 bool isFormat(int format) { return format >= 0 && format < kFormatCount; }
@@ -98,7 +97,7 @@ std::string_view PageName(int format) {
 
 std::string EditCaption(int format) {
     if (!isFormat(format)) return {};
-    return "Edit " + std::string(kFormatNames[static_cast<std::size_t>(format)]) + " Profiles";
+    return "Edit " + std::string(Traits(*FormatAt(format)).caption) + " Profiles";
 }
 
 ValueList PageListItems(std::string_view control) {

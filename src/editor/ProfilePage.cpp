@@ -2,7 +2,9 @@
 
 #include "editor/PageLists.h"
 #include "editor/ValueLists.h"
-#include "settings/Presets.h"
+#include "settings/OutputFormats.h"
+
+#include <array>
 #include "settings/cdSettings.h"
 
 namespace pellucor::editor {
@@ -65,10 +67,6 @@ public:
         fieldText(width, widthField);
         fieldText(height, heightField);
     }
-    // A WMV name is the text of the entry selected in its list, the same entry whose position
-    // the earlier step stored.
-    void name(Property<std::string> property, std::string_view list) { listText(property, list); }
-
     template <class T>
     void store(Property<T> property, const T& value) {
         settings_.*property.member = value;
@@ -81,191 +79,168 @@ private:
     WriteLog* log_;
 };
 
-void fillMpeg(const TcdSettings& s, Filler& f) {
-    f.select("cbbFrameSize", FrameSizeIndex(s.MPEGFrameSize));
-    f.select("cbbAspectRatio", AspectRatioIndex(s.MPEGAspectRatio));
-    f.select("cbbBitRate", VideoBitrateIndex(s.MPEGTragetBitrate));
-    f.select("cbbmpegframerate", FrameRateIndex(s.MPEGFrameRate));
-    f.select("cbbmpegkcompression", MpegCompressionPosition(s.MPEGCompression));
-    f.select("cbbmpegconstraint", ConstraintIndex(s.MPEGConstraint));
-    f.select("cbbmpegcodec", AudioCodecIndex(s.MPEGAudioCodec));
-    f.select("cbbAudioBitrate", AudioBitrateIndex(s.MPEGAudioBitrate));
-    f.select("cbbAudioChannels", ChannelPosition(s.MPEGAudioChannels));
-    f.select("cbbSampleRate", SampleRateIndex(s.MPEGAudioFrequency));
+using Lookup = int (*)(std::string_view);
+
+// One control of a page and the setting it shows. Opening fills the control from the setting,
+// OK writes the setting from the control; both walk a page's rows in the order OK writes them.
+struct Row {
+    enum class Kind {
+        List,      // a list selected by looking its setting's text up; OK stores the entry's text
+        Fixed,     // a list of one choice, selected at `position`; OK stores the entry's text
+        Position,  // a list selected at its stored position; OK stores the position
+        Field,     // a text field; OK stores its text
+        Size,      // OK stores the width and height the frame size list names (fields below)
+        Name,      // OK stores the text of the entry selected in a list filled by an earlier row
+    } kind;
+    std::string_view control;
+    std::variant<Property<std::string>, Property<std::int32_t>> property;
+    Lookup lookup = nullptr;
+    int position = 0;
+    // Size: the page's hidden width and height fields and the settings they fill.
+    std::string_view widthField = {}, heightField = {};
+    Property<std::string> height = {};
+};
+
+Row list(std::string_view control, Property<std::string> p, Lookup lookup) {
+    return {Row::Kind::List, control, p, lookup};
+}
+Row fixed(std::string_view control, Property<std::string> p) { return {Row::Kind::Fixed, control, p}; }
+Row position(std::string_view control, Property<std::int32_t> p) { return {Row::Kind::Position, control, p}; }
+Row field(std::string_view control, Property<std::string> p) { return {Row::Kind::Field, control, p}; }
+Row name(std::string_view list, Property<std::string> p) { return {Row::Kind::Name, list, p}; }
+Row size(std::string_view frameList, std::string_view widthField, std::string_view heightField,
+         Property<std::string> width, Property<std::string> height) {
+    return {Row::Kind::Size, frameList, width, nullptr, 0, widthField, heightField, height};
 }
 
-void fillMp4(const TcdSettings& s, Filler& f) {
-    f.select("cbbmp4framesize", FrameSizeIndex(s.MP4FrameSize));
-    f.select("cbbmp4aspectratio", AspectRatioIndex(s.MP4AspectRatio));
-    f.select("cbbmp4vediobitrate", VideoBitrateIndex(s.MP4TragetBitrate));
-    f.select("cbbmp4framerate", FrameRateIndex(s.MP4FrameRate));
-    f.select("cbbmp4compression", Mp4CompressionPosition(s.MP4Compression));
-    f.select("cbbmp4constraint", ConstraintIndex(s.MP4constraint));
-    f.select("cbbmp4audiocodec", AudioCodecIndex(s.MP4AudioCodec));
-    f.select("cbbmp4audiobitrate", AudioBitrateIndex(s.MP4AudioBitrate));
-    f.select("cbbmp4channels", ChannelPosition(s.MP4AudioChannels));
-    f.select("cbbmp4frequency", SampleRateIndex(s.MP4AudioFrequency));
+#define P EDITOR_PROPERTY
+
+const std::vector<Row>& rowsOf(OutputFormat format) {
+    static const std::vector<Row> mpeg = {
+        list("cbbFrameSize", P(MPEGFrameSize), FrameSizeIndex),
+        list("cbbAspectRatio", P(MPEGAspectRatio), AspectRatioIndex),
+        list("cbbBitRate", P(MPEGTragetBitrate), VideoBitrateIndex),
+        list("cbbmpegframerate", P(MPEGFrameRate), FrameRateIndex),
+        list("cbbmpegkcompression", P(MPEGCompression), MpegCompressionPosition),
+        list("cbbmpegcodec", P(MPEGAudioCodec), AudioCodecIndex),
+        list("cbbAudioChannels", P(MPEGAudioChannels), ChannelPosition),
+        list("cbbAudioBitrate", P(MPEGAudioBitrate), AudioBitrateIndex),
+        list("cbbSampleRate", P(MPEGAudioFrequency), SampleRateIndex),
+        size("cbbFrameSize", "edtWidth", "edtHeight", P(MPEGWidth), P(MPEGHeight)),
+        list("cbbmpegconstraint", P(MPEGConstraint), ConstraintIndex),
+    };
+    static const std::vector<Row> mp4 = {
+        list("cbbmp4framesize", P(MP4FrameSize), FrameSizeIndex),
+        list("cbbmp4aspectratio", P(MP4AspectRatio), AspectRatioIndex),
+        list("cbbmp4vediobitrate", P(MP4TragetBitrate), VideoBitrateIndex),
+        list("cbbmp4framerate", P(MP4FrameRate), FrameRateIndex),
+        list("cbbmp4compression", P(MP4Compression), Mp4CompressionPosition),
+        list("cbbmp4audiocodec", P(MP4AudioCodec), AudioCodecIndex),
+        list("cbbmp4audiobitrate", P(MP4AudioBitrate), AudioBitrateIndex),
+        list("cbbmp4channels", P(MP4AudioChannels), ChannelPosition),
+        list("cbbmp4frequency", P(MP4AudioFrequency), SampleRateIndex),
+        size("cbbmp4framesize", "edtmp4width", "edtmp4height", P(MP4Width), P(MP4Height)),
+        list("cbbmp4constraint", P(MP4constraint), ConstraintIndex),
+    };
+    static const std::vector<Row> wmv = {
+        list("cbbwmvframesize", P(WMVFrameSize), WmvFrameSizePosition),
+        position(kModeList, P(WMVVedioMode)),
+        field(kVideoPeakField, P(WMVPeakBitrate)),
+        position("cbbformat", P(WMVTVFormat)),
+        list("cbbwmvvediobitrate", P(WMVTragetBitrate), VideoBitrateIndex),
+        list("cbbwmvframerate", P(WMVFramerate), FrameRateIndex),
+        position("cbbwmvcompression", P(WMVVedioCodec)),
+        position(kAudioCodecList, P(WMVAudioCodec)),
+        // All three format positions, the hidden lists' as they stand: each codec keeps its own.
+        position("cbbWMVFormat1", P(WMVAudioFormat1)),
+        position("cbbWMVFormat2", P(WMVAudioFormat2)),
+        position("cbbWMVFormat3", P(WMVAudioFormat3)),
+        field("edtauPeakbitrate", P(WMVAudioPeakBitrate)),
+        size("cbbwmvframesize", "edtwmvwidth", "edtwmvheight", P(WMVWidth), P(WMVHeight)),
+        // The names the encoder is given, character for character (leading blanks included); the
+        // audio format's comes from the list of the selected codec (writePage).
+        name("cbbwmvcompression", P(G_WMVVedioCodec)),
+        name(kAudioCodecList, P(G_WMVAudioCodec)),
+    };
+    static const std::vector<Row> flv = {
+        list("cbbflvframesize", P(FLVFrameSize), FrameSizeIndex),
+        list("cbbflvaspectratio", P(FLVAspectRatio), AspectRatioIndex),
+        list("cbbflvbitrate", P(FLVTragetBitrate), VideoBitrateIndex),
+        list("cbbflvframerate", P(FLVFrameRate), FrameRateIndex),
+        fixed("cbbflvcompression", P(FLVCompression)),
+        fixed("cbbflvconstraint", P(FLVConstraint)),
+        list("cbbflvaudiocodec", P(FLVAudioCodec), AudioCodecIndex),
+        list("cbbflvaudiobitrate", P(FLVAudioBitrate), AudioBitrateIndex),
+        list("cbbflvchannels", P(FLVAudioChannels), ChannelPosition),
+        list("cbbflvfrequency", P(FLVAudioFrequency), SampleRateIndex),
+        size("cbbflvframesize", "edtflvwidth", "edtflvheight", P(FLVWidth), P(FLVHeight)),
+    };
+    static const std::vector<Row> mov = {
+        list("cbbmovframesize", P(MOVFrameSize), FrameSizeIndex),
+        list("cbbmovaspectratio", P(MOVAspectRatio), AspectRatioIndex),
+        list("cbbmovvediobitrate", P(MOVTragetBitrate), VideoBitrateIndex),
+        list("cbbmovframerate", P(MOVFrameRate), FrameRateIndex),
+        list("cbbmovvediocompression", P(MOVCompression), Mp4CompressionPosition),
+        list("cbbmovaudiocodec", P(MOVAudioCodec), AudioCodecIndex),
+        list("cbbmovbitrate", P(MOVAudioBitrate), AudioBitrateIndex),
+        list("cbbmovchannels", P(MOVAudioChannels), ChannelPosition),
+        list("cbbmovfrequency", P(MOVAudioFrequency), SampleRateIndex),
+        size("cbbmovframesize", "edtmovwidth", "edtmovheight", P(MOVWidth), P(MOVHeight)),
+        list("cbbmovconstraint", P(MOVconstraint), ConstraintIndex),
+    };
+    static const std::vector<Row> mp3 = {
+        list("cbbMP3BitRate", P(MP3Bitrate), Mp3BitsPosition),
+        list("cbbMP3SampleRate", P(MP3Samplerate), SampleRateIndex),
+        list("cbbMP3Channels", P(MP3Channels), Mp3ChannelPosition),
+    };
+    static const std::array<const std::vector<Row>*, kOutputFormatCount> pages = {&mpeg, &mp4, &wmv, &flv, &mov, &mp3};
+    return *pages[static_cast<std::size_t>(IndexOf(format))];
 }
 
-void fillWmv(const TcdSettings& s, Filler& f, PageControls& page) {
-    f.select("cbbwmvframesize", WmvFrameSizePosition(s.WMVFrameSize));
-    f.stored(kModeList, s.WMVVedioMode);
-    f.text(kVideoPeakField, s.WMVPeakBitrate);
-    page.setEnabled(kVideoPeakField, page.position(kModeList) == kVbrPeak);
-    f.stored("cbbformat", s.WMVTVFormat);
-    f.select("cbbwmvvediobitrate", VideoBitrateIndex(s.WMVTragetBitrate));
-    f.select("cbbwmvframerate", FrameRateIndex(s.WMVFramerate));
-    f.stored("cbbwmvcompression", s.WMVVedioCodec);
-    f.stored(kAudioCodecList, s.WMVAudioCodec);
-    f.stored("cbbWMVFormat1", s.WMVAudioFormat1);
-    f.stored("cbbWMVFormat2", s.WMVAudioFormat2);
-    f.stored("cbbWMVFormat3", s.WMVAudioFormat3);
-    f.text("edtauPeakbitrate", s.WMVAudioPeakBitrate);
-    ShowFormatListOf(page, page.position(kAudioCodecList));
+#undef P
+
+void fillRow(const Row& row, const TcdSettings& s, Filler& f) {
+    switch (row.kind) {
+    case Row::Kind::List:
+        f.select(row.control, row.lookup(s.*std::get<Property<std::string>>(row.property).member));
+        break;
+    case Row::Kind::Fixed: f.select(row.control, row.position); break;
+    case Row::Kind::Position: f.stored(row.control, s.*std::get<Property<std::int32_t>>(row.property).member); break;
+    case Row::Kind::Field: f.text(row.control, s.*std::get<Property<std::string>>(row.property).member); break;
+    case Row::Kind::Size:  // the hidden width and height fields stay empty until OK
+    case Row::Kind::Name: break;
+    }
 }
 
-void fillFlv(const TcdSettings& s, Filler& f) {
-    f.select("cbbflvframesize", FrameSizeIndex(s.FLVFrameSize));
-    f.select("cbbflvaspectratio", AspectRatioIndex(s.FLVAspectRatio));
-    f.select("cbbflvbitrate", VideoBitrateIndex(s.FLVTragetBitrate));
-    f.select("cbbflvframerate", FrameRateIndex(s.FLVFrameRate));
-    f.select("cbbflvcompression", 0);
-    f.select("cbbflvconstraint", 0);
-    f.select("cbbflvaudiocodec", AudioCodecIndex(s.FLVAudioCodec));
-    f.select("cbbflvaudiobitrate", AudioBitrateIndex(s.FLVAudioBitrate));
-    f.select("cbbflvchannels", ChannelPosition(s.FLVAudioChannels));
-    f.select("cbbflvfrequency", SampleRateIndex(s.FLVAudioFrequency));
-}
-
-void fillMov(const TcdSettings& s, Filler& f) {
-    f.select("cbbmovframesize", FrameSizeIndex(s.MOVFrameSize));
-    f.select("cbbmovaspectratio", AspectRatioIndex(s.MOVAspectRatio));
-    f.select("cbbmovvediobitrate", VideoBitrateIndex(s.MOVTragetBitrate));
-    f.select("cbbmovframerate", FrameRateIndex(s.MOVFrameRate));
-    f.select("cbbmovvediocompression", Mp4CompressionPosition(s.MOVCompression));
-    f.select("cbbmovconstraint", ConstraintIndex(s.MOVconstraint));
-    f.select("cbbmovaudiocodec", AudioCodecIndex(s.MOVAudioCodec));
-    f.select("cbbmovbitrate", AudioBitrateIndex(s.MOVAudioBitrate));
-    f.select("cbbmovchannels", ChannelPosition(s.MOVAudioChannels));
-    f.select("cbbmovfrequency", SampleRateIndex(s.MOVAudioFrequency));
-}
-
-void fillMp3(const TcdSettings& s, Filler& f) {
-    f.select("cbbMP3BitRate", Mp3BitsPosition(s.MP3Bitrate));
-    f.select("cbbMP3Channels", Mp3ChannelPosition(s.MP3Channels));
-    f.select("cbbMP3SampleRate", SampleRateIndex(s.MP3Samplerate));
-}
-
-void writeMpeg(Writer& w) {
-    w.listText(EDITOR_PROPERTY(MPEGFrameSize), "cbbFrameSize");
-    w.listText(EDITOR_PROPERTY(MPEGAspectRatio), "cbbAspectRatio");
-    w.listText(EDITOR_PROPERTY(MPEGTragetBitrate), "cbbBitRate");
-    w.listText(EDITOR_PROPERTY(MPEGFrameRate), "cbbmpegframerate");
-    w.listText(EDITOR_PROPERTY(MPEGCompression), "cbbmpegkcompression");
-    w.listText(EDITOR_PROPERTY(MPEGAudioCodec), "cbbmpegcodec");
-    w.listText(EDITOR_PROPERTY(MPEGAudioChannels), "cbbAudioChannels");
-    w.listText(EDITOR_PROPERTY(MPEGAudioBitrate), "cbbAudioBitrate");
-    w.listText(EDITOR_PROPERTY(MPEGAudioFrequency), "cbbSampleRate");
-    w.size("cbbFrameSize", "edtWidth", "edtHeight", EDITOR_PROPERTY(MPEGWidth), EDITOR_PROPERTY(MPEGHeight));
-    w.listText(EDITOR_PROPERTY(MPEGConstraint), "cbbmpegconstraint");
-}
-
-void writeMp4(Writer& w) {
-    w.listText(EDITOR_PROPERTY(MP4FrameSize), "cbbmp4framesize");
-    w.listText(EDITOR_PROPERTY(MP4AspectRatio), "cbbmp4aspectratio");
-    w.listText(EDITOR_PROPERTY(MP4TragetBitrate), "cbbmp4vediobitrate");
-    w.listText(EDITOR_PROPERTY(MP4FrameRate), "cbbmp4framerate");
-    w.listText(EDITOR_PROPERTY(MP4Compression), "cbbmp4compression");
-    w.listText(EDITOR_PROPERTY(MP4AudioCodec), "cbbmp4audiocodec");
-    w.listText(EDITOR_PROPERTY(MP4AudioBitrate), "cbbmp4audiobitrate");
-    w.listText(EDITOR_PROPERTY(MP4AudioChannels), "cbbmp4channels");
-    w.listText(EDITOR_PROPERTY(MP4AudioFrequency), "cbbmp4frequency");
-    w.size("cbbmp4framesize", "edtmp4width", "edtmp4height", EDITOR_PROPERTY(MP4Width), EDITOR_PROPERTY(MP4Height));
-    w.listText(EDITOR_PROPERTY(MP4constraint), "cbbmp4constraint");
-}
-
-void writeWmv(Writer& w, const PageControls& page) {
-    w.listText(EDITOR_PROPERTY(WMVFrameSize), "cbbwmvframesize");
-    w.listPosition(EDITOR_PROPERTY(WMVVedioMode), kModeList);
-    w.fieldText(EDITOR_PROPERTY(WMVPeakBitrate), kVideoPeakField);
-    w.listPosition(EDITOR_PROPERTY(WMVTVFormat), "cbbformat");
-    w.listText(EDITOR_PROPERTY(WMVTragetBitrate), "cbbwmvvediobitrate");
-    w.listText(EDITOR_PROPERTY(WMVFramerate), "cbbwmvframerate");
-    w.listPosition(EDITOR_PROPERTY(WMVVedioCodec), "cbbwmvcompression");
-    w.listPosition(EDITOR_PROPERTY(WMVAudioCodec), kAudioCodecList);
-    // All three format positions, the hidden lists' as they stand: each codec keeps its own.
-    w.listPosition(EDITOR_PROPERTY(WMVAudioFormat1), "cbbWMVFormat1");
-    w.listPosition(EDITOR_PROPERTY(WMVAudioFormat2), "cbbWMVFormat2");
-    w.listPosition(EDITOR_PROPERTY(WMVAudioFormat3), "cbbWMVFormat3");
-    w.fieldText(EDITOR_PROPERTY(WMVAudioPeakBitrate), "edtauPeakbitrate");
-    w.size("cbbwmvframesize", "edtwmvwidth", "edtwmvheight", EDITOR_PROPERTY(WMVWidth), EDITOR_PROPERTY(WMVHeight));
-    // The names the encoder is given, character for character (leading blanks included).
-    w.name(EDITOR_PROPERTY(G_WMVVedioCodec), "cbbwmvcompression");
-    w.name(EDITOR_PROPERTY(G_WMVAudioCodec), kAudioCodecList);
-    const std::string_view formatList = WmvFormatListOf(page.position(kAudioCodecList));
-    if (!formatList.empty()) w.name(EDITOR_PROPERTY(G_WMVAudioFormat), formatList);
-}
-
-void writeFlv(Writer& w) {
-    w.listText(EDITOR_PROPERTY(FLVFrameSize), "cbbflvframesize");
-    w.listText(EDITOR_PROPERTY(FLVAspectRatio), "cbbflvaspectratio");
-    w.listText(EDITOR_PROPERTY(FLVTragetBitrate), "cbbflvbitrate");
-    w.listText(EDITOR_PROPERTY(FLVFrameRate), "cbbflvframerate");
-    w.listText(EDITOR_PROPERTY(FLVCompression), "cbbflvcompression");
-    w.listText(EDITOR_PROPERTY(FLVConstraint), "cbbflvconstraint");
-    w.listText(EDITOR_PROPERTY(FLVAudioCodec), "cbbflvaudiocodec");
-    w.listText(EDITOR_PROPERTY(FLVAudioBitrate), "cbbflvaudiobitrate");
-    w.listText(EDITOR_PROPERTY(FLVAudioChannels), "cbbflvchannels");
-    w.listText(EDITOR_PROPERTY(FLVAudioFrequency), "cbbflvfrequency");
-    w.size("cbbflvframesize", "edtflvwidth", "edtflvheight", EDITOR_PROPERTY(FLVWidth), EDITOR_PROPERTY(FLVHeight));
-}
-
-void writeMov(Writer& w) {
-    w.listText(EDITOR_PROPERTY(MOVFrameSize), "cbbmovframesize");
-    w.listText(EDITOR_PROPERTY(MOVAspectRatio), "cbbmovaspectratio");
-    w.listText(EDITOR_PROPERTY(MOVTragetBitrate), "cbbmovvediobitrate");
-    w.listText(EDITOR_PROPERTY(MOVFrameRate), "cbbmovframerate");
-    w.listText(EDITOR_PROPERTY(MOVCompression), "cbbmovvediocompression");
-    w.listText(EDITOR_PROPERTY(MOVAudioCodec), "cbbmovaudiocodec");
-    w.listText(EDITOR_PROPERTY(MOVAudioBitrate), "cbbmovbitrate");
-    w.listText(EDITOR_PROPERTY(MOVAudioChannels), "cbbmovchannels");
-    w.listText(EDITOR_PROPERTY(MOVAudioFrequency), "cbbmovfrequency");
-    w.size("cbbmovframesize", "edtmovwidth", "edtmovheight", EDITOR_PROPERTY(MOVWidth), EDITOR_PROPERTY(MOVHeight));
-    w.listText(EDITOR_PROPERTY(MOVconstraint), "cbbmovconstraint");
-}
-
-void writeMp3(Writer& w) {
-    w.listText(EDITOR_PROPERTY(MP3Bitrate), "cbbMP3BitRate");
-    w.listText(EDITOR_PROPERTY(MP3Samplerate), "cbbMP3SampleRate");
-    w.listText(EDITOR_PROPERTY(MP3Channels), "cbbMP3Channels");
+void writeRow(const Row& row, Writer& w) {
+    switch (row.kind) {
+    case Row::Kind::List:
+    case Row::Kind::Fixed:
+    case Row::Kind::Name: w.listText(std::get<Property<std::string>>(row.property), row.control); break;
+    case Row::Kind::Position: w.listPosition(std::get<Property<std::int32_t>>(row.property), row.control); break;
+    case Row::Kind::Field: w.fieldText(std::get<Property<std::string>>(row.property), row.control); break;
+    case Row::Kind::Size:
+        w.size(row.control, row.widthField, row.heightField, std::get<Property<std::string>>(row.property), row.height);
+        break;
+    }
 }
 
 }  // namespace
 
-void FillPage(int format, const TcdSettings& settings, PageControls& page) {
+void FillPage(OutputFormat format, const TcdSettings& settings, PageControls& page) {
     Filler f(page);
-    switch (format) {
-    case FormatMPEG: fillMpeg(settings, f); break;
-    case FormatMP4: fillMp4(settings, f); break;
-    case FormatWMV: fillWmv(settings, f, page); break;
-    case FormatFLV: fillFlv(settings, f); break;
-    case FormatMOV: fillMov(settings, f); break;
-    case FormatMP3: fillMp3(settings, f); break;
-    default: break;
-    }
+    for (const Row& row : rowsOf(format)) fillRow(row, settings, f);
+    if (format != OutputFormat::WMV) return;
+    page.setEnabled(kVideoPeakField, page.position(kModeList) == kVbrPeak);
+    ShowFormatListOf(page, page.position(kAudioCodecList));
 }
 
-void WritePage(int format, PageControls& page, TcdSettings& settings, WriteLog* log) {
+void WritePage(OutputFormat format, PageControls& page, TcdSettings& settings, WriteLog* log) {
     Writer w(page, settings, log);
-    switch (format) {
-    case FormatMPEG: writeMpeg(w); break;
-    case FormatMP4: writeMp4(w); break;
-    case FormatWMV: writeWmv(w, page); break;
-    case FormatFLV: writeFlv(w); break;
-    case FormatMOV: writeMov(w); break;
-    case FormatMP3: writeMp3(w); break;
-    default: break;
-    }
+    for (const Row& row : rowsOf(format)) writeRow(row, w);
+    if (format != OutputFormat::WMV) return;
+    const std::string_view formatList = WmvFormatListOf(page.position(kAudioCodecList));
+    if (!formatList.empty()) w.listText(EDITOR_PROPERTY(G_WMVAudioFormat), formatList);
 }
 
 void ApplyModeChange(PageControls& page, TcdSettings& settings, WriteLog* log) {

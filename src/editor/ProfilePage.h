@@ -5,6 +5,8 @@
 //
 // The page is reached through PageControls by object name, so the same rules run on the real
 // form (TfrmEdit) and on a plain table in tests. Main thread only, like the settings.
+#include "settings/OutputFormats.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,20 +44,19 @@ struct PropertyWrite {
 };
 using WriteLog = std::vector<PropertyWrite>;
 
-// Fills the page of format (0 to 5) from settings: every list by its rule (lookups with their
+// Fills the page of format from settings: every list by its rule (lookups with their
 // fallbacks, the channel and MP3 rules, stored positions, the WMV frame-size rule; a position
 // the page's list lacks leaves it without selection), the WMV peak fields with their stored
 // texts, the video peak field enabled only for "VBR(Peak)", and the WMV audio format list of
 // the selected codec made the visible one. The hidden width and height fields stay empty.
-// Other formats do nothing.
-void FillPage(int format, const TcdSettings& settings, PageControls& page);
+void FillPage(OutputFormat format, const TcdSettings& settings, PageControls& page);
 
 // OK: writes the page of format into settings in the page's order. A list without selection
 // leaves its property as it was; a frame size that SplitFrameSize does not know (a list without
 // selection) leaves width and height as they were; each WMV name is written from the entry
 // selected in its list, and not written when that list has no selection. Every write is
 // appended to log when one is given.
-void WritePage(int format, PageControls& page, TcdSettings& settings, WriteLog* log = nullptr);
+void WritePage(OutputFormat format, PageControls& page, TcdSettings& settings, WriteLog* log = nullptr);
 
 // The user chose a WMV mode: WMVVedioMode takes the mode list's position at once (a later
 // Cancel keeps it), and the video peak field is enabled for "VBR(Peak)" only. The field keeps

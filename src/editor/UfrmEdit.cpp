@@ -75,7 +75,7 @@ void TfrmEdit::showEvent(QShowEvent* event) {
 void TfrmEdit::FormShow() {
     filled_ = true;
     WidgetPageControls page(*this);
-    FillPage(format_, settings_, page);
+    if (const auto format = FormatAt(format_)) FillPage(*format, settings_, page);
 }
 
 void TfrmEdit::cbbwmvmodeChange() {
@@ -90,7 +90,7 @@ void TfrmEdit::cbbaudioCodecChange() {
 
 void TfrmEdit::btnOKClick() {
     WidgetPageControls page(*this);
-    WritePage(format_, page, settings_);
+    if (const auto format = FormatAt(format_)) WritePage(*format, page, settings_);
     accept();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/AudioChoice.h"
 
+#include "text/Blanks.h"
+
 #include "text/AsciiCase.h"
 
 #include <algorithm>
@@ -58,7 +60,7 @@ std::int64_t legalBitRate(AudioCodec c, int sampleRate, int channels, std::int64
 }  // namespace
 
 std::optional<AudioCodec> audioCodecFromText(std::string_view text) {
-    const std::string t = text::AsciiLower(trimmed(text));
+    const std::string t = text::AsciiLower(text::TrimBlanks(text));
     if (t == "mp2") return AudioCodec::Mp2;
     if (t == "mp3") return AudioCodec::Mp3;
     if (t == "aac") return AudioCodec::Aac;

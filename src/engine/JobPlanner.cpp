@@ -1,5 +1,8 @@
 #include "engine/JobPlanner.h"
 
+#include "text/Blanks.h"
+#include "text/IntegerText.h"
+
 #include "engine/AudioChoice.h"
 #include "engine/ContainerChoice.h"
 #include "engine/EngineError.h"
@@ -51,18 +54,18 @@ class Params {
 public:
     explicit Params(const std::vector<std::pair<std::string, std::string>>& list) {
         for (const auto& [name, value] : list) {
-            values_[text::AsciiUpper(trimmed(name))] = value;
+            values_[text::AsciiUpper(text::TrimBlanks(name))] = value;
         }
     }
     std::string_view text(const char* name) const {
         auto it = values_.find(name);
-        return it == values_.end() ? std::string_view{} : trimmed(it->second);
+        return it == values_.end() ? std::string_view{} : text::TrimBlanks(it->second);
     }
     // A whole number, or the default when the text is empty or not a number (noted).
     std::int64_t number(const char* name, std::int64_t fallback, std::vector<std::string>& notes) const {
         const std::string_view t = text(name);
         if (t.empty()) return fallback;
-        if (auto n = parseInteger(t)) return *n;
+        if (auto n = text::ParseInteger(t)) return *n;
         if (auto d = parseDecimal(t)) return static_cast<std::int64_t>(*d);
         notes.push_back(std::string(name) + " '" + std::string(t) + "' is not a number: " + std::to_string(fallback));
         return fallback;
@@ -319,7 +322,8 @@ AudioPlan audioFromProperties(const JobRequest& r, std::vector<std::string>& not
     AudioPlan a;
     auto codec = audioCodecFromText(r.Audio_Codec);
     if (!codec) {
-        if (!trimmed(r.Audio_Codec).empty()) notes.push_back("Audio_Codec '" + r.Audio_Codec + "' is unknown: PCM");
+        if (!text::TrimBlanks(r.Audio_Codec).empty())
+            notes.push_back("Audio_Codec '" + r.Audio_Codec + "' is unknown: PCM");
         codec = AudioCodec::PcmS16le;
     }
     a.codec = *codec;

@@ -1,29 +1,15 @@
 #include "engine/NumberText.h"
 
+#include "text/Blanks.h"
+
 #include <charconv>
 #include <cmath>
 #include <numeric>
 
 namespace pellucor::engine {
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::optional<double> parseDecimal(std::string_view text) {
-    text = trimmed(text);
+    text = text::TrimBlanks(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     // from_chars never looks at the locale; it only knows ".", so a "," becomes one.
     std::string plain(text);
@@ -75,7 +61,7 @@ std::optional<Fraction> parseFrameRate(std::string_view text) {
 }
 
 std::optional<Fraction> parseRatio(std::string_view text) {
-    text = trimmed(text);
+    text = text::TrimBlanks(text);
     auto split = text.find(':');
     if (split == std::string_view::npos) split = text.find('/');
     std::optional<double> a, b;

@@ -20,11 +20,8 @@ struct Fraction {
     friend bool operator==(const Fraction&, const Fraction&) = default;
 };
 
-// Blanks (space, tab, CR, LF) cut from both ends.
-std::string_view trimmed(std::string_view text);
+// Whole numbers are text::ParseInteger's; blanks around a number are left out (text::TrimBlanks).
 
-// "42", " -7 ": an optional sign and decimal digits, nothing else. "4.0" is not an integer.
-std::optional<std::int64_t> parseInteger(std::string_view text);
 // "29.97", "29,97", "25", ".5": one optional decimal separator, either "." or ",".
 std::optional<double> parseDecimal(std::string_view text);
 

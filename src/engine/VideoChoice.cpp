@@ -1,5 +1,7 @@
 #include "engine/VideoChoice.h"
 
+#include "text/Blanks.h"
+
 #include "text/AsciiCase.h"
 
 #include <algorithm>
@@ -10,7 +12,7 @@
 namespace pellucor::engine {
 
 std::optional<VideoCodec> videoCodecFromText(std::string_view text) {
-    const std::string t = text::AsciiLower(trimmed(text));
+    const std::string t = text::AsciiLower(text::TrimBlanks(text));
     if (t == "mpeg1") return VideoCodec::Mpeg1;
     if (t == "mpeg2") return VideoCodec::Mpeg2;
     if (t == "mpeg4") return VideoCodec::Mpeg4;
@@ -23,7 +25,7 @@ std::optional<VideoCodec> videoCodecFromText(std::string_view text) {
 }
 
 std::optional<Constraint> constraintFromText(std::string_view text) {
-    const std::string t = text::AsciiLower(trimmed(text));
+    const std::string t = text::AsciiLower(text::TrimBlanks(text));
     if (t == "ntsc") return Constraint::Ntsc;
     if (t == "pal") return Constraint::Pal;
     if (t == "ipod") return Constraint::IPod;
@@ -170,7 +172,7 @@ Fraction legalFrameRate(VideoCodec codec, Fraction wanted, std::vector<std::stri
 }
 
 std::optional<RateMode> rateModeFromText(std::string_view text) {
-    const std::string t = text::AsciiLower(trimmed(text));
+    const std::string t = text::AsciiLower(text::TrimBlanks(text));
     if (t == "mvbr") return RateMode::Mvbr;
     if (t == "cbr") return RateMode::Cbr;
     if (t == "vbr") return RateMode::Vbr;

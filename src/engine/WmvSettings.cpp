@@ -1,5 +1,7 @@
 #include "engine/WmvSettings.h"
 
+#include "text/Blanks.h"
+
 #include "text/AsciiCase.h"
 
 #include "engine/AudioChoice.h"
@@ -16,7 +18,7 @@ namespace {
 std::optional<double> numberBefore(std::string_view part, std::string_view unit) {
     const auto at = part.find(unit);
     if (at == std::string_view::npos) return std::nullopt;
-    std::string_view head = trimmed(part.substr(0, at));
+    std::string_view head = text::TrimBlanks(part.substr(0, at));
     std::size_t start = head.size();
     while (start > 0 && ((head[start - 1] >= '0' && head[start - 1] <= '9') || head[start - 1] == '.')) --start;
     return parseDecimal(head.substr(start));
@@ -31,7 +33,7 @@ std::optional<WmaFormat> parseWmaFormat(std::string_view text) {
     std::string_view rest = lower;
     while (!rest.empty()) {
         const auto comma = rest.find(',');
-        const std::string_view part = trimmed(rest.substr(0, comma));
+        const std::string_view part = text::TrimBlanks(rest.substr(0, comma));
         rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
         if (auto kbps = numberBefore(part, "kbps"); kbps && *kbps > 0) {
             f.bitRate = std::llround(*kbps * 1000);
@@ -105,7 +107,7 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
         wanted.bitRate = 128000;
         wanted.sampleRate = 44100;
         wanted.channels = 2;
-        if (!trimmed(r.WMV_Custom_Audio_Format).empty()) {
+        if (!text::TrimBlanks(r.WMV_Custom_Audio_Format).empty()) {
             if (auto f = parseWmaFormat(r.WMV_Custom_Audio_Format)) {
                 if (f->bitRate) wanted.bitRate = f->bitRate;
                 if (f->sampleRate) wanted.sampleRate = f->sampleRate;

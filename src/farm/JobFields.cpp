@@ -2,39 +2,46 @@
 
 #include "settings/cdSettings.h"
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 namespace pellucor::farm {
 
-namespace {
-constexpr const char* kProfilePrefix = "profile:";
+std::optional<FileVersion> VersionOf(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    const auto changed = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::file_clock::to_sys(changed).time_since_epoch());
+    char modified[40];
+    std::snprintf(modified, sizeof modified, "%lld.%09lld", static_cast<long long>(sinceEpoch.count() / 1000000000),
+                  static_cast<long long>(sinceEpoch.count() % 1000000000));
+    return FileVersion{std::to_string(size), modified};
 }
 
-std::map<std::string, std::string> JobFieldsFor(const std::string& relativePath, std::int64_t size,
-                                                std::int64_t modified, const TcdSettings& profile) {
+bool IsJobProfileValue(const TcdSettings& settings, const std::string& name) {
+    static const char* const kMachineOwn[] = {"LogDir", "Indir", "OutDir", "SubDir", "SavePath", "Applocation"};
+    for (const char* own : kMachineOwn)
+        if (name == own) return false;
+    return settings.FindPublishedProperty(name).has_value() && !settings.IsExcluded(name);
+}
+
+std::map<std::string, std::string> JobFieldsFor(const std::string& relativePath, const FileVersion& version,
+                                                const std::string& tree, const TcdSettings& profile) {
     std::map<std::string, std::string> fields{{"path", relativePath},
-                                              {"size", std::to_string(size)},
-                                              {"modified", std::to_string(modified)},
+                                              {"size", version.size},
+                                              {"modified", version.modified},
+                                              {"tree", tree},
                                               {"queued", std::to_string(std::time(nullptr))}};
     for (int p = 0; p < profile.PublishedPropertyCount(); ++p) {
         const std::string name(profile.PublishedPropertyName(p));
-        if (!profile.IsExcluded(name)) fields[kProfilePrefix + name] = profile.propertyText(p);
+        if (IsJobProfileValue(profile, name)) fields[kProfilePrefix + name] = profile.propertyText(p);
     }
     return fields;
-}
-
-void ApplyJobProfile(const QueuedJob& job, TcdSettings& settings) {
-    const std::string prefix = kProfilePrefix;
-    for (const auto& [name, value] : job.fields) {
-        if (name.rfind(prefix, 0) != 0) continue;
-        const auto position = settings.FindPublishedProperty(name.substr(prefix.size()));
-        if (!position || settings.IsExcluded(name.substr(prefix.size()))) continue;
-        try {
-            settings.setPropertyText(*position, value);
-        } catch (const PropertyValueError&) {
-            // A value this worker cannot take keeps its own; the job still runs.
-        }
-    }
 }
 
 }  // namespace pellucor::farm

@@ -1,11 +1,30 @@
 #include "farm/JobQueue.h"
 
+#include "text/IntegerText.h"
+
+#include "farm/QueueScripts.h"
+
+#include <algorithm>
+#include <charconv>
 #include <ctime>
 
 namespace pellucor::farm {
 
 namespace {
+
 std::string millis(std::chrono::milliseconds ms) { return std::to_string(ms.count()); }
+
+QueuedJob entryOf(const std::string& id, const RedisValue& pairs) {
+    QueuedJob job;
+    job.id = id;
+    for (std::size_t i = 0; i + 1 < pairs.elements.size(); i += 2)
+        job.fields[pairs.elements[i].text] = pairs.elements[i + 1].text;
+    return job;
+}
+
+// A number an operator or another program may have written anything into.
+std::optional<long long> numberIn(const std::string& text) { return text::ParseInteger(text); }
+
 }  // namespace
 
 std::string QueuedJob::field(const std::string& name) const {
@@ -19,93 +38,132 @@ void JobQueue::ensureGroup() {
     try {
         redis_.command({"XGROUP", "CREATE", stream_, kGroup, "0", "MKSTREAM"});
     } catch (const RedisError& e) {
-        if (std::string(e.what()).find("BUSYGROUP") == std::string::npos) throw;  // there already
+        if (!e.is("BUSYGROUP")) throw;  // there already
     }
 }
 
-std::string JobQueue::add(const std::map<std::string, std::string>& fields) {
-    std::vector<std::string> args{"XADD", stream_, "*"};
+RedisValue JobQueue::run(const std::string& script, std::vector<std::string> arguments) {
+    try {
+        return redis_.script(script, {stream_}, arguments);
+    } catch (const RedisError& e) {
+        // A server restarted without its data forgot the group: made anew, and the job files
+        // come back through the watcher's look at its tree.
+        if (std::string(e.what()).find("NOGROUP") == std::string::npos) throw;
+    }
+    ensureGroup();
+    return redis_.script(script, {stream_}, arguments);
+}
+
+Added JobQueue::add(const JobFile& file, const std::map<std::string, std::string>& fields) {
+    std::vector<std::string> args{"add",         file.request,    file.path,           file.size,
+                                  file.modified, file.outputStem, file.outputExtension};
     for (const auto& [name, value] : fields) {
         args.push_back(name);
         args.push_back(value);
     }
-    return redis_.command(args).text;
+    const RedisValue reply = run(scripts::kAdd, std::move(args));
+    return {reply.at(0).text == "queued", reply.at(2).text};
 }
 
-QueuedJob JobQueue::entryOf(const RedisValue& entry) {
-    QueuedJob job;
-    job.id = entry.at(0).text;
-    const RedisValue& pairs = entry.at(1);
-    for (std::size_t i = 0; i + 1 < pairs.elements.size(); i += 2)
-        job.fields[pairs.elements[i].text] = pairs.elements[i + 1].text;
-    return job;
+Lease JobQueue::lease(const std::string& holder, std::chrono::milliseconds ttl, const std::string& replaces,
+                      const std::string& tree) {
+    const RedisValue reply = run(scripts::kLease, {"lease", holder, millis(ttl), replaces, tree});
+    const std::string& state = reply.at(0).text;
+    if (state == "held") return {Lease::State::Held, reply.at(1).text, reply.at(2).integer};
+    return {state == "new" ? Lease::State::New : Lease::State::Ours, holder, ttl.count()};
 }
 
-std::optional<QueuedJob> JobQueue::take(const std::string& consumer, std::chrono::milliseconds claimTimeout,
-                                        std::chrono::milliseconds wait) {
-    // A dead worker's job first: nobody has renewed it for the claim timeout.
-    const RedisValue claimed =
-        redis_.command({"XAUTOCLAIM", stream_, kGroup, consumer, millis(claimTimeout), "0-0", "COUNT", "1"});
-    for (const RedisValue& entry : claimed.at(1).elements) {
-        if (entry.at(1).isNil()) {  // deleted from the stream meanwhile: nothing to do for it
-            redis_.command({"XACK", stream_, kGroup, entry.at(0).text});
-            continue;
-        }
-        return entryOf(entry);
-    }
-    const RedisValue read = redis_.command(
-        {"XREADGROUP", "GROUP", kGroup, consumer, "COUNT", "1", "BLOCK", millis(wait), "STREAMS", stream_, ">"}, wait);
-    const RedisValue& entries = read.at(0).at(1);
-    if (entries.elements.empty()) return std::nullopt;
-    return entryOf(entries.elements.front());
+std::string JobQueue::tree() { return redis_.command({"GET", key("tree")}).text; }
+
+void JobQueue::forgetRecord(const std::string& recordKey, const std::string& path, const std::string& output) {
+    if (!output.empty() && redis_.command({"HGET", key("outputs"), output}).text == path)
+        redis_.command({"HDEL", key("outputs"), output});
+    redis_.command({"DEL", recordKey});
+    redis_.command({"SREM", key("files"), recordKey});
 }
 
-void JobQueue::renew(const std::string& id, const std::string& consumer) {
-    redis_.command({"XCLAIM", stream_, kGroup, consumer, "0", id, "JUSTID"});
+std::optional<TakenJob> JobQueue::take(const std::string& consumer, std::chrono::milliseconds claimTimeout) {
+    const RedisValue reply =
+        run(scripts::kTake, {"take", consumer, millis(claimTimeout), std::to_string(kMostDeliveries)});
+    if (reply.isNil() || reply.elements.empty()) return std::nullopt;
+    TakenJob taken;
+    taken.job = entryOf(reply.at(0).text, reply.at(1));
+    taken.deliveries = reply.at(2).integer;
+    const std::string& state = reply.at(3).text;
+    taken.hasRecord = !state.empty();
+    if (state == "finishing")
+        taken.finish = FinishRecord{reply.at(4).text, reply.at(5).text, numberIn(reply.at(6).text).value_or(0)};
+    return taken;
 }
 
-bool JobQueue::owns(const std::string& id, const std::string& consumer) {
-    const RedisValue pending = redis_.command({"XPENDING", stream_, kGroup, id, id, "1"});
-    return !pending.elements.empty() && pending.at(0).at(1).text == consumer;
+bool JobQueue::renew(const QueuedJob& job, const std::string& consumer) {
+    return run(scripts::kRenew, {"renew", consumer, job.id, job.field("path")}).integer == 1;
 }
 
-void JobQueue::finish(const std::string& id, bool converted) {
-    redis_.command({"XACK", stream_, kGroup, id});
-    redis_.command({"INCR", stream_ + (converted ? ":finished" : ":failed")});
+std::optional<FinishRecord> JobQueue::converted(const QueuedJob& job, const std::string& consumer,
+                                                const FinishRecord& finish) {
+    const RedisValue reply = run(scripts::kConverted, {"converted", consumer, job.id, job.field("path"), finish.text,
+                                                       finish.logName, std::to_string(finish.offset)});
+    if (reply.isNil() || reply.elements.empty()) return std::nullopt;
+    return FinishRecord{reply.at(0).text, reply.at(1).text, numberIn(reply.at(2).text).value_or(0)};
 }
 
-void JobQueue::giveBack(const QueuedJob& job) {
-    add(job.fields);
-    redis_.command({"XACK", stream_, kGroup, job.id});
+bool JobQueue::end(const QueuedJob& job, const std::string& consumer, bool converted) {
+    return run(scripts::kEnd, {"end", consumer, job.id, job.field("path"), converted ? "finished" : "failed"})
+               .integer == 1;
 }
 
-void JobQueue::seen(const std::string& consumer) {
-    redis_.command({"HSET", stream_ + ":workers", consumer, std::to_string(std::time(nullptr))});
+bool JobQueue::giveBack(const QueuedJob& job, const std::string& consumer, bool counted) {
+    return run(scripts::kGiveBack, {"giveback", consumer, job.id, job.field("path"), counted ? "1" : "0"}).integer == 1;
+}
+
+bool JobQueue::park(const QueuedJob& job, const std::string& consumer, const std::string& reason) {
+    return run(scripts::kPark, {"park", consumer, job.id, job.field("path"), reason}).integer == 1;
+}
+
+void JobQueue::seen(const std::string& consumer, const std::string& problem, std::chrono::seconds forgetAfter) {
+    run(scripts::kSeen,
+        {"seen", consumer, std::to_string(std::time(nullptr)), std::to_string(forgetAfter.count()), problem});
 }
 
 QueueStatus JobQueue::status() {
     QueueStatus s;
-    ensureGroup();
-    // The group's lag: entries added after the last one any worker read.
-    for (const RedisValue& group : redis_.command({"XINFO", "GROUPS", stream_}).elements)
-        for (std::size_t i = 0; i + 1 < group.elements.size(); i += 2)
-            if (group.elements[i].text == "lag") s.waiting = group.elements[i + 1].integer;
-    const RedisValue pending = redis_.command({"XPENDING", stream_, kGroup, "-", "+", "1000"});
-    for (const RedisValue& p : pending.elements) {
-        QueueStatus::Running r{p.at(0).text, p.at(1).text, {}, p.at(2).integer};
-        const RedisValue entry = redis_.command({"XRANGE", stream_, r.id, r.id});
-        if (!entry.elements.empty()) r.file = entryOf(entry.at(0)).field("path");
-        s.running.push_back(r);
+    s.exists = redis_.command({"TYPE", stream_}).text == "stream";
+    if (!s.exists) return s;
+    const long long entries = redis_.command({"XLEN", stream_}).integer;
+    try {
+        for (const RedisValue& p : redis_.command({"XPENDING", stream_, kGroup, "-", "+", "1000"}).elements) {
+            QueueStatus::Running r{p.at(0).text, p.at(1).text, {}, p.at(2).integer};
+            const RedisValue entry = redis_.command({"XRANGE", stream_, r.id, r.id});
+            if (!entry.elements.empty()) r.file = entryOf(r.id, entry.at(0).at(1)).field("path");
+            s.running.push_back(r);
+        }
+    } catch (const RedisError& e) {
+        if (!e.is("NOGROUP")) throw;  // no worker has come yet
     }
-    const RedisValue workers = redis_.command({"HGETALL", stream_ + ":workers"});
+    // Entries of ended jobs leave the stream: what is left either runs or waits.
+    s.waiting = std::max(0LL, entries - static_cast<long long>(s.running.size()));
     const long long now = std::time(nullptr);
-    for (std::size_t i = 0; i + 1 < workers.elements.size(); i += 2)
-        s.workersSeen[workers.elements[i].text] = now - std::stoll(workers.elements[i + 1].text);
-    for (const auto& [suffix, count] :
-         {std::pair<const char*, long long*>{":finished", &s.finished}, {":failed", &s.failed}}) {
-        const RedisValue v = redis_.command({"GET", stream_ + suffix});
-        *count = v.isNil() ? 0 : std::stoll(v.text);
+    const RedisValue workers = redis_.command({"HGETALL", key("workers")});
+    for (std::size_t i = 0; i + 1 < workers.elements.size(); i += 2) {
+        const std::string& value = workers.elements[i + 1].text;
+        const auto space = value.find(' ');
+        const std::optional<long long> seen = numberIn(value.substr(0, space));
+        if (!seen) s.problems.push_back(key("workers") + " " + workers.elements[i].text);
+        s.workers.push_back({workers.elements[i].text, seen ? now - *seen : -1,
+                             space == std::string::npos ? std::string() : value.substr(space + 1)});
     }
+    for (const auto& [suffix, count] :
+         {std::pair<const char*, long long*>{"finished", &s.finished}, {"failed", &s.failed}}) {
+        const RedisValue v = redis_.command({"GET", key(suffix)});
+        const std::optional<long long> n = v.isNil() ? 0 : numberIn(v.text);
+        if (!n) s.problems.push_back(key(suffix));
+        *count = n.value_or(0);
+    }
+    s.parkedCount = redis_.command({"LLEN", key("parked")}).integer;
+    for (const RedisValue& p : redis_.command({"LRANGE", key("parked"), "0", "19"}).elements)
+        s.parked.push_back(p.text);
+    s.watcher = redis_.command({"GET", key("watcher")}).text;
     return s;
 }
 

@@ -1,41 +1,44 @@
 #include "farm/QueueWorker.h"
+#include "text/FileNameText.h"
 
 #include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
 #include "conversion/StartJob.h"
 #include "engine/VideoEdit.h"
+#include "farm/FinishLog.h"
+#include "farm/JobCheck.h"
 #include "farm/JobFields.h"
+#include "farm/JobPaths.h"
+#include "farm/TreeMarker.h"
 #include "platform/ContainedFile.h"
 #include "settings/cdSettings.h"
 #include "text/VisibleText.h"
 
-#include <unistd.h>
-
 #include <ctime>
-#include <filesystem>
+#include <sstream>
 
 namespace pellucor::farm {
 
 namespace {
 std::string now() { return conversion::LongTimeText(std::time(nullptr)); }
-constexpr int kSeenEveryTicks = 20;  // 5 s
-constexpr int kRetryTicks = 8;       // 2 s
+constexpr int kSeenEveryTicks = 20;   // 5 s
+constexpr int kRetryTicks = 8;        // 2 s
+constexpr int kCannotSeeTicks = 120;  // 30 s: other workers get the job first
+constexpr std::chrono::hours kForgetWorkersAfter{1};
+
+int ticksOf(std::chrono::milliseconds time) {
+    return static_cast<int>(std::max<long long>(1, time.count() / QueueWorker::TickInterval.count()));
+}
 }  // namespace
 
-std::string WorkerName() {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0) std::snprintf(host, sizeof host, "worker");
-    return std::string(host) + "-" + std::to_string(::getpid());
-}
-
 QueueWorker::QueueWorker(Scheduler& scheduler, engine::VideoEdit& edit, JobQueue& queue, WorkerFolders folders,
-                         std::string name, std::chrono::milliseconds claimTimeout)
+                         std::string name, WorkerTimes times)
     : scheduler_(scheduler),
       edit_(edit),
       queue_(queue),
       folders_(std::move(folders)),
       name_(std::move(name)),
-      claimTimeout_(claimTimeout) {}
+      times_(times) {}
 
 QueueWorker::~QueueWorker() {
     if (timer_) scheduler_.stopTimer(timer_);
@@ -44,7 +47,7 @@ QueueWorker::~QueueWorker() {
 void QueueWorker::Start() {
     reach([&] {
         queue_.ensureGroup();
-        queue_.seen(name_);
+        queue_.seen(name_, problem_, kForgetWorkersAfter);
     });
     timer_ = scheduler_.startTimer(TickInterval, [this] { Tick(); });
 }
@@ -54,6 +57,11 @@ bool QueueWorker::reach(F&& operation) {
     try {
         operation();
     } catch (const RedisError& e) {
+        if (e.kind() == RedisError::Kind::Refused) {
+            if (OnProblem) OnProblem(text::VisibleText(e.what()));
+            Stop();
+            return false;
+        }
         if (!unreachable_ && OnProblem)
             OnProblem("The queue " + queue_.address().text() + " cannot be reached (" + text::VisibleText(e.what()) +
                       "); trying again");
@@ -72,123 +80,243 @@ void QueueWorker::log(const std::string& line) {
     if (!why.empty() && OnProblem) OnProblem(why);
 }
 
+void QueueWorker::setProblem(const std::string& text) {
+    if (text == problem_) return;
+    problem_ = text;
+    if (!text.empty() && OnProblem) OnProblem(text::VisibleText(text));
+    ticksSinceSeen_ = kSeenEveryTicks;  // the queue's list of workers hears of it at once
+}
+
 void QueueWorker::Tick() {
     if (stopping_) return;
     if (++ticksSinceSeen_ >= kSeenEveryTicks) {
         ticksSinceSeen_ = 0;
-        reach([&] { queue_.seen(name_); });
+        reach([&] { queue_.seen(name_, text::VisibleText(problem_), kForgetWorkersAfter); });
     }
-    if (job_) {
-        // Renewed every third of the claim timeout: two renewals may fail before anyone takes it.
-        const auto every = std::max<long long>(1, claimTimeout_.count() / 3 / TickInterval.count());
-        if (++ticksSinceRenew_ >= every && reach([&] { queue_.renew(job_->id, name_); })) ticksSinceRenew_ = 0;
-        return;
-    }
+    if (job_ && halt_ == Halt::None) renewOrHalt();
     if (waitTicks_ > 0) {
         --waitTicks_;
         return;
     }
-    // A finished job whose acknowledgement did not reach the queue is acknowledged before any
-    // other is taken; left pending, it would be handed out and converted once more.
-    if (unacked_ && !reach([&] { acknowledge(*unacked_); })) return;
-    unacked_.reset();
-    std::optional<QueuedJob> job;
-    if (reach([&] { job = queue_.take(name_, claimTimeout_, std::chrono::milliseconds(200)); }) && job) startJob(*job);
+    // What the queue has not heard yet comes first: left pending, the job would be handed out
+    // and converted once more.
+    if (ending_ && !converting_) return tellEnding();
+    if (!job_) takeJob();
 }
 
-void QueueWorker::startJob(const QueuedJob& job) {
-    job_ = job;
+void QueueWorker::renewOrHalt() {
+    if (converting_ && halt_ == Halt::None && ++ticksSinceProgress_ >= ticksOf(times_.stallTimeout)) {
+        log(conversion::ErrorLine("'" + job_->job.field("path") + "' made no progress for " +
+                                  std::to_string(times_.stallTimeout.count() / 1000) +
+                                  " s; its conversion is ended and the job given back"));
+        halt_ = Halt::Stalled;
+        reach([&] { queue_.giveBack(job_->job, name_, true); });  // at once: the engine may not end
+        edit_.Stop();
+        return;
+    }
+    // Every third of the claim timeout: two renewals may fail before anyone takes it over.
+    if (++ticksSinceRenew_ < ticksOf(times_.claimTimeout / 3)) return;
+    bool mine = true;
+    if (!reach([&] { mine = queue_.renew(job_->job, name_); })) return;
     ticksSinceRenew_ = 0;
-    const std::string relative = job.field("path");
-    const std::string source = conversion::AddTrailingSlash(folders_.inDir) + relative;
-    const auto slash = relative.rfind('/');
+    if (mine) return;
+    // Taken over (this worker was thought dead), or its file queued anew: the other job's now.
+    if (OnProblem)
+        OnProblem("'" + text::VisibleText(job_->job.field("path")) +
+                  "' is no longer this worker's job (taken over, or its file queued again); its conversion ends");
+    halt_ = Halt::Lost;
+    if (!converting_) return jobDone();
+    ending_.reset();
+    edit_.Stop();
+}
+
+std::string QueueWorker::shareProblem() {
+    const std::string tree = queue_.tree();
+    if (tree.empty()) return "the queue names no tree yet: waiting for its watcher";
+    for (const std::string& folder : {folders_.inDir, folders_.outDir, folders_.logDir}) {
+        const std::optional<TreeMarker> marker = ReadMarker(folder);
+        if (!marker || marker->tree != tree)
+            return "the folder " + folder + " is not the tree of the queue " + queue_.address().text() + " (no " +
+                   kMarkerName + " of its watcher there): is the share mounted? No job is taken until it is";
+    }
+    return {};
+}
+
+void QueueWorker::takeJob() {
+    std::string problem;
+    std::optional<TakenJob> taken;
+    if (!reach([&] {
+            problem = shareProblem();
+            if (problem.empty()) taken = queue_.take(name_, times_.claimTimeout);
+        }))
+        return;
+    setProblem(problem);
+    if (!problem.empty()) {
+        waitTicks_ = kRetryTicks;
+        return;
+    }
+    if (!taken) return;
+    job_ = std::move(taken);
+    ticksSinceRenew_ = 0;
+    halt_ = Halt::None;
+    startJob();
+}
+
+void QueueWorker::startJob() {
+    const QueuedJob& job = job_->job;
     TcdSettings profile;
     profile.AutoLoad = false;
     profile.RegistryKey.clear();
-    ApplyJobProfile(job, profile);
-    output_ = conversion::AddTrailingSlash(folders_.outDir) +
-              (slash == std::string::npos ? std::string() : relative.substr(0, slash + 1)) +
-              conversion::BuildOutputName(relative, profile.PageIndex);
-    log("Start: [" + now() + "]");
-    log(conversion::LoadLine(source));
-    std::string why;
-    const std::optional<platform::CheckedFile> checked = platform::resolveInside(source, folders_.inDir, why);
-    if (!checked) {
-        log(conversion::ErrorLine("'" + source + "' is not converted: " + why));
-        endJob(false);
-        return;
+    std::string why = CheckJob(job, profile);
+    if (why.empty() && !job_->hasRecord) why = "no watcher of this queue queued it";
+    if (why.empty() && job.field("tree") != queue_.tree()) why = "it was queued from another tree";
+    if (!why.empty()) {
+        log(conversion::ErrorLine("A job from the queue is refused and parked: " + why));
+        return endWith({Ending::Kind::Park, why, {}});
     }
+    if (job_->finish) return endWith({Ending::Kind::Converted, {}, job_->finish});  // converted already
+
+    const std::string source = text::JoinPath(folders_.inDir, job.field("path"));
+    const std::optional<platform::CheckedFile> checked = platform::resolveInside(source, folders_.inDir, why);
+    const std::optional<FileVersion> version = checked ? VersionOf(checked->path) : std::nullopt;
+    if (!checked || !version || *version != FileVersion{job.field("size"), job.field("modified")}) {
+        // Not what was queued: gone, replaced (the watcher queues the new one), or out of this
+        // machine's sight. Never done here: back to the queue.
+        const std::string reason = !checked ? why : !version ? "it cannot be read" : "it changed since it was queued";
+        setProblem("cannot convert '" + source + "': " + reason + "; the job is given back");
+        waitTicks_ = kCannotSeeTicks;
+        return endWith({Ending::Kind::GiveBack, {}, {}});
+    }
+    setProblem({});
+    const std::optional<std::string> output = OutputInside(folders_.outDir, job.field("output"), why);
+    if (!output) {
+        log(conversion::ErrorLine("A job from the queue is refused and parked: " + why));
+        return endWith({Ending::Kind::Park, why, {}});
+    }
+    output_ = *output;
+    source_ = source;
+    log("Start: [" + now() + "]");
     try {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(output_).parent_path(), ec);
+        converting_ = true;
+        ticksSinceProgress_ = 0;
+        lastPercent_ = -1;
         conversion::StartJob(edit_, profile, checked->path, output_, checked->identity);
     } catch (const std::exception& e) {
+        converting_ = false;
         log(conversion::ErrorLine(e.what()));
-        endJob(false);
+        endWith({Ending::Kind::Failed, {}, {}});
     }
 }
 
-void QueueWorker::endJob(bool converted) {
-    const Ended ended{job_->id, converted};
-    job_.reset();
-    if (!reach([&] { acknowledge(ended); })) unacked_ = ended;
+void QueueWorker::endWith(Ending ending) {
+    ending_ = std::move(ending);
+    tellEnding();
 }
 
-void QueueWorker::acknowledge(const Ended& ended) {
-    // A job another worker took over is that worker's to count.
-    if (queue_.owns(ended.id, name_)) queue_.finish(ended.id, ended.converted);
+void QueueWorker::tellEnding() {
+    Ending& e = *ending_;
+    if (e.kind == Ending::Kind::Converted && !e.finish) {
+        std::optional<FinishRecord> finish;
+        const engine::InputDamage damage = edit_.LastJobDamage();
+        const std::string warning = damage.any() ? conversion::WarningLine(source_, damage) : std::string();
+        if (!reach([&] {
+                finish = queue_.converted(job_->job, name_, NewFinishRecord(folders_.logDir, output_, warning));
+            }))
+            return;
+        if (!finish) return jobDone();  // taken over: the Finish is the new owner's
+        e.finish = std::move(finish);
+    }
+    if (e.kind == Ending::Kind::Converted && !e.written) {
+        if (!writeFinish(*e.finish)) return;
+        e.written = true;
+    }
+    const bool told = reach([&] {
+        switch (e.kind) {
+        case Ending::Kind::Converted: queue_.end(job_->job, name_, true); break;
+        case Ending::Kind::Failed: queue_.end(job_->job, name_, false); break;
+        case Ending::Kind::GiveBack: queue_.giveBack(job_->job, name_, true); break;
+        case Ending::Kind::GiveBackUncounted: queue_.giveBack(job_->job, name_, false); break;
+        case Ending::Kind::Park: queue_.park(job_->job, name_, e.reason); break;
+        }
+    });
+    if (told) jobDone();
+}
+
+bool QueueWorker::writeFinish(const FinishRecord& finish) {
+    try {
+        if (!WriteFinishOnce(folders_.logDir, finish) || !OnLogLine) return true;
+    } catch (const std::runtime_error& why) {
+        // The job stays this worker's and pending; the next tick tries again.
+        if (OnProblem) OnProblem(text::VisibleText(why.what()));
+        waitTicks_ = kRetryTicks;
+        return false;
+    }
+    std::istringstream lines(finish.text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        OnLogLine(line);
+    }
+    return true;
+}
+
+void QueueWorker::jobDone() {
+    ending_.reset();
+    job_.reset();
+    if (stopping_ && OnStopped) OnStopped();
+}
+
+void QueueWorker::VideoEditProgress(int percent) {
+    if (percent == lastPercent_) return;
+    lastPercent_ = percent;
+    ticksSinceProgress_ = 0;
+}
+
+void QueueWorker::VideoEditStart() {
+    // The source was read as media: only now is its loading a success.
+    if (converting_ && halt_ == Halt::None) log(conversion::LoadLine(source_));
 }
 
 void QueueWorker::VideoEditError(int /*code*/, const std::string& text) {
-    if (!job_) return;
-    if (stopping_) return VideoEditStop();
-    log(conversion::ErrorLine(text));
-    endJob(false);
+    if (!converting_) return;
+    if (halt_ == Halt::None) {
+        log(conversion::ErrorLine(text));
+        ending_ = Ending{Ending::Kind::Failed, {}, {}};
+    }
+    conversionOver();
 }
 
 void QueueWorker::VideoEditStop() {
-    if (!job_) return;
-    if (stopping_) {
-        reach([&] { queue_.giveBack(*job_); });
-        job_.reset();
-        if (OnStopped) OnStopped();
-        return;
-    }
-    if (!edit_.LastJobCompleted()) {  // stopped from outside: back to the queue
-        reach([&] { queue_.giveBack(*job_); });
-        job_.reset();
-        return;
-    }
-    bool mine = false;
-    if (!reach([&] { mine = queue_.owns(job_->id, name_); })) {
-        // Nobody can say whether the job is still ours: it stays pending, and after the claim
-        // timeout it is handed out again and done once more, its Finish written then.
-        job_.reset();
-        return;
-    }
-    if (mine) {
-        log(conversion::SaveLine(output_));
-        log("Finish: [" + now() + "]");
-    } else if (OnProblem) {
-        OnProblem("'" + text::VisibleText(job_->field("path")) +
-                  "' was taken over by another worker; its Finish is theirs");
-    }
-    endJob(true);
+    if (!converting_) return;
+    if (halt_ == Halt::None)
+        ending_ = edit_.LastJobCompleted() ? Ending{Ending::Kind::Converted, {}, {}}
+                                           : Ending{Ending::Kind::GiveBack, {}, {}};  // stopped from outside
+    conversionOver();
+}
+
+void QueueWorker::conversionOver() {
+    converting_ = false;
+    if (!ending_) return jobDone();  // lost to another worker, or given back already
+    tellEnding();
+    if (stopping_ && ending_ && OnStopped) OnStopped();  // the queue is away: the claim lapses
 }
 
 void QueueWorker::Stop() {
+    if (stopping_) return;
     stopping_ = true;
     if (timer_) scheduler_.stopTimer(timer_);
     timer_ = 0;
-    if (job_ && edit_.IsRunning()) {
+    if (converting_) {
+        if (halt_ == Halt::None) ending_ = Ending{Ending::Kind::GiveBackUncounted, {}, {}};
+        halt_ = Halt::Stopping;
         edit_.Stop();  // the stop event gives the job back
         return;
     }
-    if (job_) reach([&] { queue_.giveBack(*job_); });
-    job_.reset();
-    if (unacked_) reach([&] { acknowledge(*unacked_); });
-    unacked_.reset();
-    if (OnStopped) OnStopped();
+    if (!ending_) {
+        if (OnStopped) OnStopped();
+        return;
+    }
+    tellEnding();  // says it has stopped once the queue knows
+    if (ending_ && OnStopped) OnStopped();
 }
 
 }  // namespace pellucor::farm

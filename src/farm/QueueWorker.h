@@ -1,16 +1,23 @@
 #pragma once
 // A worker of a farm: takes one job at a time from the queue, converts the file (found under this
-// machine's own mount of the shared input folder) into the mirrored output tree with the same job
-// builder and engine as the window, writes Start, Load, Save to and Finish (or an error) into the
-// day's log, and acknowledges the job.
+// machine's own mount of the shared input folder) into the output name the job carries with the
+// same job builder and engine as the window, writes Start, Load, Save to and Finish (or an error)
+// into the day's log, and ends the job in the queue.
 //
-// While a job runs the worker renews its claim every third of the claim timeout, so a long
-// conversion is never taken from a live worker; a worker that dies stops renewing and another
-// takes the job over after the timeout. Before it writes Finish the worker checks the job is still
-// its own, so the log has one Finish per file even when a job was converted twice (the output is
-// renamed into place only when whole, so two runs leave one whole file). A job that ends while
-// the queue cannot be reached is acknowledged once it can be, before another is taken. Stop()
-// ends the running job and gives it back to the queue at once.
+// Before it takes a job the worker checks that its three folders carry the marker of the tree
+// the queue serves (TreeMarker.h): a share that is not mounted takes no jobs, and the worker says
+// why on standard error and in the queue's list of workers. A job is checked before anything is
+// read (JobCheck.h); a job the program could not have made is parked with one log line. A source
+// the worker cannot see, or one that changed since it was queued, is given back.
+//
+// While a job runs the worker renews its claim every third of the claim timeout, and only while
+// the job is still its own: a worker whose job was taken over (it was thought dead) stops
+// converting it. A worker that dies stops renewing and another takes its job over after the
+// timeout. A conversion whose progress stands still for the stall timeout is ended and the job
+// given back; a job handed out five times is parked. The Finish is recorded in the queue before
+// it is written and written only once (FinishLog.h), so a job converted twice still leaves one
+// file and one Finish line. What the worker could not tell the queue (it could not be reached)
+// is told before another job is taken. Stop() ends the running job and gives it back at once.
 //
 // Borrows everything from its owner. Main thread: the ticks and the component's events.
 #include "farm/JobQueue.h"
@@ -31,19 +38,25 @@ struct WorkerFolders {
     std::string inDir, outDir, logDir;  // where this machine mounts the shared folders
 };
 
+struct WorkerTimes {
+    std::chrono::milliseconds claimTimeout{std::chrono::seconds(60)};
+    std::chrono::milliseconds stallTimeout{std::chrono::minutes(15)};
+};
+
 class QueueWorker {
 public:
     static constexpr std::chrono::milliseconds TickInterval{250};
 
     QueueWorker(Scheduler& scheduler, engine::VideoEdit& edit, JobQueue& queue, WorkerFolders folders, std::string name,
-                std::chrono::milliseconds claimTimeout);
+                WorkerTimes times);
     ~QueueWorker();
     QueueWorker(const QueueWorker&) = delete;
     QueueWorker& operator=(const QueueWorker&) = delete;
 
     std::function<void(const std::string& text)> OnProblem;
     std::function<void(const std::string& line)> OnLogLine;
-    // Called once Stop() has given the running job back (or at once when none runs).
+    // Called once Stop() has given the running job back (or at once when none runs); also when
+    // the queue refuses this worker's login, which trying again cannot mend.
     std::function<void()> OnStopped;
 
     void Start();
@@ -51,6 +64,8 @@ public:
     void Tick();  // public so that tests drive it
 
     // The component's events.
+    void VideoEditProgress(int percent);
+    void VideoEditStart();
     void VideoEditError(int code, const std::string& text);
     void VideoEditStop();
 
@@ -58,14 +73,27 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
-    struct Ended {
-        std::string id;
-        bool converted = false;
+    // What is left to tell the queue about the job once its conversion is over.
+    struct Ending {
+        enum class Kind { Converted, Failed, GiveBack, GiveBackUncounted, Park } kind;
+        std::string reason;                  // Park
+        std::optional<FinishRecord> finish;  // Converted: set once the queue has it
+        bool written = false;                // Converted: the Finish is in the log
     };
+    // Why the worker ended the conversion itself.
+    enum class Halt { None, Lost, Stalled, Stopping };
 
-    void startJob(const QueuedJob& job);
-    void endJob(bool converted);
-    void acknowledge(const Ended& ended);
+    void takeJob();
+    void startJob();
+    void startConversion(const std::string& source);
+    void endWith(Ending ending);
+    void tellEnding();
+    bool writeFinish(const FinishRecord& finish);
+    void jobDone();
+    void renewOrHalt();
+    void conversionOver();
+    std::string shareProblem();
+    void setProblem(const std::string& text);
     void log(const std::string& line);
     // Runs a queue operation; a queue that cannot be reached is said once and tried again later.
     template <class F>
@@ -76,19 +104,21 @@ private:
     JobQueue& queue_;
     WorkerFolders folders_;
     std::string name_;
-    std::chrono::milliseconds claimTimeout_;
+    WorkerTimes times_;
     Scheduler::TimerId timer_ = 0;
-    std::optional<QueuedJob> job_;
-    std::optional<Ended> unacked_;  // finished while the queue could not be reached
-    std::string output_;
+    std::optional<TakenJob> job_;  // from its taking until the queue knows how it ended
+    std::optional<Ending> ending_;
+    bool converting_ = false;
+    Halt halt_ = Halt::None;
+    std::string source_, output_;
+    std::string problem_;  // what keeps this worker from taking jobs
     int ticksSinceRenew_ = 0;
+    int ticksSinceProgress_ = 0;
+    int lastPercent_ = -1;
     int ticksSinceSeen_ = 0;
     int waitTicks_ = 0;
     bool unreachable_ = false;
     bool stopping_ = false;
 };
-
-// This machine's name and the process id: "host-1234".
-std::string WorkerName();
 
 }  // namespace pellucor::farm

@@ -2,7 +2,6 @@
 
 #include <hiredis/hiredis.h>
 
-#include <charconv>
 #include <sys/time.h>
 
 namespace pellucor::farm {
@@ -42,40 +41,16 @@ RedisValue convert(const redisReply* r) {
     return v;
 }
 
+bool refusesUs(const std::string& reply) {
+    return reply.rfind("NOAUTH", 0) == 0 || reply.rfind("WRONGPASS", 0) == 0 || reply.rfind("NOPERM", 0) == 0;
+}
+
 }  // namespace
 
-std::string QueueAddress::text() const { return "redis://" + host + ":" + std::to_string(port) + "/" + stream; }
-
-std::optional<QueueAddress> ParseQueueUrl(const std::string& url, std::string& why) {
-    const std::string scheme = "redis://";
-    if (url.rfind(scheme, 0) != 0) {
-        why = "the queue must be given as redis://HOST[:PORT]/NAME";
-        return std::nullopt;
-    }
-    const std::string rest = url.substr(scheme.size());
-    const auto slash = rest.find('/');
-    QueueAddress address;
-    const std::string hostPort = rest.substr(0, slash);
-    if (slash == std::string::npos || slash + 1 >= rest.size()) {
-        why = "the queue has no name: redis://HOST[:PORT]/NAME";
-        return std::nullopt;
-    }
-    address.stream = rest.substr(slash + 1);
-    const auto colon = hostPort.rfind(':');
-    address.host = hostPort.substr(0, colon);
-    if (colon != std::string::npos) {
-        const std::string port = hostPort.substr(colon + 1);
-        const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), address.port);
-        if (ec != std::errc() || end != port.data() + port.size() || address.port <= 0 || address.port > 65535) {
-            why = "'" + port + "' is not a port";
-            return std::nullopt;
-        }
-    }
-    if (address.host.empty()) {
-        why = "the queue has no host: redis://HOST[:PORT]/NAME";
-        return std::nullopt;
-    }
-    return address;
+bool RedisError::is(const std::string& code) const {
+    const std::string text = what();
+    const auto colon = text.find(": ");
+    return text.compare(colon == std::string::npos ? 0 : colon + 2, code.size(), code) == 0;
 }
 
 const RedisValue& RedisValue::at(std::size_t i) const {
@@ -92,15 +67,36 @@ RedisConnection::~RedisConnection() {
 
 void RedisConnection::connect() {
     if (context_) redisFree(context_);
-    context_ = redisConnectWithTimeout(address_.host.c_str(), address_.port, toTimeval(timeout_));
-    if (!context_) throw RedisError("cannot reach " + address_.text() + ": out of memory");
+    context_ = address_.socket.empty()
+                   ? redisConnectWithTimeout(address_.host.c_str(), address_.port, toTimeval(timeout_))
+                   : redisConnectUnixWithTimeout(address_.socket.c_str(), toTimeval(timeout_));
+    if (!context_) throw RedisError(RedisError::Kind::Link, "cannot reach " + address_.text() + ": out of memory");
     if (context_->err) {
         const std::string why = context_->errstr;
         redisFree(context_);
         context_ = nullptr;
-        throw RedisError("cannot reach " + address_.text() + ": " + why);
+        throw RedisError(RedisError::Kind::Link, "cannot reach " + address_.text() + ": " + why);
     }
     redisSetTimeout(context_, toTimeval(timeout_));
+    logIn();
+}
+
+void RedisConnection::logIn() {
+    if (address_.password.empty()) return;
+    std::vector<std::string> auth{"AUTH"};
+    if (!address_.user.empty()) auth.push_back(address_.user);
+    auth.push_back(address_.password);
+    try {
+        send(auth);
+    } catch (const RedisError& e) {
+        if (context_) redisFree(context_);
+        context_ = nullptr;
+        if (e.kind() == RedisError::Kind::Link) throw;
+        // The server's words only: they never hold the password.
+        throw RedisError(RedisError::Kind::Refused, address_.text() + " refused the login" +
+                                                        (address_.user.empty() ? "" : " of " + address_.user) + ": " +
+                                                        e.what());
+    }
 }
 
 RedisValue RedisConnection::send(const std::vector<std::string>& arguments) {
@@ -116,10 +112,13 @@ RedisValue RedisConnection::send(const std::vector<std::string>& arguments) {
         const std::string why = context_->errstr;
         redisFree(context_);
         context_ = nullptr;  // the link is broken: the next command connects anew
-        throw RedisError("lost " + address_.text() + ": " + why);
+        throw RedisError(RedisError::Kind::Link, "lost " + address_.text() + ": " + why);
     }
-    if (reply->type == REDIS_REPLY_ERROR)
-        throw RedisError(arguments.front() + ": " + std::string(reply->str, reply->len));
+    if (reply->type == REDIS_REPLY_ERROR) {
+        const std::string text(reply->str, reply->len);
+        throw RedisError(refusesUs(text) ? RedisError::Kind::Refused : RedisError::Kind::Reply,
+                         arguments.front() + ": " + text);
+    }
     return convert(reply.get());
 }
 
@@ -129,22 +128,26 @@ RedisValue RedisConnection::command(const std::vector<std::string>& arguments) {
         if (!context_) connect();
         try {
             return send(arguments);
-        } catch (const RedisError&) {
-            if (context_ || attempt > 0) throw;  // an error reply, or the second try
+        } catch (const RedisError& e) {
+            if (e.kind() != RedisError::Kind::Link || attempt > 0) throw;
         }
     }
 }
 
-RedisValue RedisConnection::command(const std::vector<std::string>& arguments, std::chrono::milliseconds replyTimeout) {
-    if (!context_) connect();
-    redisSetTimeout(context_, toTimeval(replyTimeout + timeout_));
-    try {
-        RedisValue value = command(arguments);
-        if (context_) redisSetTimeout(context_, toTimeval(timeout_));
-        return value;
-    } catch (...) {
-        if (context_) redisSetTimeout(context_, toTimeval(timeout_));
-        throw;
+RedisValue RedisConnection::script(const std::string& source, const std::vector<std::string>& keys,
+                                   const std::vector<std::string>& arguments) {
+    for (int attempt = 0;; ++attempt) {
+        std::string& digest = digests_[source];
+        if (digest.empty()) digest = command({"SCRIPT", "LOAD", source}).text;
+        std::vector<std::string> call{"EVALSHA", digest, std::to_string(keys.size())};
+        call.insert(call.end(), keys.begin(), keys.end());
+        call.insert(call.end(), arguments.begin(), arguments.end());
+        try {
+            return command(call);
+        } catch (const RedisError& e) {
+            if (!e.is("NOSCRIPT") || attempt > 0) throw;
+            digest.clear();
+        }
     }
 }
 

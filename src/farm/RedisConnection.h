@@ -1,14 +1,18 @@
 #pragma once
-// One connection to a Redis server, and the address of a farm's queue.
+// One connection to a Redis server.
 //
 // Commands are sent as argument lists (never as one text a name could break) and their replies
-// come back as plain values. A connection that was lost is made again once per command; what
-// cannot be done is thrown as RedisError with the server's or the system's words.
+// come back as plain values. A connection that was lost is made again once per command, and the
+// command sent again: every command this program sends may therefore reach the server twice, so
+// every one that changes the queue is a script that does nothing the second time. What cannot be
+// done is thrown as RedisError with the server's or the system's words, never with a password.
 //
 // Main thread of its owner; one command at a time.
+#include "farm/QueueAddress.h"
+
 #include <chrono>
+#include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,19 +23,19 @@ namespace pellucor::farm {
 
 class RedisError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
-};
+    enum class Kind {
+        Link,    // the server cannot be reached, or the link broke: worth trying again
+        Reply,   // the server answered with an error
+        Refused  // the server refused who we are (password, user): trying again will not help
+    };
+    RedisError(Kind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
+    Kind kind() const { return kind_; }
+    // The server's error code ("NOGROUP", "NOSCRIPT") is the first word of its reply.
+    bool is(const std::string& code) const;
 
-// redis://HOST[:PORT]/NAME: the server and the name of the stream that is the queue.
-struct QueueAddress {
-    std::string host;
-    int port = 6379;
-    std::string stream;
-    std::string text() const;  // back as a URL
+private:
+    Kind kind_;
 };
-
-// nullopt, with `why`, for anything else.
-std::optional<QueueAddress> ParseQueueUrl(const std::string& url, std::string& why);
 
 // A reply, as a tree of plain values.
 struct RedisValue {
@@ -53,19 +57,23 @@ public:
 
     const QueueAddress& address() const { return address_; }
 
-    // Sends the command, connecting first when there is no connection (or it broke). Throws
-    // RedisError for a server that cannot be reached and for an error reply.
+    // Sends the command, connecting (and logging in) first when there is no connection or it
+    // broke. Throws RedisError.
     RedisValue command(const std::vector<std::string>& arguments);
-    // command() with a longer wait for the reply (blocking reads).
-    RedisValue command(const std::vector<std::string>& arguments, std::chrono::milliseconds replyTimeout);
+    // Runs a Lua script by its digest, loading it first when the server does not know it (a
+    // restarted server forgets its scripts).
+    RedisValue script(const std::string& source, const std::vector<std::string>& keys,
+                      const std::vector<std::string>& arguments);
 
 private:
     void connect();
+    void logIn();
     RedisValue send(const std::vector<std::string>& arguments);
 
     QueueAddress address_;
     std::chrono::milliseconds timeout_;
     redisContext* context_ = nullptr;
+    std::map<std::string, std::string> digests_;  // script source -> its SHA-1 on the server
 };
 
 }  // namespace pellucor::farm

@@ -1,4 +1,6 @@
 #include "hotdir/HotDirMode.h"
+#include "text/Blanks.h"
+#include "text/FileNameText.h"
 
 #include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
@@ -49,8 +51,8 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer) {
 }
 
 std::string RelativeFileName(const std::string& path, const std::string& base) {
-    const std::string prefix = AddTrailingSlash(TrimBlanks(base));
-    const std::string p = TrimBlanks(path);
+    const std::string prefix = text::AddTrailingSlash(text::TrimBlanks(base));
+    const std::string p(text::TrimBlanks(path));
     if (!prefix.empty() && p.compare(0, prefix.size(), prefix) == 0) return p.substr(prefix.size());
     return conversion::FileNameOf(p);
 }
@@ -163,8 +165,9 @@ void HotDirMode::Tick() {
     const std::string relative = RelativeFileName(currentInput_, settings_.Indir);
     const auto slash = relative.rfind('/');
     const std::string subFolder = slash == std::string::npos ? "" : relative.substr(0, slash + 1);
-    currentOutput_ = outputs_.claim(currentInput_, conversion::AddTrailingSlash(folders_.outDir) + subFolder +
-                                                       conversion::BuildOutputName(currentInput_, settings_.PageIndex));
+    currentOutput_ =
+        outputs_.claim(currentInput_, text::JoinPath(folders_.outDir, subFolder) +
+                                          conversion::BuildOutputName(currentInput_, CurrentFormat(settings_)));
 
     if (settings_.SubDir) {
         std::error_code ec;  // a folder that cannot be made is the component's to report

@@ -1,4 +1,5 @@
 #include "hotdir/WaitThread.h"
+#include "text/FileNameText.h"
 
 #include "hotdir/ChangeDecoder.h"
 #include "hotdir/MonitorHub.h"
@@ -60,8 +61,8 @@ void TWaitThread::Execute() {
 
 void TWaitThread::HandleChange(std::uint32_t action, std::string_view name) {
     if (action != FILE_ACTION_ADDED && action != FILE_ACTION_MODIFIED && action != FILE_ACTION_RENAMED_NEW_NAME) return;
-    const std::string path = AddTrailingSlash(directory_) + std::string(name);
-    if (!PassesExtFilter(path, ExtFilter)) return;
+    const std::string path = text::JoinPath(directory_, name);
+    if (!text::PassesExtensionFilter(path, ExtFilter)) return;
     std::lock_guard lock(hub_.WaitLock());
     if (byPath_.find(path) == byPath_.end()) AddWaiter(path);
 }

@@ -1,4 +1,5 @@
 #include "hotdir/uHotDir.h"
+#include "text/Blanks.h"
 
 #include "hotdir/MonitorHub.h"
 #include "hotdir/PathText.h"
@@ -31,7 +32,7 @@ void DirectoryMonitor::Start(std::string directory, std::string extFilter, bool 
 void DirectoryMonitor::Start() {
     if (Running()) throw std::logic_error("the directory monitor is already running");
     // Trimmed but not lower-cased: on Linux the case of a name is part of it.
-    Directory = TrimBlanks(Directory);
+    Directory = std::string(text::TrimBlanks(Directory));
     notifyFilter_ = WatchedChanges;
     source_->Open(Directory, WatchSubtree, notifyFilter_);  // throws; nothing else made yet
     try {

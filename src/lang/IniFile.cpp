@@ -2,7 +2,8 @@
 
 #include "text/AsciiCase.h"
 
-#include "lang/AsciiText.h"
+#include "text/Blanks.h"
+#include "text/IntegerText.h"
 #include "lang/TextDecoding.h"
 
 #include <fstream>
@@ -55,7 +56,7 @@ void IniFile::parse(std::string_view text) {
     while (pos < text.size()) {
         const std::size_t end = text.find_first_of("\r\n", pos);
         const std::size_t lineEnd = end == std::string_view::npos ? text.size() : end;
-        const std::string_view line = TrimBlanks(text.substr(pos, lineEnd - pos));
+        const std::string_view line = text::TrimBlanks(text.substr(pos, lineEnd - pos));
         pos = lineEnd + 1;
 
         if (line.empty() || line.front() == ';') continue;
@@ -64,17 +65,17 @@ void IniFile::parse(std::string_view text) {
             // any ']' is no header; its keys would land in the section above, so it is dropped.
             const std::size_t close = line.rfind(']');
             if (close == std::string_view::npos) continue;
-            const std::string name = text::AsciiLower(TrimBlanks(line.substr(1, close - 1)));
+            const std::string name = text::AsciiLower(text::TrimBlanks(line.substr(1, close - 1)));
             current = &sections_[name];
             continue;
         }
         const std::size_t equals = line.find('=');
         if (current == nullptr || equals == std::string_view::npos) continue;
-        const std::string_view key = TrimBlanks(line.substr(0, equals));
+        const std::string_view key = text::TrimBlanks(line.substr(0, equals));
         if (key.empty()) continue;
         const auto [it, isNew] = current->index.emplace(text::AsciiLower(key), current->entries.size());
         if (!isNew) continue;  // the first of a duplicate key counts
-        std::string_view value = StripQuotes(TrimBlanks(line.substr(equals + 1)));
+        std::string_view value = StripQuotes(text::TrimBlanks(line.substr(equals + 1)));
         value = value.substr(0, PrefixBytes(value, kMaxValueChars));
         current->entries.push_back(Entry{std::string(key), std::string(value)});
     }
@@ -100,7 +101,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
 std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const {
     const Entry* entry = findEntry(section, key);
     if (entry == nullptr) return defaultValue;
-    return ParseInteger(entry->value).value_or(defaultValue);
+    return text::ParseInt32(entry->value, kLanguageFileInteger).value_or(defaultValue);
 }
 
 bool IniFile::sectionExists(std::string_view section) const { return findSection(section) != nullptr; }

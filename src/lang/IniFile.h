@@ -18,6 +18,8 @@
 //
 // An IniFile holds the whole file, read once at construction; it is a plain value that any
 // thread may read.
+#include "text/IntegerText.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,6 +28,11 @@
 #include <vector>
 
 namespace pellucor::lang {
+
+// An integer as language files write it: decimal with an optional sign, or hexadecimal after "0x"
+// without one (a 32-bit pattern, so "0xFFFFFFFF" is -1 as in a register); blanks around it are
+// allowed.
+inline constexpr text::IntegerRules kLanguageFileInteger{.blanksAround = true, .hex = text::IntegerRules::Hex::After0x};
 
 class IniFile {
 public:

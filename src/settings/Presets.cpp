@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -136,22 +135,12 @@ void write(TcdSettings& settings, const Member& member, const Value& value) {
         settings.*std::get<std::int32_t TcdSettings::*>(member) = std::get<std::int32_t>(value);
 }
 
+const PresetTable& tableOf(OutputFormat format) { return kTables[static_cast<std::size_t>(IndexOf(format))]; }
+
 }  // namespace
 
-std::int32_t& PresetSelection(TcdSettings& settings, int format) {
-    static constexpr std::array<std::int32_t TcdSettings::*, kOutputFormatCount> kSelections = {
-        &S::MPEGCbbIdx, &S::MP4CbbIdx, &S::WMVCbbIdx, &S::FLVCbbIdx, &S::MOVCbbIdx, &S::MP3CbbIdx};
-    if (format < 0 || format >= kOutputFormatCount)
-        throw std::out_of_range("no output format " + std::to_string(format));
-    return settings.*kSelections[static_cast<std::size_t>(format)];
-}
-
-std::int32_t PresetSelection(const TcdSettings& settings, int format) {
-    return PresetSelection(const_cast<TcdSettings&>(settings), format);
-}
-
 void FillUnstoredFromSelectedPresets(TcdSettings& settings) {
-    for (int format = 0; format < kOutputFormatCount; ++format) {
+    for (OutputFormat format : kOutputFormats) {
         const int item = PresetSelection(settings, format);
         if (item < 0 || item >= PresetCount(format)) continue;  // the custom profile: its values stand
         TcdSettings preset;
@@ -170,24 +159,17 @@ void FillUnstoredFromSelectedPresets(TcdSettings& settings) {
 void MigratePresetPositions(TcdSettings& settings, std::int32_t fromVersion) {
     if (fromVersion >= 2) return;
     // Version 1 had four MP4 and five MOV presets; the new ones were put before the custom items.
-    if (settings.MP4CbbIdx == 4) settings.MP4CbbIdx = PresetCount(FormatMP4);
-    if (settings.MOVCbbIdx == 5) settings.MOVCbbIdx = PresetCount(FormatMOV);
+    if (settings.MP4CbbIdx == 4) settings.MP4CbbIdx = PresetCount(OutputFormat::MP4);
+    if (settings.MOVCbbIdx == 5) settings.MOVCbbIdx = PresetCount(OutputFormat::MOV);
 }
 
-int PresetCount(int format) {
-    if (format < 0 || format >= kOutputFormatCount) return 0;
-    return static_cast<int>(kTables[static_cast<std::size_t>(format)].rows.size());
-}
+int PresetCount(OutputFormat format) { return static_cast<int>(tableOf(format).rows.size()); }
 
-const std::vector<std::string>& PresetItems(int format) {
-    static const std::vector<std::string> none;
-    if (format < 0 || format >= kOutputFormatCount) return none;
-    return kTables[static_cast<std::size_t>(format)].items;
-}
+const std::vector<std::string>& PresetItems(OutputFormat format) { return tableOf(format).items; }
 
-void ApplyPreset(TcdSettings& settings, int format, int item) {
+void ApplyPreset(TcdSettings& settings, OutputFormat format, int item) {
     if (item < 0 || item >= PresetCount(format)) return;  // the custom item, no selection, nonsense
-    const PresetTable& table = kTables[static_cast<std::size_t>(format)];
+    const PresetTable& table = tableOf(format);
     for (const Cell& cell : table.common) write(settings, cell.member, cell.value);
     const std::vector<Value>& row = table.rows[static_cast<std::size_t>(item)];
     for (std::size_t c = 0; c < table.columns.size(); ++c) write(settings, table.columns[c], row[c]);

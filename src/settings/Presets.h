@@ -11,6 +11,8 @@
 // where it differs from its item text (SVCD PAL's 2048 kbit/s, the WMV rates of items 1 and 2).
 //
 // Main thread only, like the settings.
+#include "settings/OutputFormats.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,17 +21,12 @@ namespace pellucor {
 
 class TcdSettings;
 
-// Output format indices, the order of the format pages and of PageIndex.
-enum OutputFormat : int { FormatMPEG = 0, FormatMP4 = 1, FormatWMV = 2, FormatFLV = 3, FormatMOV = 4, FormatMP3 = 5 };
-inline constexpr int kOutputFormatCount = 6;
+// Number of presets of a format's list, the custom item not counted (8, 8, 6, 4, 6, 4). The
+// custom item's position is this count.
+int PresetCount(OutputFormat format);
 
-// Number of presets of a format's list, the custom item not counted (8, 4, 6, 4, 5, 4); 0 for a
-// format index outside 0 to 5. The custom item's position is this count.
-int PresetCount(int format);
-
-// The item texts of a format's list, the custom item ("[Custom MPEG]" ...) last; empty for a
-// format index outside 0 to 5.
-const std::vector<std::string>& PresetItems(int format);
+// The item texts of a format's list, the custom item ("[Custom MPEG]" ...) last.
+const std::vector<std::string>& PresetItems(OutputFormat format);
 
 // The version of the preset lists. 2: the H.264 and H.265 presets stand before the custom items
 // of MP4 (4 -> 8 presets) and MOV (5 -> 6). Stored beside the settings as "PresetsVersion"; a hive
@@ -41,10 +38,6 @@ inline constexpr const char* kPresetsVersionValue = "PresetsVersion";
 // now: the custom items keep meaning the custom items.
 void MigratePresetPositions(TcdSettings& settings, std::int32_t fromVersion);
 
-// The stored selection of a format's list (MPEGCbbIdx and its sisters), by format index 0 to 5.
-std::int32_t& PresetSelection(TcdSettings& settings, int format);
-std::int32_t PresetSelection(const TcdSettings& settings, int format);
-
 // Where the hive held none of a profile value that the selected preset of its format writes,
 // that value becomes the preset's: what the list shows selected is what is converted, also on a
 // fresh account whose defaults were never a preset's.
@@ -54,6 +47,6 @@ void FillUnstoredFromSelectedPresets(TcdSettings& settings);
 // the item's own row. The custom item, no selection (-1) and any index outside the list write
 // nothing; nothing else is touched (other formats, the preset indices, the WMV list positions
 // WMVTVFormat, WMVVedioCodec and WMVAudioCodec).
-void ApplyPreset(TcdSettings& settings, int format, int item);
+void ApplyPreset(TcdSettings& settings, OutputFormat format, int item);
 
 }  // namespace pellucor

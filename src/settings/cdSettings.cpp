@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "settings/Presets.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pellucor {
@@ -116,28 +117,23 @@ TcdSettings::~TcdSettings() {
 std::span<const PublishedPropertyInfo> TcdSettings::ownProperties() const { return kProperties; }
 
 std::string TcdSettings::ValueProblem(int position) const {
-    struct Range {
-        std::int32_t TcdSettings::*member;
-        int lowest, highest;
-    };
-    // A value outside these makes the window show no format or fails every conversion.
-    const Range ranges[] = {
-        {&TcdSettings::PageIndex, 0, kOutputFormatCount - 1},  {&TcdSettings::MPEGCbbIdx, -1, PresetCount(FormatMPEG)},
-        {&TcdSettings::MP4CbbIdx, -1, PresetCount(FormatMP4)}, {&TcdSettings::WMVCbbIdx, -1, PresetCount(FormatWMV)},
-        {&TcdSettings::FLVCbbIdx, -1, PresetCount(FormatFLV)}, {&TcdSettings::MOVCbbIdx, -1, PresetCount(FormatMOV)},
-        {&TcdSettings::MP3CbbIdx, -1, PresetCount(FormatMP3)},
-    };
     const PublishedPropertyInfo& info = PublishedProperty(position);
     const auto* member = std::get_if<std::int32_t TBaseSettings::*>(&info.member);
     if (!member) return {};
-    for (const Range& r : ranges) {
-        if (static_cast<std::int32_t TBaseSettings::*>(r.member) != *member) continue;
-        const std::int32_t value = this->**member;
-        if (value >= r.lowest && value <= r.highest) return {};
-        return "Value out of range for '" + std::string(info.name) + "': " + std::to_string(value) + " (" +
-               std::to_string(r.lowest) + " to " + std::to_string(r.highest) + ")";
+    auto is = [&](std::int32_t TcdSettings::*m) { return static_cast<std::int32_t TBaseSettings::*>(m) == *member; };
+    // A value outside these makes the window show no format or fails every conversion.
+    int lowest = 0, highest = kOutputFormatCount - 1;
+    if (!is(&TcdSettings::PageIndex)) {
+        const auto* format = std::find_if(kOutputFormats.begin(), kOutputFormats.end(),
+                                          [&](OutputFormat f) { return is(Traits(f).presetSelection); });
+        if (format == kOutputFormats.end()) return {};
+        lowest = -1;                     // no selection
+        highest = PresetCount(*format);  // the custom item
     }
-    return {};
+    const std::int32_t value = this->**member;
+    if (value >= lowest && value <= highest) return {};
+    return "Value out of range for '" + std::string(info.name) + "': " + std::to_string(value) + " (" +
+           std::to_string(lowest) + " to " + std::to_string(highest) + ")";
 }
 
 }  // namespace pellucor

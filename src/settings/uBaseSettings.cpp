@@ -1,11 +1,11 @@
 #include "settings/uBaseSettings.h"
 
 #include "text/AsciiCase.h"
+#include "text/IntegerText.h"
 
 #include "platform/Registry.h"
 
 #include <array>
-#include <charconv>
 #include <iostream>
 #include <typeinfo>
 
@@ -213,14 +213,9 @@ void TBaseSettings::assignPropertyText(int position, const std::string& text) {
     switch (info.kind) {
     case PropertyKind::String: member<std::string>(*this, info) = text; return;
     case PropertyKind::Integer: {
-        std::string_view digits = text;
-        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-        std::int32_t value = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-            (text.size() > 1 && text[0] == '+' && text[1] == '-'))
-            throw PropertyValueError("'" + text + "' is not a valid integer value");
-        member<std::int32_t>(*this, info) = value;
+        const std::optional<std::int32_t> value = text::ParseInt32(text);
+        if (!value) throw PropertyValueError("'" + text + "' is not a valid integer value");
+        member<std::int32_t>(*this, info) = *value;
         return;
     }
     case PropertyKind::Boolean:

@@ -1,6 +1,7 @@
 #include "text/FileNameText.h"
 
 #include "text/AsciiCase.h"
+#include "text/Blanks.h"
 
 namespace pellucor::text {
 
@@ -15,12 +16,22 @@ std::string_view ExtensionOf(std::string_view path) {
     return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
 }
 
-std::string LowerExtensionOf(std::string_view path) {
-    std::string_view ext = ExtensionOf(path);
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!ext.empty() && blank(ext.front())) ext.remove_prefix(1);
-    while (!ext.empty() && blank(ext.back())) ext.remove_suffix(1);
-    return AsciiLower(ext);
+std::string LowerExtensionOf(std::string_view path) { return AsciiLower(TrimBlanks(ExtensionOf(path))); }
+
+bool PassesExtensionFilter(std::string_view path, std::string_view filter) {
+    if (filter.empty()) return true;
+    const std::string ext = LowerExtensionOf(path);
+    return !ext.empty() && AsciiLower(filter).find(ext) != std::string::npos;
+}
+
+std::string AddTrailingSlash(std::string_view folder) {
+    std::string result(folder);
+    if (!result.empty() && result.back() != '/') result += '/';
+    return result;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    return AddTrailingSlash(folder) + std::string(name);
 }
 
 }  // namespace pellucor::text

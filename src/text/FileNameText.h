@@ -18,4 +18,16 @@ std::string_view ExtensionOf(std::string_view path);
 // lowered: what extensions are compared by.
 std::string LowerExtensionOf(std::string_view path);
 
+// Whether a file is one a filter of extensions takes (the file list's ".avi", the hot
+// directory's): LowerExtensionOf the path is not empty and occurs in the lower-cased filter. So
+// with ".avi" the extensions ".avi", ".AVI", ".av", ".a" and a bare "." pass, ".avi2" and none
+// do not. An empty filter takes every file.
+bool PassesExtensionFilter(std::string_view path, std::string_view filter);
+
+// folder with a '/' appended, unless it is empty (stays empty) or already ends with '/'.
+std::string AddTrailingSlash(std::string_view folder);
+
+// A name (or a relative path) inside folder: AddTrailingSlash(folder) + name.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
 }  // namespace pellucor::text

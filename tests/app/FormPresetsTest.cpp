@@ -83,7 +83,7 @@ TEST_F(FormPresets, ChoosingAPresetWritesItsValuesAndTheCustomItemWritesNothing)
 TEST_F(FormPresets, TheCurrentFormatsListIsAppliedWhicheverListWasClicked) {
     open();
     trigger("actNext");
-    goToFormat(FormatWMV);
+    goToFormat(IndexOf(OutputFormat::WMV));
     find<QComboBox>("cbbwmvprofile")->setCurrentIndex(1);  // Zune 2nd gen, 640*480 at 30 fps
     const std::string mp4Before = AppSettings->MP4FrameSize;
     choose("cbbmp4profile", 2);  // a click on another format's list
@@ -100,11 +100,11 @@ TEST_F(FormPresets, ApplyProfilePresetMatchesThePresetTablesForEveryItemOfEveryF
         SCOPED_TRACE(::testing::Message() << "format " << format);
         [&] {  // an ASSERT ends this case only
             goToFormat(format);
-            for (int item = 0; item <= PresetCount(format); ++item) {
+            for (int item = 0; item <= PresetCount(*FormatAt(format)); ++item) {
                 TcdSettings expected;
                 expected.Assign(*AppSettings);
                 expected.AutoLoad = false;  // a copy for comparing: never saved anywhere
-                ApplyPreset(expected, format, item);
+                ApplyPreset(expected, *FormatAt(format), item);
                 const char* const storedIndex[] = {"MPEGCbbIdx", "MP4CbbIdx", "WMVCbbIdx",
                                                    "FLVCbbIdx",  "MOVCbbIdx", "MP3CbbIdx"};
                 expected.setPropertyText(*expected.FindPublishedProperty(storedIndex[format]), std::to_string(item));
@@ -164,7 +164,7 @@ TEST_F(FormPresets, NoSelectionAppliesNothing) {
 TEST_F(FormPresets, EditOpensTheEditorForTheCurrentFormatAfterApplyingItsPreset) {
     open();
     trigger("actNext");
-    goToFormat(FormatMOV);
+    goToFormat(IndexOf(OutputFormat::MOV));
     find<QComboBox>("cbbmovprofile")->setCurrentIndex(3);  // 176*144
     AppSettings->MOVFrameSize = "edited";
     QString caption;
@@ -195,7 +195,7 @@ TEST_F(FormPresets, EditOnEveryFormatShowsOnlyThatFormatsPageWithItsSelectedPres
             TcdSettings expected;
             expected.Assign(*AppSettings);
             expected.AutoLoad = false;  // a scratch copy: never saved
-            ApplyPreset(expected, format, 1);
+            ApplyPreset(expected, *FormatAt(format), 1);
             int changes = 0;  // the preset must change something, or applying it would go unseen
             for (int p = 4; p < expected.PublishedPropertyCount(); ++p)
                 changes += AppSettings->propertyText(p) != expected.propertyText(p);

@@ -7,7 +7,7 @@
 #include "TextFits.h"
 #include "text/AsciiCase.h"
 
-#include "lang/AsciiText.h"
+#include "text/Blanks.h"
 #include "lang/FindLanguageFile.h"
 #include "lang/IniFile.h"
 #include "lang/SplitText.h"
@@ -58,11 +58,11 @@ std::vector<Line> SectionLines(const std::string& file, const char* section) {
         const std::vector<std::string> keyAndValue = lang::SplitText(text, "=");
         EXPECT_EQ(keyAndValue.size(), 2u) << file << ": " << text << " is not key=value";
         if (keyAndValue.size() != 2) continue;
-        const std::string key(lang::TrimBlanks(keyAndValue[0]));
+        const std::string key(text::TrimBlanks(keyAndValue[0]));
         const std::vector<std::string> names = lang::SplitText(key, ".");
         EXPECT_EQ(names.size(), 2u) << file << ": " << key << " is not component.property";
         if (names.size() != 2) continue;
-        lines.push_back({key, std::string(lang::TrimBlanks(names[0])), std::string(lang::TrimBlanks(names[1])),
+        lines.push_back({key, std::string(text::TrimBlanks(names[0])), std::string(text::TrimBlanks(names[1])),
                          QString::fromStdString(lang::ReplaceLineBreaks(keyAndValue[1], "\n"))});
     }
     return lines;

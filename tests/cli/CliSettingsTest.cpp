@@ -122,7 +122,7 @@ TEST(CliSettingsVerb, ListShowsEverySettingInOrder) {
     SettingsModule module(dir / "user.reg");
     pellucor::TcdSettings presets;
     presets.AutoLoad = false;
-    for (int format = 0; format < pellucor::kOutputFormatCount; ++format) pellucor::ApplyPreset(presets, format, 0);
+    for (pellucor::OutputFormat format : pellucor::kOutputFormats) pellucor::ApplyPreset(presets, format, 0);
     AppSettings->Indir = "two\nlines";
     const Outcome r = runInProcess({"settings", "list"});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -2,6 +2,7 @@
 #include "conversion/OutputClaims.h"
 #include "conversion/OutputName.h"
 #include "fixtures/TempDir.h"
+#include "text/FileNameText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(BuildOutputName, NamesTheOutputAfterTheSource) {
         {"a bare dot is the extension", "/x/clip.", 2, "clip.wmv"},
         {"a hidden file with an extension", "/x/.clip.avi", 3, ".clip.flv"},
     };
-    for (const auto& c : cases) EXPECT_EQ(BuildOutputName(c.source, c.page), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(BuildOutputName(c.source, *pellucor::FormatAt(c.page)), c.expected) << c.name;
 }
 
 TEST(OutputClaims, ALaterSourceGetsTheFirstFreeNumberedName) {
@@ -68,9 +69,12 @@ TEST(OutputClaims, ASourceOfTheRunIsNeverAnOutput) {
 }
 
 TEST(BuildOutputName, DestinationIsTheSameWithOrWithoutTrailingSlash) {
-    EXPECT_EQ(AddTrailingSlash("/out") + BuildOutputName("clip.final.avi", 1), "/out/clip.final.mp4");
-    EXPECT_EQ(AddTrailingSlash("/out/") + BuildOutputName("clip.final.avi", 1), "/out/clip.final.mp4");
+    using pellucor::text::AddTrailingSlash;
+    using pellucor::text::JoinPath;
+    EXPECT_EQ(JoinPath("/out", BuildOutputName("clip.final.avi", pellucor::OutputFormat::MP4)), "/out/clip.final.mp4");
+    EXPECT_EQ(JoinPath("/out/", BuildOutputName("clip.final.avi", pellucor::OutputFormat::MP4)), "/out/clip.final.mp4");
     EXPECT_EQ(AddTrailingSlash(""), "");
+    EXPECT_EQ(JoinPath("", "a.mp4"), "a.mp4");
 }
 
 TEST(NumberText, IntegersFollowTheStandardConversion) {
@@ -93,7 +97,9 @@ TEST(NumberText, IntegersFollowTheStandardConversion) {
         {"abc", false, 0},
         {"12a", false, 0},
         {"1.5", false, 0},
-        {"42 ", false, 0},
+        {"42 ", true, 42},  // a stored "512 " is a number for every format alike
+        {"\t-$10 ", true, -16},
+        {"+-5", false, 0},
         {"-", false, 0},
         {"0x", false, 0},
     };

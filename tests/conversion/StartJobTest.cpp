@@ -267,7 +267,7 @@ TEST_F(StartJobTest, CreatesAMissingNestedOutputFolder) {
 TEST_F(StartJobTest, PresetValuesArriveAsTheyAreStored) {
     // DVD PAL: the values a preset writes are the values the component receives.
     settings.PageIndex = 0;
-    ApplyPreset(settings, 0, 3);
+    ApplyPreset(settings, OutputFormat::MPEG, 3);
     conversion::StartJob(edit, settings, "/in/a.avi", dest("a.mpeg"));
     const Params expected = {
         {"OUTPUT_FORMAT", "MPEG2"}, {"VIDEO_FORMAT", "MPEG2"}, {"ASPECT_RATIO", "1:1"}, {"VIDEO_BITRATE_MODE", "MVBR"},
@@ -275,4 +275,22 @@ TEST_F(StartJobTest, PresetValuesArriveAsTheyAreStored) {
         {"FRAMERATE", "25"},        {"VIDEO_BITRATE", "4000"}, {"AUDIO_CHANNELS", "2"}, {"AUDIO_SAMPLE_RATE", "48000"},
         {"AUDIO_BITRATE", "224"}};
     EXPECT_EQ(edit.Encoder_Params(), expected);
+}
+
+// The format chooses the parameters, whatever the destination's name says, and nothing of the
+// previous job is left on the component: an MPEG job written to "b.mpg" after an MP4 job once
+// kept the MP4 job's MPEG-4 parameters.
+TEST_F(StartJobTest, TheFormatAloneChoosesAndNoEarlierParameterStays) {
+    settings.PageIndex = 1;
+    conversion::StartJob(edit, settings, "/in/a.avi", dest("a.mp4"));
+    ASSERT_FALSE(edit.Encoder_Params().empty());
+    settings.PageIndex = 0;
+    conversion::StartJob(edit, settings, "/in/b.avi", dest("b.mpg"));
+    const auto& params = edit.Encoder_Params();
+    ASSERT_FALSE(params.empty());
+    EXPECT_EQ(params[0], (std::pair<std::string, std::string>{"OUTPUT_FORMAT", settings.MPEGCompression}));
+    EXPECT_EQ(params[1], (std::pair<std::string, std::string>{"VIDEO_FORMAT", "MPEG2"}));
+    settings.PageIndex = 2;
+    conversion::StartJob(edit, settings, "/in/c.avi", dest("c.wmv"));
+    EXPECT_TRUE(edit.Encoder_Params().empty()) << "a WMV job carries the MPEG job's parameters";
 }

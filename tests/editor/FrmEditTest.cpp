@@ -192,7 +192,7 @@ TEST_F(FrmEdit, OpensEachFormatOnItsOwnPage) {
         });
         const int result = RunProfileEditor(&mainWindow, c.format, [&] {
             ++presets;
-            ApplyPreset(settings, c.format, c.presetItem);
+            ApplyPreset(settings, *FormatAt(c.format), c.presetItem);
         });
         EXPECT_TRUE(looked) << c.format;
         EXPECT_EQ(presets, 1) << c.format;

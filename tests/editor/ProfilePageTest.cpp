@@ -136,7 +136,7 @@ TEST(FillPage, SelectsByEachListsRule) {
         TcdSettings settings;
         c.store(settings);
         TablePage page;
-        FillPage(c.format, settings, page);
+        FillPage(*FormatAt(c.format), settings, page);
         EXPECT_EQ(page.position(c.list), c.position) << c.name;
     }
 }
@@ -145,7 +145,7 @@ TEST(FillPage, TouchesOnlyItsOwnPageAndLeavesTheSizeFieldsEmpty) {
     for (const test::PageTable& table : test::PageTables()) {
         TcdSettings settings;
         TablePage page;
-        FillPage(table.format, settings, page);
+        FillPage(*FormatAt(table.format), settings, page);
         const std::set<std::string> own(table.tabOrder.begin(), table.tabOrder.end());
         for (const std::string& touched : page.touched())
             EXPECT_TRUE(own.count(touched)) << table.page << " touched " << touched;
@@ -182,7 +182,7 @@ TEST(FillPage, WmvPeakFieldAndVisibleFormatList) {
         settings.WMVAudioFormat2 = 7;
         settings.WMVAudioFormat3 = 5;
         TablePage page;
-        FillPage(2, settings, page);
+        FillPage(*FormatAt(2), settings, page);
         EXPECT_EQ(page.enabled("edtPeakbitrate"), c.peakEnabled) << c.name;
         EXPECT_EQ(page.text("edtPeakbitrate"), "12a") << c.name;
         EXPECT_EQ(page.text("edtauPeakbitrate"), "") << c.name;
@@ -381,7 +381,7 @@ TEST(WritePage, StoresThePageInOrder) {
         for (const auto& [field, text] : c.typed) page.type(field, text);
         TcdSettings settings;
         WriteLog log;
-        WritePage(c.format, page, settings, &log);
+        WritePage(*FormatAt(c.format), page, settings, &log);
         EXPECT_EQ(log, c.expected) << c.name;
     }
 }
@@ -393,7 +393,7 @@ TEST(WritePage, StoresIntoTheSettingsAndTheSizeFields) {
     page.choose("cbbWMVFormat1", "20 kbps, 22.05 kHz, mono");
     page.type("edtauPeakbitrate", "99");
     TcdSettings settings;
-    WritePage(2, page, settings);
+    WritePage(*FormatAt(2), page, settings);
     EXPECT_EQ(settings.WMVFrameSize, "480*576");
     EXPECT_EQ(settings.WMVWidth, "480");
     EXPECT_EQ(settings.WMVHeight, "576");
@@ -496,9 +496,9 @@ TEST(WritePage, AListWithoutSelectionLeavesItsValue) {
         TcdSettings settings;
         c.store(settings);
         TablePage page;
-        FillPage(c.format, settings, page);
+        FillPage(*FormatAt(c.format), settings, page);
         WriteLog log;
-        WritePage(c.format, page, settings, &log);
+        WritePage(*FormatAt(c.format), page, settings, &log);
         for (const std::string& property : c.untouched)
             EXPECT_TRUE(
                 std::none_of(log.begin(), log.end(), [&](const PropertyWrite& w) { return w.property == property; }))
@@ -515,20 +515,20 @@ TEST(WritePage, AListWithoutSelectionLeavesItsValue) {
 // falls back to 1150.
 TEST(WritePage, OkOnAnUnchangedPresetStoresThePresetAgain) {
     for (int format = 0; format < kOutputFormatCount; ++format) {
-        for (int item = 0; item < PresetCount(format); ++item) {
+        for (int item = 0; item < PresetCount(*FormatAt(format)); ++item) {
             TcdSettings settings;
-            ApplyPreset(settings, format, item);
+            ApplyPreset(settings, *FormatAt(format), item);
             std::map<std::string, std::string> before;
             for (int p = 0; p < settings.PublishedPropertyCount(); ++p)
                 before[std::string(settings.PublishedPropertyName(p))] = settings.propertyText(p);
 
             TablePage page;
-            FillPage(format, settings, page);
-            WritePage(format, page, settings);
+            FillPage(*FormatAt(format), settings, page);
+            WritePage(*FormatAt(format), page, settings);
 
             std::map<std::string, std::string> expected = before;
-            if (format == FormatFLV) expected["FLVCompression"] = "Flash Video";
-            if (format == FormatWMV && item == 5) expected["WMVTragetBitrate"] = "1150";
+            if (format == IndexOf(OutputFormat::FLV)) expected["FLVCompression"] = "Flash Video";
+            if (format == IndexOf(OutputFormat::WMV) && item == 5) expected["WMVTragetBitrate"] = "1150";
             for (int p = 0; p < settings.PublishedPropertyCount(); ++p) {
                 const std::string name(settings.PublishedPropertyName(p));
                 EXPECT_EQ(settings.propertyText(p), expected[name])

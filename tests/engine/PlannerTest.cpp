@@ -47,24 +47,6 @@ TEST(NumberText, DecimalsReadWithEitherSeparator) {
     }
 }
 
-TEST(NumberText, IntegersAreDigitsOnly) {
-    struct Case {
-        const char* text;
-        std::optional<std::int64_t> value;
-    } cases[] = {
-        {"1150", 1150},
-        {" 720 ", 720},
-        {"+5", 5},
-        {"-1", -1},
-        {"4.0", std::nullopt},
-        {"", std::nullopt},
-        {"12 34", std::nullopt},
-        {"0x10", std::nullopt},
-        {"99999999999", 99999999999LL},
-    };
-    for (const auto& c : cases) EXPECT_EQ(parseInteger(c.text), c.value) << "'" << c.text << "'";
-}
-
 TEST(NumberText, FrameRateTextsBecomeExactFractions) {
     struct Case {
         const char* text;

@@ -1,208 +1,30 @@
 // Hot Directories across machines: one watcher and several workers (the real pellucor-cli) over a
 // real redis-server that the test starts on a free loopback port. Files dropped in a burst are
 // each converted exactly once, into one whole output, with one Finish line, also when a worker is
-// killed in the middle of a job, when a worker is stopped, and when Redis goes away for a while.
-// The waits only bound how long a broken farm can keep the test from failing.
-#include "Probe.h"
-#include "farm/JobQueue.h"
-#include "farm/RedisConnection.h"
-#include "fixtures/AviFixture.h"
-#include "fixtures/TempDir.h"
+// killed in the middle of a job, when a worker is stopped, when the watcher is stopped or killed
+// and started again, and when Redis goes away or forgets everything.
+#include "FarmProcesses.h"
 
-#include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <set>
 #include <thread>
 
 namespace pellucor::test {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-// A child process with its output in files of its own.
-class Process {
-public:
-    Process(const std::vector<std::string>& argv, const fs::path& folder, const std::string& name)
-        : out_(folder / (name + ".out")), err_(folder / (name + ".err")) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::setpgid(0, 0);
-            ::setenv("HOME", folder.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (folder / (name + ".config")).c_str(), 1);
-            const int o = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int e = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(o, 1);
-            ::dup2(e, 2);
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-    }
-    ~Process() {
-        if (pid_ > 0 && !ended_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    void signal(int sig) { ::kill(pid_, sig); }
-    // The exit status, 128 + the signal for a killed process; -1 when it did not end in time.
-    int wait(std::chrono::seconds limit = 60s) {
-        int status = 0;
-        const bool ended = waitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
-        if (!ended) return -1;
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::string out() const { return fixtures::readFile(out_); }
-    std::string err() const { return fixtures::readFile(err_); }
-
-private:
-    fs::path out_, err_;
-    pid_t pid_ = -1;
-    bool ended_ = false;
-};
-
-// redis-server on a free loopback port, writing every change to its append-only file so that a
-// restart keeps the queue, as a farm's server would be set up.
-class RedisServer {
-public:
-    explicit RedisServer(const fs::path& folder) : folder_(folder), port_(freePort()) { start(); }
-    void start() {
-        fs::create_directories(folder_);
-        process_ = std::make_unique<Process>(
-            std::vector<std::string>{PELLUCOR_REDIS_SERVER, "--port", std::to_string(port_), "--bind", "127.0.0.1",
-                                     "--save", "", "--appendonly", "yes", "--appendfsync", "always", "--dir",
-                                     folder_.string()},
-            folder_, "redis");
-        farm::RedisConnection probe(address());
-        ASSERT_TRUE(waitFor(
-            [&] {
-                try {
-                    return probe.command({"PING"}).text == "PONG";
-                } catch (const farm::RedisError&) {
-                    return false;
-                }
-            },
-            30s))
-            << process_->err();
-    }
-    void stop() {
-        process_->signal(SIGTERM);
-        process_->wait();
-        process_.reset();
-    }
-    farm::QueueAddress address() const { return {"127.0.0.1", port_, "jobs"}; }
-    std::string url() const { return address().text(); }
-
-private:
-    fs::path folder_;
-    int port_;
-    std::unique_ptr<Process> process_;
-};
-
-class Farm : public ::testing::Test {
+class Farm : public FarmFixture {
 protected:
-    void SetUp() override {
-        for (auto d : {"in", "out", "log", "src", "run"}) fs::create_directories(dir / d);
-        redis = std::make_unique<RedisServer>(dir / "redis");
-        fixtures::AviSpec spec;
-        spec.seconds = 2;
-        spec.width = 320;
-        spec.height = 240;
-        clip = fixtures::readFile(fixtures::writeAvi(dir / "src" / "clip.avi", spec));
+    std::unique_ptr<Process> watching(std::vector<std::string> extra = {}) {
+        auto w = watcher(redis->url(), "watcher", std::move(extra));
+        EXPECT_TRUE(waitFor([&] { return w->err().find("watching") != std::string::npos; }, 30s)) << w->err();
+        return w;
     }
-    std::unique_ptr<Process> watcher() {
-        return std::make_unique<Process>(
-            std::vector<std::string>{PELLUCOR_CLI_PATH, "watch", "--in", (dir / "in").string(), "--out",
-                                     (dir / "out").string(), "--log", (dir / "log").string(), "--subdir", "--format",
-                                     "mpeg", "--preset", "0", "--queue", redis->url()},
-            dir / "run", "watcher");
-    }
-    std::unique_ptr<Process> worker(const std::string& name, int claimSeconds = 3) {
-        return std::make_unique<Process>(
-            std::vector<std::string>{PELLUCOR_CLI_PATH, "worker", "--queue", redis->url(), "--in",
-                                     (dir / "in").string(), "--out", (dir / "out").string(), "--log",
-                                     (dir / "log").string(), "--claim-timeout", std::to_string(claimSeconds)},
-            dir / "run", name);
-    }
-    // A file arrives whole: written beside the folder, then moved in.
-    void drop(const std::string& relative) {
-        fs::create_directories((dir / "in" / relative).parent_path());
-        std::ofstream(dir / "src" / "part", std::ios::binary) << clip;
-        fs::rename(dir / "src" / "part", dir / "in" / relative);
-    }
-    // The day logs, each line after a line break (so "\r\nFinish: [" counts every Finish line).
-    std::string log() const {
-        std::string text = "\r\n";
-        for (const auto& e : fs::directory_iterator(dir / "log")) text += fixtures::readFile(e.path());
-        return text;
-    }
-    static std::size_t count(const std::string& text, const std::string& what) {
-        std::size_t n = 0;
-        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    }
-    // Every file converted once: one whole output each, one Save to and one Finish line each, no
-    // temporary file left.
-    void expectEachConvertedOnce(const std::vector<std::string>& files) {
-        const std::string text = log();
-        EXPECT_EQ(count(text, "\r\nFinish: ["), files.size()) << text;
-        for (const std::string& relative : files) {
-            const fs::path output = (dir / "out" / relative).replace_extension(".mpeg");
-            EXPECT_EQ(count(text, "Save to: " + output.string() + " [Success]\r\n"), 1u) << relative;
-            EXPECT_TRUE(probe(output.string()).readable) << output;
-        }
-        for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
-            EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos) << e.path();
-    }
-
-    fixtures::TempDir dir;
-    std::unique_ptr<RedisServer> redis;
-    std::string clip;
 };
 
 TEST_F(Farm, ABurstIsConvertedOnceEachAlsoWhenAWorkerIsKilledInAJob) {
-    auto watching = watcher();
-    ASSERT_TRUE(waitFor([&] { return watching->err().find("watching") != std::string::npos; }, 30s));
+    auto watcherProcess = watching();
     std::vector<std::unique_ptr<Process>> workers;
-    for (int i = 0; i < 3; ++i) workers.push_back(worker("worker" + std::to_string(i)));
+    for (int i = 0; i < 3; ++i) workers.push_back(worker(redis->url(), "worker" + std::to_string(i)));
 
     std::vector<std::string> files;
     for (int i = 0; i < 30; ++i) {
@@ -215,60 +37,163 @@ TEST_F(Farm, ABurstIsConvertedOnceEachAlsoWhenAWorkerIsKilledInAJob) {
     workers[0]->signal(SIGKILL);
     EXPECT_EQ(workers[0]->wait(), 128 + SIGKILL);
 
-    EXPECT_TRUE(waitFor([&] { return count(log(), "\r\nFinish: [") >= files.size(); }, 300s)) << log();
+    EXPECT_TRUE(waitFor([&] { return finishLines() >= files.size(); }, 300s)) << log();
     std::this_thread::sleep_for(4s);  // a second conversion of anything would be logged by now
     expectEachConvertedOnce(files);
-    EXPECT_EQ(count(log(), "\r\nQueued: "), files.size());
+    EXPECT_EQ(countOf(log(), "\r\nQueued: "), files.size());
 
-    // The queue says what was done and who did it.
-    Process queue({PELLUCOR_CLI_PATH, "queue", "--queue", redis->url()}, dir / "run", "queue");
-    EXPECT_EQ(queue.wait(), 0) << queue.err();
-    EXPECT_NE(queue.out().find("waiting: 0\nrunning: 0\n"), std::string::npos) << queue.out();
-    EXPECT_NE(queue.out().find("finished: 30\nfailed: 0\n"), std::string::npos) << queue.out();
+    // The queue says what was done and who did it, and keeps no finished job.
+    const std::string report = queueReport(redis->url());
+    EXPECT_NE(report.find("waiting: 0\nrunning: 0\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("finished: 30\nfailed: 0\nparked: 0\n"), std::string::npos) << report;
+    EXPECT_EQ(redis->command({"XLEN", "jobs"}).integer, 0);
     for (auto& w : workers) w->signal(SIGTERM);
     for (std::size_t i = 1; i < workers.size(); ++i) EXPECT_EQ(workers[i]->wait(), 0) << workers[i]->err();
-    watching->signal(SIGTERM);
-    EXPECT_EQ(watching->wait(), 0) << watching->err();
+    watcherProcess->signal(SIGTERM);
+    EXPECT_EQ(watcherProcess->wait(), 0) << watcherProcess->err();
 }
 
 TEST_F(Farm, FilesThatArriveWhileRedisIsAwayWaitAndAreConverted) {
-    auto watching = watcher();
-    auto working = worker("worker");
-    ASSERT_TRUE(waitFor([&] { return watching->err().find("watching") != std::string::npos; }, 30s));
+    auto watcherProcess = watching();
+    auto working = worker(redis->url(), "worker");
     std::vector<std::string> files;
     for (int i = 0; i < 3; ++i) drop(files.emplace_back("before" + std::to_string(i) + ".avi"));
-    ASSERT_TRUE(waitFor([&] { return count(log(), "\r\nQueued: ") >= 3; }, 60s)) << log();
-    redis->stop();
+    ASSERT_TRUE(waitFor([&] { return countOf(log(), "\r\nQueued: ") >= 3; }, 60s)) << log();
+    redis->stop(SIGKILL);
     for (int i = 0; i < 3; ++i) drop(files.emplace_back("away" + std::to_string(i) + ".avi"));
-    EXPECT_TRUE(waitFor([&] { return watching->err().find("cannot be reached") != std::string::npos; }, 60s))
-        << watching->err();
+    EXPECT_TRUE(waitFor([&] { return watcherProcess->err().find("cannot be reached") != std::string::npos; }, 60s))
+        << watcherProcess->err();
     redis->start();
-    EXPECT_TRUE(waitFor([&] { return count(log(), "\r\nFinish: [") >= files.size(); }, 300s)) << log();
+    EXPECT_TRUE(waitFor([&] { return finishLines() >= files.size(); }, 300s)) << log();
     std::this_thread::sleep_for(3s);
     expectEachConvertedOnce(files);
-    EXPECT_EQ(count(log(), "cannot be reached"), 1u) << "said once in the log";
+    EXPECT_EQ(countOf(log(), "cannot be reached"), 1u) << "said once in the log";
 }
 
 TEST_F(Farm, AStoppedWorkerGivesItsJobBackToAnother) {
-    auto first = worker("first", 60);
+    auto watcherProcess = watching();
+    auto first = worker(redis->url(), "first", 60);
     ASSERT_TRUE(waitFor([&] { return first->err().find("takes jobs") != std::string::npos; }, 30s));
-    auto watching = watcher();
     fixtures::AviSpec longer;
     longer.seconds = 20;
     longer.width = 640;
     longer.height = 480;
-    clip = fixtures::readFile(fixtures::writeAvi(dir / "src" / "long.avi", longer));
+    clip = readAll(fixtures::writeAvi(dir / "src" / "long.avi", longer));
     drop("long.avi");
     ASSERT_TRUE(waitFor([&] { return first->out().find("Load: ") != std::string::npos; }, 120s)) << first->err();
     first->signal(SIGTERM);
     EXPECT_EQ(first->wait(), 0) << first->err();
     // Given back at once: another worker takes it long before the 60 s claim timeout.
-    auto second = worker("second", 60);
-    EXPECT_TRUE(waitFor([&] { return count(log(), "\r\nFinish: [") >= 1; }, 50s)) << log() << second->err();
+    auto second = worker(redis->url(), "second", 60);
+    EXPECT_TRUE(waitFor([&] { return finishLines() >= 1; }, 50s)) << log() << second->err();
     expectEachConvertedOnce({"long.avi"});
-    EXPECT_EQ(count(log(), "Start: ["), 2u) << log();
-    second->signal(SIGTERM);
-    watching->signal(SIGTERM);
+    EXPECT_EQ(countOf(log(), "Start: ["), 2u) << log();
+}
+
+// Files that arrive while no watcher runs, or that it had not sent yet, are queued when a watcher
+// starts again; what it had queued is not queued twice.
+TEST_F(Farm, AWatcherStoppedOrKilledAndStartedAgainQueuesWhatItMissedAndNothingTwice) {
+    std::vector<std::string> files;
+    for (const int sig : {SIGTERM, SIGKILL}) {
+        auto watcherProcess = watching();
+        for (int i = 0; i < 3; ++i)
+            drop(files.emplace_back(std::to_string(sig) + "-seen" + std::to_string(i) + ".avi"));
+        ASSERT_TRUE(waitFor([&] { return countOf(log(), "\r\nQueued: ") >= files.size(); }, 60s)) << log();
+        watcherProcess->signal(sig);
+        EXPECT_EQ(watcherProcess->wait(), sig == SIGTERM ? 0 : 128 + SIGKILL) << watcherProcess->err();
+        for (int i = 0; i < 2; ++i)
+            drop(files.emplace_back(std::to_string(sig) + "-unseen" + std::to_string(i) + ".avi"));
+    }
+    auto watcherProcess = watching();
+    auto working = worker(redis->url(), "worker");
+    EXPECT_TRUE(waitFor([&] { return finishLines() >= files.size(); }, 300s)) << log();
+    std::this_thread::sleep_for(3s);
+    expectEachConvertedOnce(files);
+    EXPECT_EQ(countOf(log(), "\r\nQueued: "), files.size()) << log();
+}
+
+// A Redis that restarts with nothing (no append-only file) forgot the group and every job: the
+// workers make the group anew and the watcher, missing its tree's token, looks at the tree again.
+TEST_F(Farm, ARedisThatForgotEverythingIsFilledAgainByTheWatcher) {
+    redis->stop();
+    redis = std::make_unique<RedisServer>(dir / "redis-memory", false);
+    auto watcherProcess = watching();
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) drop(files.emplace_back("clip" + std::to_string(i) + ".avi"));
+    ASSERT_TRUE(waitFor([&] { return countOf(log(), "\r\nQueued: ") >= 3; }, 60s)) << log();
+    redis->stop(SIGKILL);
+    redis->start();
+    EXPECT_TRUE(waitFor([&] { return watcherProcess->err().find("forgot its jobs") != std::string::npos; }, 60s))
+        << watcherProcess->err();
+    auto working = worker(redis->url(), "worker");
+    EXPECT_TRUE(waitFor([&] { return finishLines() >= files.size(); }, 300s)) << log() << working->err();
+    std::this_thread::sleep_for(3s);
+    expectEachConvertedOnce(files);
+}
+
+// A worker whose share is not mounted (an empty folder in its place) takes no job and says so,
+// in its own output and in the queue's list of workers; the others convert everything.
+TEST_F(Farm, AWorkerThatCannotSeeTheShareTakesNoJobAndSaysSo) {
+    auto watcherProcess = watching();
+    fs::create_directories(dir / "unmounted");
+    auto blind = worker(redis->url(), "blind", 3, dir / "unmounted");
+    std::vector<std::string> files;
+    for (int i = 0; i < 4; ++i) drop(files.emplace_back("clip" + std::to_string(i) + ".avi"));
+    ASSERT_TRUE(waitFor([&] { return blind->err().find("is the share mounted?") != std::string::npos; }, 60s))
+        << blind->err();
+    EXPECT_TRUE(
+        waitFor([&] { return queueReport(redis->url()).find("is the share mounted?") != std::string::npos; }, 30s));
+    auto seeing = worker(redis->url(), "seeing");
+    EXPECT_TRUE(waitFor([&] { return finishLines() >= files.size(); }, 300s)) << log();
+    expectEachConvertedOnce(files);
+    EXPECT_EQ(blind->out().find("Load: "), std::string::npos) << blind->out();
+}
+
+// The same rule as one machine's watching session: a file whose output name another file took
+// gets "a (2).mpeg", whichever worker converts it and however often the watcher restarts.
+TEST_F(Farm, FilesWantingOneOutputNameGetNumberedNames) {
+    auto watcherProcess = watching();
+    std::vector<std::unique_ptr<Process>> workers;
+    for (int i = 0; i < 2; ++i) workers.push_back(worker(redis->url(), "worker" + std::to_string(i)));
+    drop("a.avi");
+    ASSERT_TRUE(waitFor([&] { return finishLines() >= 1; }, 120s)) << log();
+    watcherProcess->signal(SIGTERM);
+    EXPECT_EQ(watcherProcess->wait(), 0);
+    watcherProcess = watching();
+    drop("a.AVI");
+    drop("a.Avi");
+    EXPECT_TRUE(waitFor([&] { return finishLines() >= 3; }, 120s)) << log();
+    std::this_thread::sleep_for(3s);
+    expectEachConvertedOnce({"a.avi", "a.AVI", "a.Avi"}, {"a.mpeg", "a (2).mpeg", "a (3).mpeg"});
+}
+
+// One watcher per queue: a second one, on another tree or the same, refuses to start and says who
+// holds the queue.
+TEST_F(Farm, ASecondWatcherOnAQueueRefusesToStart) {
+    auto first = watching();
+    fs::create_directories(dir / "in2");
+    Process second({PELLUCOR_CLI_PATH, "watch", "--in", (dir / "in2").string(), "--out", (dir / "out").string(),
+                    "--log", (dir / "log").string(), "--queue", redis->url()},
+                   dir / "run", "second");
+    EXPECT_EQ(second.wait(), 1);
+    EXPECT_NE(second.err().find("has a watcher already"), std::string::npos) << second.err();
+    EXPECT_NE(second.err().find((dir / "in").string()), std::string::npos) << second.err();
+    // Killed, the first one's lease on this machine is taken over at once by its successor.
+    first->signal(SIGKILL);
+    first->wait();
+    auto successor = watching();
+    EXPECT_EQ(successor->err().find("has a watcher already"), std::string::npos) << successor->err();
+}
+
+// Where inotify cannot see other machines' writes, the tree is looked at every few seconds.
+TEST_F(Farm, APollingWatcherFindsItsFiles) {
+    auto watcherProcess = watching({"--poll", "1"});
+    EXPECT_NE(watcherProcess->err().find("looked at every 1 s"), std::string::npos) << watcherProcess->err();
+    auto working = worker(redis->url(), "worker");
+    std::vector<std::string> files;
+    for (int i = 0; i < 2; ++i) drop(files.emplace_back("sub/clip" + std::to_string(i) + ".avi"));
+    EXPECT_TRUE(waitFor([&] { return finishLines() >= files.size(); }, 120s)) << log();
+    expectEachConvertedOnce(files);
 }
 
 }  // namespace

@@ -63,9 +63,12 @@ TEST(AudioSync, TheBeepComesWithTheFlashAndTheSoundLastsAsLongAsThePicture) {
     };
     struct Target {
         const char* name;
-        int format, preset;
+        OutputFormat format;
+        int preset;
         const char* extension;
-    } targets[] = {{"MP4", FormatMP4, 0, ".mp4"}, {"DVD PAL", FormatMPEG, 3, ".mpeg"}, {"MP3", FormatMP3, 0, ".mp3"}};
+    } targets[] = {{"MP4", OutputFormat::MP4, 0, ".mp4"},
+                   {"DVD PAL", OutputFormat::MPEG, 3, ".mpeg"},
+                   {"MP3", OutputFormat::MP3, 0, ".mp3"}};
 
     for (const Source& s : sources) {
         SCOPED_TRACE(s.name);
@@ -86,7 +89,7 @@ TEST(AudioSync, TheBeepComesWithTheFlashAndTheSoundLastsAsLongAsThePicture) {
                 const std::optional<double> beep = beepTime(output);
                 ASSERT_TRUE(beep) << "no beep found";
                 const std::map<std::string, double> ends = trackEnds(output);
-                if (t.format == FormatMP3) {
+                if (t.format == OutputFormat::MP3) {
                     EXPECT_NEAR(*beep, kMark, 0.08) << "the damaged stretch did not become silence of its length";
                     EXPECT_NEAR(ends.at("audio"), spec.seconds, 0.1);
                     continue;
@@ -122,7 +125,7 @@ TEST(AudioSync, PicturesFarApartKeepTheirTimeline) {
     }
     fixtures::writeFile(source, bytes);
     const fs::path output = dir / "slow.mp4";
-    ASSERT_EQ(convertFile(source, output, FormatMP4, 0).error, "");
+    ASSERT_EQ(convertFile(source, output, OutputFormat::MP4, 0).error, "");
     const std::map<std::string, double> ends = trackEnds(output);
     EXPECT_NEAR(ends.at("video"), 10.0, 0.1);
     EXPECT_NEAR(ends.at("audio"), 0.2, 0.1);

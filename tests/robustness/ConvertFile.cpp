@@ -9,10 +9,10 @@
 
 namespace pellucor::test {
 
-Converted convertFile(const std::filesystem::path& source, const std::filesystem::path& destination, int format,
-                      int preset) {
+Converted convertFile(const std::filesystem::path& source, const std::filesystem::path& destination,
+                      OutputFormat format, int preset) {
     TcdSettings settings;  // a fresh account's; RegistryKey is empty, nothing is saved
-    settings.PageIndex = format;
+    settings.PageIndex = IndexOf(format);
     ApplyPreset(settings, format, preset);
     EngineRun job;
     job.edit.Video_Preview_Enabled = false;

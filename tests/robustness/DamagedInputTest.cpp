@@ -8,7 +8,6 @@
 #include "CliRun.h"
 #include "ConvertFile.h"
 #include "Marks.h"
-#include "conversion/OutputName.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"
 #include "settings/Presets.h"
@@ -62,8 +61,8 @@ struct Damage {
     AviSpec::Video video;
     AviSpec::Audio audio;
     std::function<void(std::string&)> apply;
-    std::vector<std::pair<int, int>> targets;  // format, preset
-    int pictures, soundPackets;                // what the job must say it left out
+    std::vector<std::pair<OutputFormat, int>> targets;  // format, preset
+    int pictures, soundPackets;                         // what the job must say it left out
 };
 
 std::string describe(const engine::InputDamage& d) {
@@ -87,8 +86,10 @@ TEST(DamagedInput, ADamagedPieceCostsThatPieceAloneAndIsSaid) {
         };
     };
     // Motion JPEG goes to these formats with two decoders taking turns.
-    const std::vector<std::pair<int, int>> twoDecoders = {{FormatWMV, 0}, {FormatMP4, 0}, {FormatFLV, 0}};
-    const std::vector<std::pair<int, int>> withSound = {{FormatMP4, 0}, {FormatFLV, 0}, {FormatMPEG, 3}};
+    const std::vector<std::pair<OutputFormat, int>> twoDecoders = {
+        {OutputFormat::WMV, 0}, {OutputFormat::MP4, 0}, {OutputFormat::FLV, 0}};
+    const std::vector<std::pair<OutputFormat, int>> withSound = {
+        {OutputFormat::MP4, 0}, {OutputFormat::FLV, 0}, {OutputFormat::MPEG, 3}};
     const Damage cases[] = {
         {"picture 100 with a Huffman table of class 2", AviSpec::Video::MJPEG, AviSpec::Audio::PCM, picture(0xC4, 0x20),
          twoDecoders, 1, 0},
@@ -116,9 +117,9 @@ TEST(DamagedInput, ADamagedPieceCostsThatPieceAloneAndIsSaid) {
             c.apply(bytes);
             fixtures::writeFile(damaged, bytes);
             for (const auto& [format, preset] : c.targets) {
-                const std::string target = std::to_string(format) + "-" + std::to_string(preset);
+                const std::string target = std::string(Traits(format).name) + "-" + std::to_string(preset);
                 SCOPED_TRACE("format " + target);
-                const std::string extension = conversion::FormatExtension(format);
+                const std::string extension = Traits(format).extension;
                 const fs::path a = dir / (stem + " " + target + extension);
                 const fs::path b = dir / (stem + " damaged " + target + extension);
                 const Converted clean = convertFile(whole, a, format, preset);
@@ -160,7 +161,7 @@ TEST(DamagedInput, ACutFileSaysHowMuchWasConvertedAndAFileThatIsNotMediaIsNeverL
     const std::string bytes = fixtures::readFile(whole);
     const fs::path cut = dir / "cut.avi";
     fixtures::writeFile(cut, bytes.substr(0, bytes.size() * 3 / 10));
-    const Converted result = convertFile(cut, dir / "cut.mp4", FormatMP4, 0);
+    const Converted result = convertFile(cut, dir / "cut.mp4", OutputFormat::MP4, 0);
     ASSERT_EQ(result.error, "");
     EXPECT_TRUE(result.damage.endsEarly()) << describe(result.damage);
     EXPECT_NEAR(result.damage.declaredSeconds, 10.0, 0.1);
@@ -169,7 +170,7 @@ TEST(DamagedInput, ACutFileSaysHowMuchWasConvertedAndAFileThatIsNotMediaIsNeverL
 
     const fs::path notMedia = dir / "notes.avi";
     fixtures::writeFile(notMedia, std::string(4096, 'x'));
-    const Converted refused = convertFile(notMedia, dir / "notes.mp4", FormatMP4, 0);
+    const Converted refused = convertFile(notMedia, dir / "notes.mp4", OutputFormat::MP4, 0);
     EXPECT_NE(refused.error, "");
     EXPECT_FALSE(refused.started) << "a file that is not media was reported as started";
 

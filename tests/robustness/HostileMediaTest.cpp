@@ -71,7 +71,7 @@ TEST(HostileMedia, EveryBrokenFileEndsOnceClearlyInEveryFormat) {
                 const std::string what = avi.name + " -> " + kPageNames[page];
                 const fs::path out = dir / "out" / kPageNames[page];
                 fs::create_directories(out);
-                const fs::path dest = out / conversion::BuildOutputName(source.string(), page);
+                const fs::path dest = out / conversion::BuildOutputName(source.string(), *FormatAt(page));
 
                 ForkedChild child([&](ForkedChild&) { return convertInChild(source.string(), dest.string(), page); });
                 const ChildEnd end = child.wait(kGuard);

@@ -92,7 +92,7 @@ TEST(HostileNames, TheCommandLineConvertsEveryNameIntoItsOwnOutput) {
     std::set<std::string> expected;
     for (const std::string& name : hostileNames()) {
         args.push_back(name);
-        expected.insert(conversion::BuildOutputName(name, 3));
+        expected.insert(conversion::BuildOutputName(name, *FormatAt(3)));
     }
     const CliRun run = runCli(PELLUCOR_CLI_PATH, dir / "home", src, args);
     ASSERT_EQ(run.status, 0) << run.err << run.out;
@@ -118,7 +118,7 @@ TEST(HostileNames, TheJobBuilderConvertsEveryNameIntoItsOwnOutput) {
     for (const std::string& name : hostileNames()) {
         SCOPED_TRACE(name);
         [&] {  // an ASSERT ends this case only
-            const std::string output = conversion::BuildOutputName(name, page);
+            const std::string output = conversion::BuildOutputName(name, *FormatAt(page));
             expected.insert(output);
             TcdSettings settings;
             settings.PageIndex = page;
@@ -214,7 +214,7 @@ TEST(HostileNames, TheWatcherConvertsStrangersFilesAndKeepsEveryLogLineWhole) {
 
     // The outputs: the same bytes with the new extension, one each; nothing of the secret.
     std::set<std::string> expected{"link in.flv"};
-    for (const std::string& name : strangersNames()) expected.insert(conversion::BuildOutputName(name, 3));
+    for (const std::string& name : strangersNames()) expected.insert(conversion::BuildOutputName(name, *FormatAt(3)));
     EXPECT_EQ(namesIn(dir / "out"), expected);
 
     // The log: lines ended by CR LF, each one readable line; four per converted file, two for

@@ -9,6 +9,10 @@
 #include <map>
 
 using pellucor::ApplyPreset;
+using pellucor::FormatAt;
+using pellucor::IndexOf;
+using pellucor::kOutputFormats;
+using pellucor::OutputFormat;
 using pellucor::PresetCount;
 using pellucor::PresetItems;
 using pellucor::PropertyKind;
@@ -150,7 +154,7 @@ TEST(Presets, EveryRowWritesExactlyItsValues) {
     ASSERT_EQ(cases.size(), 8u + 8u + 6u + 4u + 6u + 4u);
     for (const PresetCase& c : cases) {
         auto s = marked();
-        ApplyPreset(*s, c.format, c.item);
+        ApplyPreset(*s, *FormatAt(c.format), c.item);
         EXPECT_EQ(changedProperties(*s), c.expected) << "format " << c.format << " item " << c.item;
     }
 }
@@ -159,28 +163,26 @@ TEST(Presets, ListsCountsAndCustomItems) {
     const int counts[] = {8, 8, 6, 4, 6, 4};
     const char* custom[] = {"[Custom MPEG]", "[Custom MP4]", "[Custom WMV]",
                             "[Custom FLV]",  "[Custom MOV]", "[Custom MP3]"};
-    for (int f = 0; f < 6; ++f) {
-        SCOPED_TRACE(::testing::Message() << "format " << f);
+    for (OutputFormat f : kOutputFormats) {
+        const int i = IndexOf(f);
+        SCOPED_TRACE(::testing::Message() << "format " << i);
         [&] {  // an ASSERT ends this case only
-            EXPECT_EQ(PresetCount(f), counts[f]) << f;
-            ASSERT_EQ(PresetItems(f).size(), static_cast<std::size_t>(counts[f] + 1)) << f;
-            EXPECT_EQ(PresetItems(f).back(), custom[f]);
+            EXPECT_EQ(PresetCount(f), counts[i]) << i;
+            ASSERT_EQ(PresetItems(f).size(), static_cast<std::size_t>(counts[i] + 1)) << i;
+            EXPECT_EQ(PresetItems(f).back(), custom[i]);
         }();
     }
-    EXPECT_EQ(PresetItems(0)[3], "DVD PAL compatible(MPEG2, 4000kbps, 25fps, 720*576)");
-    EXPECT_EQ(PresetItems(1)[3], "MPEG-4 iPod Nano - Normal Quality(iPod Nano, 24kbps, 320*240  iPod Nano Standard)");
-    EXPECT_EQ(PresetItems(5)[2], "Nomal Quality -MP3:44100 Hz, Stereo, 16bit");
-    EXPECT_EQ(PresetCount(6), 0);
-    EXPECT_EQ(PresetCount(-1), 0);
-    EXPECT_TRUE(PresetItems(6).empty());
+    EXPECT_EQ(PresetItems(OutputFormat::MPEG)[3], "DVD PAL compatible(MPEG2, 4000kbps, 25fps, 720*576)");
+    EXPECT_EQ(PresetItems(OutputFormat::MP4)[3],
+              "MPEG-4 iPod Nano - Normal Quality(iPod Nano, 24kbps, 320*240  iPod Nano Standard)");
+    EXPECT_EQ(PresetItems(OutputFormat::MP3)[2], "Nomal Quality -MP3:44100 Hz, Stereo, 16bit");
 }
 
 TEST(Presets, TheCustomItemNoSelectionAndNonsenseWriteNothing) {
-    const std::vector<std::pair<int, int>> cases = {{0, 8}, {1, 8},  {2, 6},  {3, 4}, {4, 6},
-                                                    {5, 4}, {0, -1}, {2, 99}, {6, 0}, {-1, 0}};
+    const std::vector<std::pair<int, int>> cases = {{0, 8}, {1, 8}, {2, 6}, {3, 4}, {4, 6}, {5, 4}, {0, -1}, {2, 99}};
     for (const auto& [format, item] : cases) {
         auto s = marked();
-        ApplyPreset(*s, format, item);
+        ApplyPreset(*s, *FormatAt(format), item);
         EXPECT_TRUE(changedProperties(*s).empty()) << "format " << format << " item " << item;
     }
 }
@@ -189,13 +191,13 @@ TEST(Presets, TheFirstPresetsOfMpegFlvAndMp3AreTheDefaults) {
     for (int format : {0, 3, 5}) {
         TcdSettings defaults;
         TcdSettings applied;
-        ApplyPreset(applied, format, 0);
+        ApplyPreset(applied, *FormatAt(format), 0);
         for (int p = 0; p < defaults.PublishedPropertyCount(); ++p)
             EXPECT_EQ(applied.propertyText(p), defaults.propertyText(p))
                 << format << " " << defaults.PublishedPropertyName(p);
     }
     TcdSettings mp4;
-    ApplyPreset(mp4, 1, 0);
+    ApplyPreset(mp4, OutputFormat::MP4, 0);
     EXPECT_EQ(mp4.MP4AudioCodec, "AAC") << "MP4's defaults are not its first preset";
 }
 
@@ -205,7 +207,7 @@ TEST(Presets, AWmvPresetKeepsTheEditorsListPositions) {
     s.G_WMVAudioCodec = "Windows Media Audio 10 Professional";
     s.WMVTVFormat = 1;
     s.WMVVedioCodec = 0;
-    ApplyPreset(s, 2, 3);
+    ApplyPreset(s, OutputFormat::WMV, 3);
     EXPECT_EQ(s.G_WMVAudioCodec, "Windows Media Audio 9.2");
     EXPECT_EQ(s.WMVAudioCodec, 2);
     EXPECT_EQ(s.WMVTVFormat, 1);

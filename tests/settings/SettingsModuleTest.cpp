@@ -105,7 +105,7 @@ TEST(SettingsModule, UnstoredProfileValuesAreTheSelectedPresets) {
     const auto hive = dir / "user.reg";
     {
         SettingsModule module(hive);
-        for (int format = 0; format < pellucor::kOutputFormatCount; ++format) {
+        for (pellucor::OutputFormat format : pellucor::kOutputFormats) {
             pellucor::TcdSettings expected;
             expected.Assign(*AppSettings);
             expected.AutoLoad = false;
@@ -114,7 +114,7 @@ TEST(SettingsModule, UnstoredProfileValuesAreTheSelectedPresets) {
             for (int p = 0; p < expected.PublishedPropertyCount(); ++p) {
                 if (expected.IsExcluded(expected.PublishedPropertyName(p))) continue;
                 EXPECT_EQ(AppSettings->propertyText(p), expected.propertyText(p))
-                    << "format " << format << ": " << expected.PublishedPropertyName(p);
+                    << "format " << pellucor::IndexOf(format) << ": " << expected.PublishedPropertyName(p);
             }
         }
         EXPECT_EQ(AppSettings->MOVAudioBitrate, "128");

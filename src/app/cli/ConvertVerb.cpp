@@ -1,6 +1,7 @@
 // pellucor-cli convert: converts files one after another through the same job builder, batch
 // driver and component as the window, printing the memo lines.
 #include "app/cli/ConvertVerb.h"
+#include "text/FileNameText.h"
 
 #include "app/cli/Cli.h"
 #include "app/cli/FormatOptions.h"
@@ -131,8 +132,8 @@ int describeRun(const ArgRows& rows, const std::string& output, const TcdSetting
     claims.reserveSources(sources);
     int failures = 0;
     for (const auto& row : rows.rows) {
-        const std::string destination = claims.claim(
-            row.path, conversion::AddTrailingSlash(output) + conversion::BuildOutputName(row.path, run.PageIndex));
+        const std::string destination =
+            claims.claim(row.path, text::JoinPath(output, conversion::BuildOutputName(row.path, CurrentFormat(run))));
         out << text::VisibleText(row.path) << " -> " << text::VisibleText(destination) << "\n";
         SettingsOnly edit(scheduler);
         try {

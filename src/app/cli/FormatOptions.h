@@ -1,5 +1,8 @@
 #pragma once
 // The --format and --preset options that convert and watch share.
+#include "settings/OutputFormats.h"
+
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,12 +13,9 @@ class TcdSettings;
 
 namespace pellucor::cli {
 
-// "mpeg", "mp4", "wmv", "flv", "mov", "mp3": the names --format takes, by format index.
-const char* FormatName(int format);
-
 struct FormatOptions {
-    int format = -1;  // 0 MPEG ... 5 MP3; -1: the stored PageIndex
-    int preset = -1;  // item position in the format's preset list; -1: the stored profile
+    std::optional<OutputFormat> format;  // none: the stored PageIndex
+    int preset = -1;                     // item position in the format's preset list; -1: the stored profile
     bool failed = false;
 
     // When args[i] is --format or --preset with a value: consumes both (i moves to the value)

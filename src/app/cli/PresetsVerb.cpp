@@ -8,21 +8,15 @@
 #include "settings/Presets.h"
 #include "settings/cdSettings.h"
 
-#include <array>
-
 namespace pellucor::cli {
 
 namespace {
 
-// The main window's profile list of each format, whose items a language file may translate.
-constexpr std::array<const char*, kOutputFormatCount> kLists = {"cbbmpeg",       "cbbmp4profile", "cbbwmvprofile",
-                                                                "cbbflvprofile", "cbbmovprofile", "cbbMP3profile"};
-
 // The items as the window shows them: the language file's, when it gives the whole list.
-std::vector<std::string> itemTexts(const lang::IniFile& language, int format) {
+std::vector<std::string> itemTexts(const lang::IniFile& language, OutputFormat format) {
     const std::vector<std::string>& builtIn = PresetItems(format);
     const std::string translated =
-        language.readString("frmPellucor", std::string(kLists[static_cast<std::size_t>(format)]) + ".Items", "");
+        language.readString("frmPellucor", std::string(Traits(format).presetList) + ".Items", "");
     if (translated.empty()) return builtIn;
     std::vector<std::string> items = lang::SplitText(translated, "||");
     return items.size() == builtIn.size() ? items : builtIn;
@@ -39,9 +33,9 @@ int runPresetsVerb(const std::vector<std::string>& args, std::ostream& out, std:
         return kExitUsage;
     }
     const lang::IniFile language(lang::FindLanguageFile(lang::kLanguageRegistryValue));
-    for (int f = 0; f < kOutputFormatCount; ++f) {
-        if (format.format >= 0 && f != format.format) continue;
-        out << FormatName(f) << "\n";
+    for (OutputFormat f : kOutputFormats) {
+        if (format.format && f != *format.format) continue;
+        out << Traits(f).name << "\n";
         const std::vector<std::string> items = itemTexts(language, f);
         const std::int32_t chosen = PresetSelection(*AppSettings, f);
         for (int i = 0; i < static_cast<int>(items.size()); ++i) {

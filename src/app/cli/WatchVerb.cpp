@@ -4,17 +4,22 @@
 
 #include "app/QtScheduler.h"
 #include "app/cli/Cli.h"
+#include "app/cli/FarmVerbs.h"
 #include "app/cli/FormatOptions.h"
 #include "app/cli/Headless.h"
+#include "conversion/ConversionLog.h"
 #include "engine/VideoEdit.h"
 #include "farm/JobQueue.h"
 #include "farm/QueueWatcher.h"
 #include "farm/RedisConnection.h"
+#include "farm/TreeChangeSource.h"
 #include "hotdir/HotDirMode.h"
 #include "hotdir/MonitorHub.h"
 #include "hotdir/uHotDir.h"
 #include "lang/FindLanguageFile.h"
 #include "lang/StringTable.h"
+#include "platform/DirectoryChangeSource.h"
+#include "platform/FileSystemKind.h"
 #include "platform/TerminationSignals.h"
 #include "settings/cdSettings.h"
 #include "text/VisibleText.h"
@@ -28,26 +33,55 @@ namespace pellucor::cli {
 
 namespace {
 
+constexpr int kNetworkPollSeconds = 5;
+
 int usage(std::ostream& err) {
     err << "usage: pellucor-cli watch --in DIR --out DIR --log DIR [--subdir] "
-           "[--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--queue redis://HOST[:PORT]/NAME]\n";
+           "[--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--queue URL [--password-file FILE] "
+           "[--poll SECONDS]]\n";
     return kExitUsage;
 }
 
+// The watcher's change source: inotify, or a look every pollInterval where inotify cannot see
+// other machines' writes (said in the log); either way, the files already there first.
+std::unique_ptr<farm::TreeChangeSource> farmChangeSource(const hotdir::HotDirFolders& folders, int pollSeconds,
+                                                         std::ostream& err) {
+    const std::string network = platform::NetworkFileSystemOf(folders.inDir);
+    if (pollSeconds == 0 && network.empty())
+        return std::make_unique<farm::TreeChangeSource>(std::make_unique<platform::DirectoryChangeSource>(),
+                                                        std::chrono::milliseconds(0));
+    if (pollSeconds == 0) pollSeconds = kNetworkPollSeconds;
+    const std::string text =
+        "The tree " + folders.inDir + " is looked at every " + std::to_string(pollSeconds) + " s" +
+        (network.empty() ? std::string(" (--poll)")
+                         : " (it is on " + network + ", where inotify does not see what other machines write)");
+    err << "pellucor-cli: " << text::VisibleText(text) << std::endl;
+    conversion::AppendToDayLog(text::VisibleText(text), folders.logDir);
+    return std::make_unique<farm::TreeChangeSource>(nullptr, std::chrono::seconds(pollSeconds));
+}
+
 // With --queue: the complete files become jobs for the farm's workers instead of conversions.
-int runQueueWatcher(const hotdir::HotDirFolders& folders, const farm::QueueAddress& address, std::ostream& out,
-                    std::ostream& err) {
+int runQueueWatcher(const hotdir::HotDirFolders& folders, const farm::QueueAddress& address, int pollSeconds,
+                    std::ostream& out, std::ostream& err) {
     Headless headless;
     hotdir::MonitorHub hub(headless.scheduler);
-    hotdir::DirectoryMonitor monitor(hub);
+    hotdir::DirectoryMonitor monitor(hub, farmChangeSource(folders, pollSeconds, err));
     farm::RedisConnection redis(address);
     farm::JobQueue queue(redis);
     farm::QueueWatcher watcher(headless.scheduler, monitor, *AppSettings, queue);
+    int exitCode = kExitOk;
     watcher.OnProblem = [&](const std::string& text) { err << "pellucor-cli: " << text << std::endl; };
     watcher.OnLogLine = [&](const std::string& line) { out << line << std::endl; };
+    watcher.OnLeaseLost = [&] {
+        exitCode = kExitFailed;
+        QCoreApplication::quit();
+    };
     const platform::TerminationSignals termination([&](int) { QCoreApplication::quit(); });
     try {
-        if (watcher.Run(folders) != hotdir::RunRefusal::None) return kExitUsage;
+        if (const std::string why = watcher.Run(folders); !why.empty()) {
+            err << "pellucor-cli: " << text::VisibleText(why) << "\n";
+            return kExitFailed;
+        }
     } catch (const std::exception& e) {
         err << "pellucor-cli: cannot watch " << text::VisibleText(folders.inDir) << ": " << e.what() << "\n";
         return kExitFailed;
@@ -56,10 +90,19 @@ int runQueueWatcher(const hotdir::HotDirFolders& folders, const farm::QueueAddre
         << " (Ctrl+C ends)" << std::endl;
     headless.exec();
     watcher.Tick();  // what is ready goes out before the end, if the queue takes it
-    if (watcher.Waiting() > 0)
-        err << "pellucor-cli: " << watcher.Waiting()
-            << " complete files were not queued: the queue could not be reached" << std::endl;
-    return watcher.Waiting() == 0 ? kExitOk : kExitFailed;
+    const std::size_t arriving = monitor.WaitingCount();
+    watcher.End();
+    if (arriving > 0)
+        err << "pellucor-cli: " << arriving
+            << " files were still arriving (not yet complete); the watcher queues them when it starts again"
+            << std::endl;
+    const std::vector<std::string> waiting = watcher.Waiting();
+    for (const std::string& path : waiting)
+        err << "pellucor-cli: not queued (the queue could not be reached): " << text::VisibleText(path) << std::endl;
+    if (!waiting.empty())
+        err << "pellucor-cli: " << waiting.size()
+            << " complete files were not queued; the watcher queues them when it starts again" << std::endl;
+    return waiting.empty() ? exitCode : kExitFailed;
 }
 
 }  // namespace
@@ -67,7 +110,8 @@ int runQueueWatcher(const hotdir::HotDirFolders& folders, const farm::QueueAddre
 int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     hotdir::HotDirFolders folders;
     FormatOptions format;
-    std::optional<farm::QueueAddress> queue;
+    QueueOptions queue;
+    int pollSeconds = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -79,14 +123,13 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
             folders.logDir = args[++i];
         else if (a == "--subdir")
             folders.subDir = true;
-        else if (a == "--queue" && hasValue) {
-            std::string why;
-            queue = farm::ParseQueueUrl(args[++i], why);
-            if (!queue) {
-                err << "pellucor-cli: " << why << "\n";
-                return usage(err);
-            }
-        } else if (format.parse(args, i, err))
+        else if (a == "--poll" && hasValue) {
+            if (!ParseSeconds(args[++i], pollSeconds, err)) return usage(err);
+        } else if (queue.parse(args, i, err))
+            continue;
+        else if (queue.failed)
+            return usage(err);
+        else if (format.parse(args, i, err))
             continue;
         else if (format.failed)
             return usage(err);
@@ -108,7 +151,11 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     // Like choosing the format page and preset in the window before Run: kept in the settings.
     if (!format.applyTo(*AppSettings, err)) return kExitUsage;
-    if (queue) return runQueueWatcher(folders, *queue, out, err);
+    if (queue.address) {
+        if (!queue.takePassword(err)) return kExitUsage;
+        return runQueueWatcher(folders, *queue.address, pollSeconds, out, err);
+    }
+    if (pollSeconds || !queue.passwordFile.empty()) return usage(err);
 
     Headless headless;
     app::QtScheduler& scheduler = headless.scheduler;

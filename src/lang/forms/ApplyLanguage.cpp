@@ -2,7 +2,7 @@
 
 #include "text/AsciiCase.h"
 
-#include "lang/AsciiText.h"
+#include "text/Blanks.h"
 #include "lang/Charset.h"
 #include "lang/IniFile.h"
 #include "lang/SplitText.h"
@@ -58,10 +58,10 @@ void ApplyFont(QWidget* form, const IniFile& ini) {
 void ApplyLine(QWidget* form, const std::string& formName, const std::string& line) {
     const std::vector<std::string> keyAndValue = SplitText(line, "=", '\\', "\"");
     if (keyAndValue.size() != 2) return;
-    const std::vector<std::string> names = SplitText(TrimBlanks(keyAndValue[0]), ".", '\\', "\"");
+    const std::vector<std::string> names = SplitText(text::TrimBlanks(keyAndValue[0]), ".", '\\', "\"");
     if (names.size() != 2) return;
-    const std::string_view componentName = TrimBlanks(names[0]);
-    const std::string_view propertyName = TrimBlanks(names[1]);
+    const std::string_view componentName = text::TrimBlanks(names[0]);
+    const std::string_view propertyName = text::TrimBlanks(names[1]);
 
     QObject* target = (componentName.empty() || text::EqualsNoCase(componentName, formName))
                           ? form

@@ -2,7 +2,9 @@
 
 #include "text/AsciiCase.h"
 
-#include "lang/AsciiText.h"
+#include "text/Blanks.h"
+#include "text/IntegerText.h"
+#include "lang/IniFile.h"
 #include "lang/SplitText.h"
 #include "lang/StringTable.h"
 
@@ -39,7 +41,7 @@ QStringList LinesValue(const QString& value) {
 }
 
 std::optional<int> IntegerValue(const QString& value) {
-    const auto number = ParseInteger(value.toStdString());
+    const auto number = text::ParseInt32(value.toStdString(), kLanguageFileInteger);
     return number ? std::optional<int>(*number) : std::nullopt;
 }
 

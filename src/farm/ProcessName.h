@@ -1,0 +1,11 @@
+#pragma once
+// How the farm's processes name themselves in the queue.
+#include <string>
+
+namespace pellucor::farm {
+
+std::string HostName();
+// This machine's name and the process id: "host-1234".
+std::string WorkerName();
+
+}  // namespace pellucor::farm

@@ -5,6 +5,10 @@
 # tools/setup.sh installs; another version may format some constructs differently.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if ! command -v clang-format >/dev/null; then
+  echo "check-format: clang-format is not installed (tools/setup.sh installs it)" >&2
+  exit 1
+fi
 
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ ${#files[@]} -eq 0 ]; then

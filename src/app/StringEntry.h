@@ -6,6 +6,6 @@
 
 namespace pellucor::app {
 
-inline QString Entry(int index) { return QString::fromStdString(lang::StringTable[index]); }
+inline QString Entry(lang::Message message) { return QString::fromStdString(lang::Text(message)); }
 
 }  // namespace pellucor::app

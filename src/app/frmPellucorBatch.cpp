@@ -43,8 +43,8 @@ void TfrmPellucor::actConvertExecute() {
     // The commands are off during a run; a shortcut or a queued click must not start a second one.
     if (batchRunning_ || FMode != ModeBatch || files_->rowCount() == 0) return;
     if (abortedJobPending()) return;
-    const std::optional<QString> folder =
-        Dialogs::browseForFolder(this, Entry(15), QString::fromStdString(AppSettings->SavePath));
+    const std::optional<QString> folder = Dialogs::browseForFolder(this, Entry(lang::Message::ChooseOutputFolder),
+                                                                   QString::fromStdString(AppSettings->SavePath));
     if (!folder) return;
     batch_->Convert(folder->toStdString(), FFormatPage);
 }
@@ -95,10 +95,12 @@ void TfrmPellucor::hideProgress() {
     FProgressBar->hide();
 }
 
-void TfrmPellucor::warnMissingFile(const std::string& /*path*/) { Dialogs::warning(this, Entry(16)); }
+void TfrmPellucor::warnMissingFile(const std::string& /*path*/) {
+    Dialogs::warning(this, Entry(lang::Message::FileMissing));
+}
 
 void TfrmPellucor::runEnded(const std::string& lastOutput) {
-    if (!Dialogs::askYesNo(this, Entry(17)) || lastOutput.empty()) return;
+    if (!Dialogs::askYesNo(this, Entry(lang::Message::ConversionFinished)) || lastOutput.empty()) return;
     std::error_code ec;
     if (std::filesystem::exists(lastOutput, ec))
         platform::revealInFileManager(lastOutput);

@@ -36,7 +36,7 @@ void TfrmPellucor::actaddExecute() {
 
 void TfrmPellucor::actAddFolderExecute() {
     ui_->pnlempty->hide();
-    const std::optional<QString> folder = Dialogs::browseForFolder(this, Entry(12));
+    const std::optional<QString> folder = Dialogs::browseForFolder(this, Entry(lang::Message::ChooseFolderToAdd));
     if (!folder) {
         UpdateListActions();
         return;
@@ -51,8 +51,9 @@ void TfrmPellucor::actRemoveExecute() {
     const int count = files_->selectedCount();
     if (count == 0) return;
     // Entry 26 is the word after the number ("items"); a language file without it keeps English.
-    const QString items = Entry(26).isEmpty() ? QStringLiteral("items") : Entry(26);
-    if (Dialogs::askYesNo(this, Entry(13) + QLatin1Char(' ') + QString::number(count) + QLatin1Char(' ') + items))
+    const QString items = Entry(lang::Message::Items).isEmpty() ? QStringLiteral("items") : Entry(lang::Message::Items);
+    if (Dialogs::askYesNo(this, Entry(lang::Message::RemoveSelected) + QLatin1Char(' ') + QString::number(count) +
+                                    QLatin1Char(' ') + items))
         files_->RemoveSelectedRows();
     UpdateListActions();
 }
@@ -60,7 +61,7 @@ void TfrmPellucor::actRemoveExecute() {
 void TfrmPellucor::actClearExecute() {
     if (batchRunning_ || files_->rowCount() == 0) return;
     files_->ClearSortPictures();
-    if (Dialogs::askYesNo(this, Entry(14))) files_->Clear();
+    if (Dialogs::askYesNo(this, Entry(lang::Message::RemoveAll))) files_->Clear();
     UpdateListActions();
 }
 

@@ -28,11 +28,12 @@ std::string textOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 // warning). When the other folder is the chosen one or lies inside it, the user is warned; the
 // choice stands all the same (Run refuses an output at or inside the input), unless it is
 // exactly the other edit's text.
-void chooseHotFolder(QWidget* parent, int titleEntry, int warningEntry, QLineEdit* target, const QLineEdit* other) {
-    const std::optional<QString> folder = Dialogs::browseForFolder(parent, Entry(titleEntry));
+void chooseHotFolder(QWidget* parent, lang::Message title, lang::Message warning, QLineEdit* target,
+                     const QLineEdit* other) {
+    const std::optional<QString> folder = Dialogs::browseForFolder(parent, Entry(title));
     if (!folder) return;
     if (hotdir::IsSameOrInside(other->text().toStdString(), folder->toStdString()))
-        Dialogs::warning(parent, Entry(warningEntry));
+        Dialogs::warning(parent, Entry(warning));
     if (*folder != other->text()) target->setText(*folder);
 }
 
@@ -72,7 +73,7 @@ void TfrmPellucor::btnsbtrunClick() {
         return;
     }
     if (refusal != hotdir::RunRefusal::None) {
-        Dialogs::information(this, Entry(static_cast<int>(refusal)));
+        Dialogs::information(this, Entry(static_cast<lang::Message>(refusal)));
         QLineEdit* offending = refusal == hotdir::RunRefusal::MissingOutput ? u.edtoutdir
                                : refusal == hotdir::RunRefusal::MissingLog  ? u.edtlog
                                                                             : u.edtindir;
@@ -112,9 +113,15 @@ void TfrmPellucor::hotDirProblem(const std::string& text) {
 
 // --- Browse and Open Dir ----------------------------------------------------------------------
 
-void TfrmPellucor::actSelIndirExecute() { chooseHotFolder(this, 18, 19, ui_->edtindir, ui_->edtoutdir); }
+void TfrmPellucor::actSelIndirExecute() {
+    chooseHotFolder(this, lang::Message::ChooseInputDirectory, lang::Message::OutputInsideInput, ui_->edtindir,
+                    ui_->edtoutdir);
+}
 
-void TfrmPellucor::actSelOutdirExecute() { chooseHotFolder(this, 20, 21, ui_->edtoutdir, ui_->edtindir); }
+void TfrmPellucor::actSelOutdirExecute() {
+    chooseHotFolder(this, lang::Message::ChooseOutputDirectory, lang::Message::InputIsOrContainsOutput, ui_->edtoutdir,
+                    ui_->edtindir);
+}
 
 void TfrmPellucor::actSelLogdirExecute() {
     const std::optional<QString> folder = Dialogs::browseForFolder(this, QStringLiteral("log path"));

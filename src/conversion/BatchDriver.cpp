@@ -1,26 +1,23 @@
 #include "conversion/BatchDriver.h"
-#include "text/FileNameText.h"
 
-#include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
-#include "conversion/StartJob.h"
 #include "engine/VideoEdit.h"
 #include "settings/cdSettings.h"
+#include "text/FileNameText.h"
 
 #include <chrono>
-#include <ctime>
-#include <exception>
 #include <filesystem>
 
 namespace pellucor::conversion {
 
-namespace {
-std::string now() { return LongTimeText(std::time(nullptr)); }
-}  // namespace
-
 BatchDriver::BatchDriver(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, BatchRows& rows,
                          BatchView& view)
-    : scheduler_(scheduler), edit_(edit), settings_(settings), rows_(rows), view_(view) {}
+    : scheduler_(scheduler),
+      edit_(edit),
+      settings_(settings),
+      rows_(rows),
+      view_(view),
+      job_(JobLog::Memo, [this](const std::string& line) { view_.appendMemo(line); }) {}
 
 BatchDriver::~BatchDriver() {
     if (timer_) scheduler_.stopTimer(timer_);
@@ -68,18 +65,11 @@ void BatchDriver::Tick() {
 
         batchItem_ = row;
         rows_.setTaken(row, true);
-        converting_ = true;
-        batchOutput_ = lastDestination;
-        try {
-            StartJob(edit_, settings_, rows_.fullPath(row), batchOutput_);
-            jobPending_ = true;
-        } catch (const std::exception& e) {
-            // No event will follow a job that never started: fail the row here and let the
-            // next tick go on with the next one.
-            rows_.setPicture(row, PictureFailed);
-            view_.appendMemo(ErrorLine(e.what()));
-            converting_ = false;
-        }
+        converting_ = job_.start(edit_, settings_, rows_.fullPath(row), lastDestination);
+        jobPending_ = converting_;
+        // No event will follow a job that never started: the row fails here and the next tick
+        // goes on with the next one.
+        if (!converting_) rows_.setPicture(row, PictureFailed);
         return;
     }
 
@@ -106,8 +96,7 @@ void BatchDriver::enterIdle() {
 }
 
 void BatchDriver::VideoEditStart() {
-    // The source was read as media: only now is its loading a success.
-    if (converting_ && batchItem_ < rows_.rowCount()) view_.appendMemo(MemoLoadLine(now(), rows_.caption(batchItem_)));
+    if (converting_) job_.started();  // a job Stop aborted is no longer this run's to tell
     view_.resetProgress();
 }
 
@@ -116,7 +105,7 @@ void BatchDriver::VideoEditProgress(int percent) { view_.showProgress(percent); 
 void BatchDriver::VideoEditError(int /*code*/, const std::string& text) {
     jobPending_ = false;
     rows_.setPicture(batchItem_, PictureFailed);
-    view_.appendMemo(ErrorLine(text));
+    job_.failed(text);
     converting_ = false;
 }
 
@@ -126,9 +115,7 @@ void BatchDriver::VideoEditStop() {
     converting_ = false;
     if (batchItem_ >= rows_.rowCount()) return;
     if (edit_.LastJobCompleted()) {
-        view_.appendMemo(MemoConvertLine(now(), FileNameOf(batchOutput_)));
-        if (const engine::InputDamage damage = edit_.LastJobDamage(); damage.any())
-            view_.appendMemo(WarningLine(rows_.caption(batchItem_), damage));
+        for (const std::string& line : job_.closingLines(edit_.LastJobDamage())) view_.appendMemo(line);
         rows_.setPicture(batchItem_, PictureConverted);
     } else {
         // Stopped before the end: nothing was converted, and the engine removed the partial

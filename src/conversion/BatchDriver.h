@@ -1,12 +1,14 @@
 #pragma once
 // The batch run: converts the rows of the file list one after another into one folder.
 //
-// A 500 ms timer looks for the next row whenever no job runs; each job is started through
-// StartJob, and the component's events (forwarded by the window while it is in batch mode) mark
+// A 500 ms timer looks for the next row whenever no job runs; each job is run by a JobRunner, and
+// the component's events (forwarded by the window while it is in batch mode) mark
 // the row converted or failed and write the memo lines. The window stays thin: it shows what the
 // driver tells its BatchView and lends it the rows through BatchRows.
 //
 // Threads: everything here runs on the main thread (the component delivers its events there).
+#include "conversion/JobEvents.h"
+#include "conversion/JobRunner.h"
 #include "conversion/OutputClaims.h"
 #include "platform/Scheduler.h"
 
@@ -54,7 +56,7 @@ public:
     virtual void runEnded(const std::string& lastOutput) = 0;
 };
 
-class BatchDriver {
+class BatchDriver : public JobEvents {
 public:
     BatchDriver(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, BatchRows& rows, BatchView& view);
     ~BatchDriver();
@@ -74,10 +76,10 @@ public:
     bool JobPending() const { return jobPending_; }
 
     // The component's events while the window is in batch mode.
-    void VideoEditStart();
-    void VideoEditProgress(int percent);
-    void VideoEditError(int code, const std::string& text);
-    void VideoEditStop();
+    void VideoEditStart() override;
+    void VideoEditProgress(int percent) override;
+    void VideoEditError(int code, const std::string& text) override;
+    void VideoEditStop() override;
 
     // One timer tick; public so that a window test can drive a run without waiting.
     void Tick();
@@ -96,8 +98,8 @@ private:
     std::string outputDir_;    // FOutputDir
     bool converting_ = false;  // FConverting
     bool jobPending_ = false;
-    int batchItem_ = 0;        // FBatchItem
-    std::string batchOutput_;  // FBatchOutput
+    int batchItem_ = 0;  // FBatchItem
+    JobRunner job_;      // the row's job and its memo lines
     OutputClaims outputs_;
 };
 

@@ -1,5 +1,6 @@
 #include "conversion/OutputName.h"
 
+#include "text/Blanks.h"
 #include "text/FileNameText.h"
 
 namespace pellucor::conversion {
@@ -9,6 +10,20 @@ std::string FileNameOf(const std::string& path) { return std::string(text::FileN
 std::string BuildOutputName(const std::string& source, OutputFormat format) {
     const std::string_view name = text::FileNamePart(source);
     return std::string(name.substr(0, name.size() - text::ExtensionOf(name).size())) + Traits(format).extension;
+}
+
+std::string RelativeFileName(const std::string& path, const std::string& base) {
+    const std::string prefix = text::AddTrailingSlash(text::TrimBlanks(base));
+    const std::string p(text::TrimBlanks(path));
+    if (!prefix.empty() && p.compare(0, prefix.size(), prefix) == 0) return p.substr(prefix.size());
+    return FileNameOf(p);
+}
+
+std::string MirroredOutput(const std::string& source, const std::string& inDir, const std::string& outDir,
+                           OutputFormat format) {
+    const std::string relative = RelativeFileName(source, inDir);
+    const std::string folders = relative.substr(0, relative.size() - text::FileNamePart(relative).size());
+    return text::JoinPath(outDir, folders + BuildOutputName(relative, format));
 }
 
 }  // namespace pellucor::conversion

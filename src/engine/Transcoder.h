@@ -1,6 +1,6 @@
 #pragma once
 // One conversion, from the source file to the temporary output file, as a short sequence of
-// named stages: open input, plan, open decoders, open encoders, write header, pump packets,
+// named stages: open input, plan, open encoders, write header, open decoders, pump packets,
 // drain, write trailer. Runs on the job's worker thread; the video stages add three threads of
 // their own (decode, scale, encode). Every failure is an EngineError naming its stage.
 #include "engine/JobControl.h"

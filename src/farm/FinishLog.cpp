@@ -28,14 +28,13 @@ std::string tailOf(const std::string& file, long long offset) {
 
 }  // namespace
 
-FinishRecord NewFinishRecord(const std::string& logDir, const std::string& output, const std::string& warning) {
-    const std::time_t now = std::time(nullptr);
-    const std::string file = conversion::LogFilePath(logDir, now);
+FinishRecord NewFinishRecord(const std::string& logDir, const std::vector<std::string>& lines) {
+    const std::string file = conversion::LogFilePath(logDir, std::time(nullptr));
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
-    return {conversion::SaveLine(output) + (warning.empty() ? "" : "\r\n" + warning) + "\r\nFinish: [" +
-                conversion::LongTimeText(now) + "]",
-            conversion::FileNameOf(file), ec ? 0 : static_cast<long long>(size)};
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+    return {text, conversion::FileNameOf(file), ec ? 0 : static_cast<long long>(size)};
 }
 
 bool WriteFinishOnce(const std::string& logDir, const FinishRecord& record) {

@@ -11,12 +11,13 @@
 #include "farm/JobQueue.h"
 
 #include <string>
+#include <vector>
 
 namespace pellucor::farm {
 
-// The record for a converted job, and where it goes: today's log in logDir and its size now.
-// warning: the line that says what the job could not read of a damaged source, or empty.
-FinishRecord NewFinishRecord(const std::string& logDir, const std::string& output, const std::string& warning = {});
+// The record of a converted job's closing lines (JobRunner::closingLines), and where it goes:
+// today's log in logDir and its size now.
+FinishRecord NewFinishRecord(const std::string& logDir, const std::vector<std::string>& lines);
 
 // Writes the record unless the log holds it already; true when it wrote it. Throws
 // std::runtime_error naming the file when the log cannot be read or written.

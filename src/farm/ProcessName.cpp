@@ -1,15 +1,9 @@
 #include "farm/ProcessName.h"
 
-#include <unistd.h>
+#include "platform/Processes.h"
 
 namespace pellucor::farm {
 
-std::string HostName() {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0) return "localhost";
-    return host;
-}
-
-std::string WorkerName() { return HostName() + "-" + std::to_string(::getpid()); }
+std::string WorkerName() { return platform::HostName() + "-" + std::to_string(platform::ThisProcessId()); }
 
 }  // namespace pellucor::farm

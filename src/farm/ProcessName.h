@@ -4,7 +4,6 @@
 
 namespace pellucor::farm {
 
-std::string HostName();
 // This machine's name and the process id: "host-1234".
 std::string WorkerName();
 

@@ -6,12 +6,10 @@
 #include "farm/ProcessName.h"
 #include "farm/TreeMarker.h"
 #include "hotdir/uHotDir.h"
-#include "platform/ProcessRuns.h"
+#include "platform/Processes.h"
 #include "settings/cdSettings.h"
 #include "text/FileNameText.h"
 #include "text/VisibleText.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +28,7 @@ constexpr std::chrono::seconds kLeaseLife{30};
 // waited out. Holders read "host <tab> pid <tab> folder".
 bool leftByDeadProcessHere(const std::string& holder) {
     const auto tab = holder.find('\t');
-    if (tab == std::string::npos || holder.substr(0, tab) != HostName()) return false;
+    if (tab == std::string::npos || holder.substr(0, tab) != platform::HostName()) return false;
     return !platform::ProcessRuns(std::atol(holder.c_str() + tab + 1));
 }
 
@@ -63,7 +61,7 @@ std::string QueueWatcher::Run(const hotdir::HotDirFolders& folders) {
     folders_ = folders;
     tree_ = marker ? marker->tree : NewTreeToken();
     session_ = NewTreeToken();
-    holder_ = HostName() + "\t" + std::to_string(::getpid()) + "\t" + folders.inDir;
+    holder_ = platform::HostName() + "\t" + std::to_string(platform::ThisProcessId()) + "\t" + folders.inDir;
     if (std::string why = takeLease(); !why.empty()) return why;
     for (const std::string& folder : {folders.inDir, folders.outDir, folders.logDir}) {
         std::string why;
@@ -174,10 +172,8 @@ void QueueWatcher::send(const Ready& ready) {
         log(conversion::ErrorLine("'" + path + "' is not queued: it is gone"));
         return;
     }
-    const std::string relative = hotdir::RelativeFileName(path, folders_.inDir);
-    const auto slash = relative.rfind('/');
-    const std::string output = (slash == std::string::npos ? std::string() : relative.substr(0, slash + 1)) +
-                               conversion::BuildOutputName(relative, CurrentFormat(settings_));
+    const std::string relative = conversion::RelativeFileName(path, folders_.inDir);
+    const std::string output = conversion::MirroredOutput(path, folders_.inDir, "", CurrentFormat(settings_));
     const std::string extension(text::ExtensionOf(output));
     const JobFile file{relative,  version->size, version->modified, output.substr(0, output.size() - extension.size()),
                        extension, ready.request};

@@ -20,7 +20,6 @@
 namespace pellucor::farm {
 
 namespace {
-std::string now() { return conversion::LongTimeText(std::time(nullptr)); }
 constexpr int kSeenEveryTicks = 20;   // 5 s
 constexpr int kRetryTicks = 8;        // 2 s
 constexpr int kCannotSeeTicks = 120;  // 30 s: other workers get the job first
@@ -38,7 +37,8 @@ QueueWorker::QueueWorker(Scheduler& scheduler, engine::VideoEdit& edit, JobQueue
       queue_(queue),
       folders_(std::move(folders)),
       name_(std::move(name)),
-      times_(times) {}
+      times_(times),
+      runner_(conversion::JobLog::DayLog, [this](const std::string& line) { log(line); }) {}
 
 QueueWorker::~QueueWorker() {
     if (timer_) scheduler_.stopTimer(timer_);
@@ -193,19 +193,10 @@ void QueueWorker::startJob() {
         log(conversion::ErrorLine("A job from the queue is refused and parked: " + why));
         return endWith({Ending::Kind::Park, why, {}});
     }
-    output_ = *output;
-    source_ = source;
-    log("Start: [" + now() + "]");
-    try {
-        converting_ = true;
-        ticksSinceProgress_ = 0;
-        lastPercent_ = -1;
-        conversion::StartJob(edit_, profile, checked->path, output_, checked->identity);
-    } catch (const std::exception& e) {
-        converting_ = false;
-        log(conversion::ErrorLine(e.what()));
-        endWith({Ending::Kind::Failed, {}, {}});
-    }
+    ticksSinceProgress_ = 0;
+    lastPercent_ = -1;
+    converting_ = runner_.start(edit_, profile, source, *output, &*checked);
+    if (!converting_) endWith({Ending::Kind::Failed, {}, {}});
 }
 
 void QueueWorker::endWith(Ending ending) {
@@ -217,12 +208,8 @@ void QueueWorker::tellEnding() {
     Ending& e = *ending_;
     if (e.kind == Ending::Kind::Converted && !e.finish) {
         std::optional<FinishRecord> finish;
-        const engine::InputDamage damage = edit_.LastJobDamage();
-        const std::string warning = damage.any() ? conversion::WarningLine(source_, damage) : std::string();
-        if (!reach([&] {
-                finish = queue_.converted(job_->job, name_, NewFinishRecord(folders_.logDir, output_, warning));
-            }))
-            return;
+        const FinishRecord record = NewFinishRecord(folders_.logDir, runner_.closingLines(edit_.LastJobDamage()));
+        if (!reach([&] { finish = queue_.converted(job_->job, name_, record); })) return;
         if (!finish) return jobDone();  // taken over: the Finish is the new owner's
         e.finish = std::move(finish);
     }
@@ -273,13 +260,13 @@ void QueueWorker::VideoEditProgress(int percent) {
 
 void QueueWorker::VideoEditStart() {
     // The source was read as media: only now is its loading a success.
-    if (converting_ && halt_ == Halt::None) log(conversion::LoadLine(source_));
+    if (converting_ && halt_ == Halt::None) runner_.started();
 }
 
 void QueueWorker::VideoEditError(int /*code*/, const std::string& text) {
     if (!converting_) return;
     if (halt_ == Halt::None) {
-        log(conversion::ErrorLine(text));
+        runner_.failed(text);
         ending_ = Ending{Ending::Kind::Failed, {}, {}};
     }
     conversionOver();

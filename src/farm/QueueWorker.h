@@ -20,6 +20,8 @@
 // is told before another job is taken. Stop() ends the running job and gives it back at once.
 //
 // Borrows everything from its owner. Main thread: the ticks and the component's events.
+#include "conversion/JobEvents.h"
+#include "conversion/JobRunner.h"
 #include "farm/JobQueue.h"
 #include "platform/Scheduler.h"
 
@@ -43,7 +45,7 @@ struct WorkerTimes {
     std::chrono::milliseconds stallTimeout{std::chrono::minutes(15)};
 };
 
-class QueueWorker {
+class QueueWorker : public conversion::JobEvents {
 public:
     static constexpr std::chrono::milliseconds TickInterval{250};
 
@@ -64,10 +66,10 @@ public:
     void Tick();  // public so that tests drive it
 
     // The component's events.
-    void VideoEditProgress(int percent);
-    void VideoEditStart();
-    void VideoEditError(int code, const std::string& text);
-    void VideoEditStop();
+    void VideoEditProgress(int percent) override;
+    void VideoEditStart() override;
+    void VideoEditError(int code, const std::string& text) override;
+    void VideoEditStop() override;
 
     bool Busy() const { return job_.has_value(); }
     const std::string& Name() const { return name_; }
@@ -110,8 +112,8 @@ private:
     std::optional<Ending> ending_;
     bool converting_ = false;
     Halt halt_ = Halt::None;
-    std::string source_, output_;
-    std::string problem_;  // what keeps this worker from taking jobs
+    conversion::JobRunner runner_;  // the job's conversion and its day-log lines
+    std::string problem_;           // what keeps this worker from taking jobs
     int ticksSinceRenew_ = 0;
     int ticksSinceProgress_ = 0;
     int lastPercent_ = -1;

@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string now() { return conversion::LongTimeText(std::time(nullptr)); }
-
 bool isDirectory(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_directory(path, ec);
@@ -50,15 +48,12 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer) {
            (out.back() == '/' || (in.size() > out.size() && in[out.size()] == '/'));
 }
 
-std::string RelativeFileName(const std::string& path, const std::string& base) {
-    const std::string prefix = text::AddTrailingSlash(text::TrimBlanks(base));
-    const std::string p(text::TrimBlanks(path));
-    if (!prefix.empty() && p.compare(0, prefix.size(), prefix) == 0) return p.substr(prefix.size());
-    return conversion::FileNameOf(p);
-}
-
 HotDirMode::HotDirMode(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, DirectoryMonitor& monitor)
-    : scheduler_(scheduler), edit_(edit), settings_(settings), monitor_(monitor) {}
+    : scheduler_(scheduler),
+      edit_(edit),
+      settings_(settings),
+      monitor_(monitor),
+      job_(conversion::JobLog::DayLog, [this](const std::string& line) { log(line); }) {}
 
 HotDirMode::~HotDirMode() {
     stopTimer();
@@ -147,7 +142,7 @@ void HotDirMode::Tick() {
     if (busy_) return;
     int next = -1;
     for (int i = 0; i < processed_.Count(); ++i) {
-        if (processed_.ValueAt(i).empty()) {
+        if (StateOf(processed_.ValueAt(i)) == FileState::Waiting) {
             next = i;
             break;
         }
@@ -157,52 +152,32 @@ void HotDirMode::Tick() {
         return;
     }
 
-    currentInput_ = processed_.NameAt(next);
+    const std::string input = processed_.NameAt(next);
     currentIndex_ = next;
     reportsBeforeJob_ = processed_.Count();
-    busy_ = true;
-
-    const std::string relative = RelativeFileName(currentInput_, settings_.Indir);
-    const auto slash = relative.rfind('/');
-    const std::string subFolder = slash == std::string::npos ? "" : relative.substr(0, slash + 1);
-    currentOutput_ =
-        outputs_.claim(currentInput_, text::JoinPath(folders_.outDir, subFolder) +
-                                          conversion::BuildOutputName(currentInput_, CurrentFormat(settings_)));
-
-    if (settings_.SubDir) {
-        std::error_code ec;  // a folder that cannot be made is the component's to report
-        fs::create_directories(fs::path(currentOutput_).parent_path(), ec);
-    }
-    log("Start: [" + now() + "]");
+    const std::string output = outputs_.claim(
+        input, conversion::MirroredOutput(input, settings_.Indir, folders_.outDir, CurrentFormat(settings_)));
     // Strangers may drop links to files they must not get: only what lies inside the watched
     // folder, with every link resolved, is read, and then exactly the file that was checked.
     std::string why;
-    const std::optional<platform::CheckedFile> checked = platform::resolveInside(currentInput_, folders_.inDir, why);
+    const std::optional<platform::CheckedFile> checked = platform::resolveInside(input, folders_.inDir, why);
     if (!checked) {
-        processed_.SetValueAt(currentIndex_, "2");
-        busy_ = false;
-        log(conversion::ErrorLine("'" + currentInput_ + "' is not converted: " + why));
+        setState(currentIndex_, FileState::Failed);
+        job_.refuse("'" + input + "' is not converted: " + why);
         return;
     }
-    try {
-        conversion::StartJob(edit_, settings_, checked->path, currentOutput_, checked->identity);
-    } catch (const std::exception& e) {
-        // No event follows a job that never started: fail the file here and go on.
-        processed_.SetValueAt(currentIndex_, "2");
-        busy_ = false;
-        log(conversion::ErrorLine(e.what()));
-    }
+    busy_ = job_.start(edit_, settings_, input, output, &*checked);
+    if (!busy_) setState(currentIndex_, FileState::Failed);  // no event follows a job never started
 }
 
 void HotDirMode::VideoEditStart() {
-    // The source was read as media: only now is its loading a success.
-    if (running_ && busy_) log(conversion::LoadLine(currentInput_));
+    if (running_ && busy_) job_.started();
 }
 
 void HotDirMode::VideoEditError(int /*code*/, const std::string& text) {
-    processed_.SetValueAt(currentIndex_, "2");
+    setState(currentIndex_, FileState::Failed);
     busy_ = false;
-    log(conversion::ErrorLine(text));
+    job_.failed(text);
 }
 
 void HotDirMode::VideoEditStop() {
@@ -211,15 +186,22 @@ void HotDirMode::VideoEditStop() {
     if (!edit_.LastJobCompleted()) return;
     // Reports of this file that arrived while it was converting mean it was written again:
     // they stay waiting and are converted in turn. Earlier reports were covered by this job.
-    const engine::InputDamage damage = edit_.LastJobDamage();
+    const std::vector<std::string> closing = job_.closingLines(edit_.LastJobDamage());
     const int limit = std::min(reportsBeforeJob_, processed_.Count());
     for (int i = 0; i < limit; ++i) {
-        if (processed_.NameAt(i) != currentInput_) continue;
-        processed_.SetValueAt(i, "1");
-        log(conversion::SaveLine(currentOutput_));
-        if (damage.any()) log(conversion::WarningLine(currentInput_, damage));
-        log("Finish: [" + now() + "]");
+        if (processed_.NameAt(i) != job_.source()) continue;
+        setState(i, FileState::Converted);
+        for (const std::string& line : closing) log(line);
     }
+}
+
+std::string StateText(FileState state) {
+    static_assert(static_cast<int>(FileState::Failed) == 2, "the table's texts are the states' numbers");
+    return state == FileState::Waiting ? std::string() : std::to_string(static_cast<int>(state));
+}
+
+FileState StateOf(const std::string& value) {
+    return value == "1" ? FileState::Converted : value == "2" ? FileState::Failed : FileState::Waiting;
 }
 
 }  // namespace pellucor::hotdir

@@ -7,6 +7,9 @@
 // Owns the processed-files table and the 500 ms conversion timer; borrows the component, the
 // settings and the monitor from its owner. Threads: main thread only (the monitor delivers its
 // files there, the component its events).
+#include "conversion/JobEvents.h"
+#include "lang/StringTable.h"
+#include "conversion/JobRunner.h"
 #include "conversion/OutputClaims.h"
 #include "hotdir/TStringValues.h"
 #include "platform/Scheduler.h"
@@ -36,21 +39,23 @@ struct HotDirFolders {
 // Why Run refused to start; each value is the string-table entry of its message.
 enum class RunRefusal {
     None = 0,
-    OutputInsideInput = 19,
-    MissingInput = 22,
-    MissingOutput = 23,
-    MissingLog = 24,
+    OutputInsideInput = static_cast<int>(lang::Message::OutputInsideInput),
+    MissingInput = static_cast<int>(lang::Message::InputDirectoryMissing),
+    MissingOutput = static_cast<int>(lang::Message::OutputDirectoryMissing),
+    MissingLog = static_cast<int>(lang::Message::LogDirectoryMissing),
 };
 
 // Whether the folder `inner` is `outer` or lies inside it, after both are made absolute and
 // canonical (symbolic links resolved, "." and ".." gone); a prefix must end at a separator.
 bool IsSameOrInside(const std::string& inner, const std::string& outer);
 
-// path relative to base when path lies inside base (exact comparison: Linux names keep their
-// case), else the bare file name of path.
-std::string RelativeFileName(const std::string& path, const std::string& base);
+// What the processed-files table says of a file. The table keeps texts, as it always has: ""
+// waiting, "1" converted, "2" failed.
+enum class FileState { Waiting = 0, Converted = 1, Failed = 2 };
+std::string StateText(FileState state);
+FileState StateOf(const std::string& value);
 
-class HotDirMode {
+class HotDirMode : public conversion::JobEvents {
 public:
     HotDirMode(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, DirectoryMonitor& monitor);
     ~HotDirMode();
@@ -80,13 +85,14 @@ public:
     void Tick();
 
     // The component's events while the mode is on.
-    void VideoEditStart();
-    void VideoEditError(int code, const std::string& text);
-    void VideoEditStop();
+    void VideoEditStart() override;
+    void VideoEditProgress(int /*percent*/) override {}
+    void VideoEditError(int code, const std::string& text) override;
+    void VideoEditStop() override;
 
     const TStringValues& ProcessedFiles() const { return processed_; }
     bool Busy() const { return busy_; }
-    const std::string& CurrentOutput() const { return currentOutput_; }
+    const std::string& CurrentOutput() const { return job_.output(); }
 
 private:
     // The folders into the settings (an empty text keeps the stored one), then saved.
@@ -94,6 +100,7 @@ private:
     void log(const std::string& line);
     void problem(const std::string& text);
     void stopTimer();
+    void setState(int index, FileState state) { processed_.SetValueAt(index, StateText(state)); }
 
     Scheduler& scheduler_;
     engine::VideoEdit& edit_;
@@ -105,8 +112,7 @@ private:
     HotDirFolders folders_;
     bool running_ = false;
     bool busy_ = false;
-    std::string currentInput_;
-    std::string currentOutput_;
+    conversion::JobRunner job_;  // the file being converted and its day-log lines
     int currentIndex_ = 0;
     int reportsBeforeJob_ = 0;  // table size when the running job started
 };

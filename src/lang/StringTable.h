@@ -14,8 +14,30 @@ namespace pellucor::lang {
 inline constexpr int kStringTableHighest = 450;
 using TStringTable = std::array<std::string, kStringTableHighest + 1>;
 
+// The entries the program shows, by what they say; the numbers are the language files' keys.
+enum class Message : int {
+    ChooseFolderToAdd = 12,        // title of Add Folder's folder dialog
+    RemoveSelected = 13,           // question before removing rows
+    RemoveAll = 14,                // question before clearing the list
+    ChooseOutputFolder = 15,       // title of Convert's folder dialog
+    FileMissing = 16,              // a listed file is gone at Convert
+    ConversionFinished = 17,       // the end of a batch run, and whether to show the files
+    ChooseInputDirectory = 18,     // title of the hot directory's input folder dialog
+    OutputInsideInput = 19,        // the chosen output lies inside the input
+    ChooseOutputDirectory = 20,    // title of the hot directory's output folder dialog
+    InputIsOrContainsOutput = 21,  // the chosen input is the output or holds it
+    InputDirectoryMissing = 22,    // Run's checks, in their order
+    OutputDirectoryMissing = 23,
+    LogDirectoryMissing = 24,
+    LanguageFromNextStart = 25,  // after choosing a language
+    Items = 26,                  // "items", after the count of the rows to remove
+};
+
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.
 extern TStringTable StringTable;
+
+// The text of a message the program shows.
+inline const std::string& Text(Message message) { return StringTable[static_cast<std::size_t>(message)]; }
 // Full path of the chosen language file (see FindLanguageFile).
 extern std::string LanguageFile;
 

@@ -66,11 +66,14 @@ const FormatTraits& Traits(OutputFormat format);
 
 // The format of a stored index (PageIndex), nullopt outside 0 to 5.
 std::optional<OutputFormat> FormatAt(std::int32_t index);
-inline std::int32_t IndexOf(OutputFormat format) { return static_cast<std::int32_t>(format); }
+constexpr std::int32_t IndexOf(OutputFormat format) { return static_cast<std::int32_t>(format); }
 // The settings' current format (PageIndex, which the settings keep within 0 to 5).
 OutputFormat CurrentFormat(const TcdSettings& settings);
 // A command-line name, ASCII case ignored ("mp4", "MP4"); nullopt for any other text.
 std::optional<OutputFormat> FormatNamed(std::string_view name);
+
+// The format whose outputs have this extension (".mp4", ASCII case ignored); nullopt for others.
+std::optional<OutputFormat> FormatOfExtension(std::string_view extension);
 
 // The stored selection of the format's preset list.
 std::int32_t& PresetSelection(TcdSettings& settings, OutputFormat format);

@@ -142,6 +142,12 @@ TEST(CliConvert, UsageErrorsExitWithTwo) {
         {"preset out of range", {"convert", "--format", "mp3", "--preset", "4", a}, "presets are 0 to 3"},
         {"unknown option", {"convert", "--fast", a}, "unknown option '--fast'"},
         {"missing file", {"convert", (home / "gone.avi").string()}, "no such file"},
+        {"an option where a value belongs", {"convert", "--output", "--dry-run", a}, "--output needs DIR"},
+        {"a format without its name", {"convert", a, "--format"}, "Missing value after '--format'"},
+        {"an output that is a file", {"convert", "--output", a, a}, "--output takes a folder"},
+        {"an output named like a file",
+         {"convert", "--output", (home / "out.mp4").string(), a},
+         "--output takes a folder"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cli.run(c.args), 2) << c.name;
@@ -171,6 +177,15 @@ TEST(CliConvert, VersionAndEachVerbsHelp) {
         EXPECT_EQ(cli.out().rfind(c.usage, 0), 0u) << cli.out();
     }
     EXPECT_EQ(cli.run({"convert", "--fast", "a.avi"}), 2) << "unknown options still fail";
+    // The help explains each option and its default, from the same declarations the verb reads.
+    ASSERT_EQ(cli.run({"worker", "--help"}), 0);
+    EXPECT_TRUE(contains(cli.out(), "  --claim-timeout SECONDS\n      after how long without a renewal another worker "
+                                    "takes a job over (default: 60)\n"))
+        << cli.out();
+    EXPECT_FALSE(fs::exists(home / "out.mp4")) << "a folder was made where a file was named";
+    // Format names in any case.
+    EXPECT_EQ(cli.run({"convert", "--format", "MP4", "--dry-run", writeAvi(home / "b.avi", {})}), 0) << cli.err();
+    EXPECT_TRUE(contains(cli.out(), "b.mp4")) << cli.out();
 }
 
 // --dry-run: the output names and the encoder settings, nothing converted.

@@ -2,6 +2,7 @@
 // file-system kinds that are polled, the tree's first look, the Finish written once, and the
 // queue's own bookkeeping (one job per version of a file, numbered output names) on a real Redis.
 #include "FarmProcesses.h"
+#include "conversion/ConversionLog.h"
 #include "farm/FinishLog.h"
 #include "farm/JobPaths.h"
 #include "farm/JobQueue.h"
@@ -130,7 +131,8 @@ TEST(TreeChangeSource, ReportsWhatIsThereFirstThenWhatChanges) {
 TEST(FinishLog, TheRecordIsWrittenOnceWhoeverWritesIt) {
     fixtures::TempDir dir;
     std::ofstream(dir / "earlier.txt") << "x";
-    const farm::FinishRecord record = farm::NewFinishRecord(dir.path().string(), "/out/clip.mpeg");
+    const farm::FinishRecord record =
+        farm::NewFinishRecord(dir.path().string(), {conversion::SaveLine("/out/clip.mpeg"), "Finish: [10:00:00]"});
     EXPECT_TRUE(farm::WriteFinishOnce(dir.path().string(), record));
     EXPECT_FALSE(farm::WriteFinishOnce(dir.path().string(), record)) << "a second writer finds it";
     const std::string log = fixtures::readFile(dir / record.logName);

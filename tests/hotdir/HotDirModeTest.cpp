@@ -3,6 +3,7 @@
 // recorder; the monitor is real but fed by the test through the mode's HotDirFileReady.
 #include "../conversion/RecordingVideoEdit.h"
 #include "ManualScheduler.h"
+#include "conversion/OutputName.h"
 #include "fixtures/TempDir.h"
 #include "hotdir/HotDirMode.h"
 #include "hotdir/MonitorHub.h"
@@ -99,10 +100,10 @@ TEST(HotDirFolderRules, OutputInsideInputIsComparedByCanonicalPaths) {
 }
 
 TEST(HotDirFolderRules, RelativeFileNameKeepsCaseAndFallsBackToTheName) {
-    EXPECT_EQ(RelativeFileName("/In/Day1/Clip.avi", "/In"), "Day1/Clip.avi");
-    EXPECT_EQ(RelativeFileName("/In/Day1/Clip.avi", "/In/"), "Day1/Clip.avi");
-    EXPECT_EQ(RelativeFileName("/in/Day1/Clip.avi", "/In"), "Clip.avi");
-    EXPECT_EQ(RelativeFileName("/other/clip.avi", "/In"), "clip.avi");
+    EXPECT_EQ(conversion::RelativeFileName("/In/Day1/Clip.avi", "/In"), "Day1/Clip.avi");
+    EXPECT_EQ(conversion::RelativeFileName("/In/Day1/Clip.avi", "/In/"), "Day1/Clip.avi");
+    EXPECT_EQ(conversion::RelativeFileName("/in/Day1/Clip.avi", "/In"), "Clip.avi");
+    EXPECT_EQ(conversion::RelativeFileName("/other/clip.avi", "/In"), "clip.avi");
 }
 
 TEST_F(HotDirModeTest, RunRefusesMissingFoldersAndAnOutputInsideTheInput) {

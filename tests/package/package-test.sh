@@ -26,7 +26,8 @@ for f in usr/bin/pellucor usr/bin/pellucor-cli usr/share/applications/pellucor.d
          usr/share/icons/hicolor/scalable/apps/pellucor.svg usr/share/pellucor/English.lng \
          usr/share/pellucor/German.lng usr/share/pellucor/Example.avi usr/share/man/man1/pellucor.1.gz \
          usr/share/man/man1/pellucor-cli.1.gz usr/share/doc/pellucor/copyright usr/share/doc/pellucor/changelog.gz \
-         usr/lib/systemd/system/pellucor-watch.service usr/lib/systemd/system/pellucor-worker.service; do
+         usr/lib/systemd/system/pellucor-watch.service usr/lib/systemd/system/pellucor-worker.service \
+         usr/share/bash-completion/completions/pellucor-cli; do
   [ -e "$WORK/root/$f" ] || { echo "missing in the package: /$f"; exit 1; }
 done
 

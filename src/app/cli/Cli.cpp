@@ -31,10 +31,17 @@ const std::array kVerbs = {
          "language [NAME|--desktop]  the language file in use and why; NAME or the desktop's language from the next "
          "start",
          &runLanguageVerb},
-    Verb{"watch", "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N] [--queue URL]",
+    Verb{"watch",
+         "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N]\n"
+         "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N] --queue URL [--password-file FILE] "
+         "[--poll SECONDS]",
          &runWatchVerb},
-    Verb{"worker", "worker --queue URL --in DIR --out DIR --log DIR [--claim-timeout SECONDS]", &runWorkerVerb},
-    Verb{"queue", "queue --queue URL          the waiting and running jobs, the workers, the jobs done", &runQueueVerb},
+    Verb{"worker",
+         "worker --queue URL [--password-file FILE] --in DIR --out DIR --log DIR [--claim-timeout SECONDS] "
+         "[--stall-timeout SECONDS]",
+         &runWorkerVerb},
+    Verb{"queue", "queue --queue URL [--password-file FILE] [--json]   what waits, runs, is done and parked",
+         &runQueueVerb},
 };
 
 }  // namespace
@@ -49,7 +56,8 @@ std::string usageText() {
         for (std::string line; std::getline(lines, line);) text << "  pellucor-cli " << line << "\n";
     }
     text << "\nSettings are those of Pellucor itself: what a verb changes, the program sees.\n";
-    text << "URL: redis://HOST[:PORT]/NAME, the Redis stream that is the queue of a farm of machines.\n";
+    text << "URL: redis://[USER][:PASSWORD]@HOST[:PORT]/NAME or redis+unix:///SOCKET/NAME, the Redis stream that\n"
+            "is the queue of a farm of machines. 'pellucor-cli VERB --help' explains a verb's options.\n";
     return text.str();
 }
 
@@ -66,17 +74,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << "pellucor-cli " << PELLUCOR_VERSION << "\nFFmpeg " << engine::FFmpegVersionText() << "\n";
         return kExitOk;
     }
-    for (const Verb& verb : kVerbs) {
-        if (args[0] != verb.name) continue;
-        // --help or -h anywhere among the options (not among the files after "--"): the verb's usage.
-        for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
-            if (args[i] != "--help" && args[i] != "-h") continue;
-            std::istringstream lines(verb.usage);
-            for (std::string line; std::getline(lines, line);) out << "usage: pellucor-cli " << line << "\n";
-            return kExitOk;
-        }
-        return verb.run({args.begin() + 1, args.end()}, out, err);
-    }
+    // Each verb reads its own arguments, --help included.
+    for (const Verb& verb : kVerbs)
+        if (args[0] == verb.name) return verb.run({args.begin() + 1, args.end()}, out, err);
     err << "pellucor-cli: unknown verb '" << text::VisibleText(args[0]) << "'\n\n" << usageText();
     return kExitUsage;
 }

@@ -6,14 +6,17 @@
 #include "app/cli/Cli.h"
 #include "app/cli/FormatOptions.h"
 #include "app/cli/Headless.h"
+#include "app/cli/VerbOptions.h"
 
 #include "app/QtScheduler.h"
+#include "conversion/JobEvents.h"
 #include "conversion/BatchDriver.h"
 #include "conversion/OutputClaims.h"
 #include "conversion/OutputName.h"
 #include "conversion/StartJob.h"
 #include "engine/JobPreview.h"
 #include "engine/VideoEdit.h"
+#include "platform/Terminal.h"
 #include "platform/TerminationSignals.h"
 #include "settings/SettingsModule.h"
 #include "settings/cdSettings.h"
@@ -27,7 +30,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 namespace pellucor::cli {
 
@@ -64,7 +66,7 @@ struct PrintView : conversion::BatchView {
     using Clock = std::chrono::steady_clock;
     std::ostream& out;
     std::ostream& err;
-    bool terminal = ::isatty(STDERR_FILENO) == 1;
+    bool terminal = platform::StandardErrorIsTerminal();
     bool progressShown = false;
     std::string fileName;       // the file being converted, as the progress line names it
     Clock::time_point started;  // when its job started
@@ -111,12 +113,6 @@ struct PrintView : conversion::BatchView {
     void runEnded(const std::string&) override { QCoreApplication::quit(); }
 };
 
-int usage(std::ostream& err) {
-    err << "usage: pellucor-cli convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] "
-           "[--output DIR] [--dry-run] FILE...\n";
-    return kExitUsage;
-}
-
 // A component that takes a job's settings but starts nothing: what --dry-run describes.
 struct SettingsOnly : engine::VideoEdit {
     using engine::VideoEdit::VideoEdit;
@@ -160,32 +156,26 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     run.AutoLoad = false;
     run.RegistryKey.clear();
 
-    FormatOptions format;
-    std::string output = run.SavePath;
-    bool outputGiven = false, dryRun = false;
-    ArgRows rows;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (format.parse(args, i, err)) {
-            continue;
-        } else if (format.failed) {
-            return usage(err);
-        } else if (a == "--output" && hasValue) {
-            output = args[++i];
-            outputGiven = true;
-        } else if (a == "--dry-run") {
-            dryRun = true;
-        } else if (a == "--") {
-            for (++i; i < args.size(); ++i) rows.rows.push_back({args[i]});
-        } else if (!a.empty() && a[0] == '-') {
-            err << "pellucor-cli: unknown option '" << text::VisibleText(a) << "'\n";
-            return usage(err);
-        } else {
-            rows.rows.push_back({a});
-        }
+    VerbOptions options("convert");
+    FormatOptions format(options);
+    const auto& outputOption =
+        options.value("output", "DIR", "the folder the outputs go to; made when missing", "the stored output folder");
+    const auto& dryRunOption = options.flag("dry-run", "say for each file what would be written, and convert nothing");
+    if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
+    if (!format.read(options, err)) return kExitUsage;
+    const bool outputGiven = options.isSet(outputOption), dryRun = options.isSet(dryRunOption);
+    const std::string output = outputGiven ? options.text(outputOption) : run.SavePath;
+    if (outputGiven) {
+        // A file's name where a folder is meant: an existing file, or a name a format writes.
+        std::error_code ec;
+        if (std::filesystem::exists(output, ec) && !std::filesystem::is_directory(output, ec))
+            return options.usageError("--output takes a folder; " + output + " is a file", err);
+        if (!std::filesystem::exists(output, ec) && FormatOfExtension(text::LowerExtensionOf(output)))
+            return options.usageError("--output takes a folder; " + output + " names a file", err);
     }
-    if (rows.rows.empty()) return usage(err);
+    ArgRows rows;
+    for (const std::string& path : options.positional()) rows.rows.push_back({path});
+    if (rows.rows.empty()) return options.usageError("no files to convert", err);
     if (!format.applyTo(run, err)) return kExitUsage;
     for (const auto& row : rows.rows) {
         std::error_code ec;
@@ -216,27 +206,20 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
             if (driver.Running()) driver.Tick();
         });
     };
+    conversion::RouteJobEvents(edit, driver, [&](bool failed) {
+        failures += failed;
+        if (interrupted)
+            QCoreApplication::quit();
+        else
+            next();
+    });
+    // The progress line on a terminal names the file and reckons its speed from its start.
     edit.OnStart = [&] {
         view.started = PrintView::Clock::now();
         view.fileName = text::VisibleText(conversion::FileNameOf(edit.Output_File_Name));
         driver.VideoEditStart();
     };
     edit.OnProgressDetail = [&](const engine::JobProgress& p) { view.showDetail(p); };
-    edit.OnProgress = [&](int p) { driver.VideoEditProgress(p); };
-    edit.OnError = [&](int code, const std::string& text) {
-        ++failures;
-        edit.Input_Clear_List();
-        driver.VideoEditError(code, text);
-        next();
-    };
-    edit.OnStop = [&] {
-        edit.Input_Clear_List();
-        driver.VideoEditStop();
-        if (interrupted)
-            QCoreApplication::quit();
-        else
-            next();
-    };
     platform::TerminationSignals termination([&](int) {
         interrupted = true;
         const bool jobRunning = edit.IsRunning();

@@ -2,6 +2,7 @@
 
 #include "app/cli/Cli.h"
 #include "app/cli/Headless.h"
+#include "app/cli/VerbOptions.h"
 #include "farm/JobQueue.h"
 #include "farm/ProcessName.h"
 #include "farm/QueueWorker.h"
@@ -10,6 +11,7 @@
 #include "platform/TerminationSignals.h"
 #include "text/IntegerText.h"
 #include "text/VisibleText.h"
+#include "conversion/JobEvents.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -23,27 +25,6 @@
 namespace pellucor::cli {
 
 namespace {
-
-constexpr const char* kQueueUsage = "--queue redis://[USER][:PASSWORD]@HOST[:PORT]/NAME|redis+unix:///SOCKET/NAME "
-                                    "[--password-file FILE]";
-
-int workerUsage(std::ostream& err) {
-    err << "usage: pellucor-cli worker " << kQueueUsage
-        << " --in DIR --out DIR --log DIR [--claim-timeout SECONDS] [--stall-timeout SECONDS]\n";
-    return kExitUsage;
-}
-
-int queueUsage(std::ostream& err) {
-    err << "usage: pellucor-cli queue " << kQueueUsage << " [--json]\n";
-    return kExitUsage;
-}
-
-bool secondsFrom(const std::string& text, std::chrono::milliseconds& into, std::ostream& err) {
-    int seconds = 0;
-    if (!ParseSeconds(text, seconds, err)) return false;
-    into = std::chrono::seconds(seconds);
-    return true;
-}
 
 QString visible(const std::string& text) { return QString::fromStdString(text::VisibleText(text)); }
 
@@ -92,30 +73,30 @@ void writeText(const farm::QueueAddress& address, const farm::QueueStatus& s, st
 
 }  // namespace
 
-bool ParseSeconds(const std::string& text, int& seconds, std::ostream& err) {
-    const std::optional<std::int32_t> number = text::ParseInt32(text);
-    if (number && *number >= 1) {
-        seconds = *number;
-        return true;
-    }
-    err << "pellucor-cli: '" << text::VisibleText(text) << "' is not a number of seconds\n";
-    return false;
+std::optional<int> SecondsOption(const VerbOptions& options, const QCommandLineOption& option, int fallback,
+                                 std::ostream& err) {
+    if (!options.isSet(option)) return fallback;
+    const std::string text = options.text(option);
+    const std::optional<std::int32_t> seconds = text::ParseInt32(text);
+    if (seconds && *seconds >= 1) return *seconds;
+    options.usageError("'" + text + "' is not a number of seconds", err);
+    return std::nullopt;
 }
 
-bool QueueOptions::parse(const std::vector<std::string>& args, std::size_t& i, std::ostream& err) {
-    if (i + 1 >= args.size()) return false;
-    if (args[i] == "--password-file") {
-        passwordFile = args[++i];
-        return true;
-    }
-    if (args[i] != "--queue") return false;
+QueueOptions::QueueOptions(VerbOptions& options)
+    : queueOption_(options.value("queue", "URL",
+                                 "the farm's queue: redis://[USER][:PASSWORD]@HOST[:PORT]/NAME or "
+                                 "redis+unix:///SOCKET/NAME")),
+      passwordFileOption_(options.value("password-file", "FILE",
+                                        "the queue's password, read from this file rather than the command line",
+                                        "the URL's, or PELLUCOR_QUEUE_PASSWORD")) {}
+
+bool QueueOptions::read(const VerbOptions& options, std::ostream& err) {
+    passwordFile = options.text(passwordFileOption_);
+    if (!options.isSet(queueOption_)) return true;
     std::string why;
-    address = farm::ParseQueueUrl(args[++i], why);
-    if (!address) {
-        err << "pellucor-cli: " << why << "\n";
-        failed = true;
-        return false;
-    }
+    address = farm::ParseQueueUrl(options.text(queueOption_), why);
+    if (!address) return options.usageError(why, err), false;
     return true;
 }
 
@@ -127,31 +108,32 @@ bool QueueOptions::takePassword(std::ostream& err) {
 }
 
 int runWorkerVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    QueueOptions queueOptions;
-    farm::WorkerFolders folders;
+    VerbOptions options("worker");
+    QueueOptions queueOptions(options);
+    const auto& in = options.value("in", "DIR", "where this machine sees the watched folder");
+    const auto& outDir = options.value("out", "DIR", "where this machine sees the output folder");
+    const auto& log = options.value("log", "DIR", "where this machine sees the folder of the day logs");
     farm::WorkerTimes times;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (queueOptions.parse(args, i, err)) continue;
-        if (queueOptions.failed) return workerUsage(err);
-        if (a == "--in" && hasValue) {
-            folders.inDir = args[++i];
-        } else if (a == "--out" && hasValue) {
-            folders.outDir = args[++i];
-        } else if (a == "--log" && hasValue) {
-            folders.logDir = args[++i];
-        } else if (a == "--claim-timeout" && hasValue) {
-            if (!secondsFrom(args[++i], times.claimTimeout, err)) return workerUsage(err);
-        } else if (a == "--stall-timeout" && hasValue) {
-            if (!secondsFrom(args[++i], times.stallTimeout, err)) return workerUsage(err);
-        } else {
-            err << "pellucor-cli: unknown argument '" << text::VisibleText(a) << "'\n";
-            return workerUsage(err);
-        }
-    }
+    const auto secondsOf = [](std::chrono::milliseconds d) {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+    };
+    const int claimDefault = secondsOf(times.claimTimeout), stallDefault = secondsOf(times.stallTimeout);
+    const auto& claim =
+        options.value("claim-timeout", "SECONDS", "after how long without a renewal another worker takes a job over",
+                      QString::number(claimDefault));
+    const auto& stall = options.value("stall-timeout", "SECONDS",
+                                      "after how long without progress a conversion is ended and given back",
+                                      QString::number(stallDefault));
+    if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
+    if (!queueOptions.read(options, err)) return kExitUsage;
+    farm::WorkerFolders folders{options.text(in), options.text(outDir), options.text(log)};
+    const std::optional<int> claimSeconds = SecondsOption(options, claim, claimDefault, err);
+    const std::optional<int> stallSeconds = SecondsOption(options, stall, stallDefault, err);
+    if (!claimSeconds || !stallSeconds) return kExitUsage;
+    times.claimTimeout = std::chrono::seconds(*claimSeconds);
+    times.stallTimeout = std::chrono::seconds(*stallSeconds);
     if (!queueOptions.address || folders.inDir.empty() || folders.outDir.empty() || folders.logDir.empty())
-        return workerUsage(err);
+        return options.usageError("--queue, --in, --out and --log are needed", err);
     if (!queueOptions.takePassword(err)) return kExitUsage;
     if (hotdir::HotDirMode::CheckFolders({folders.inDir, folders.outDir, folders.logDir, false}) !=
         hotdir::RunRefusal::None) {
@@ -166,16 +148,7 @@ int runWorkerVerb(const std::vector<std::string>& args, std::ostream& out, std::
     int exitCode = kExitOk;
     worker.OnProblem = [&](const std::string& text) { err << "pellucor-cli: " << text << std::endl; };
     worker.OnLogLine = [&](const std::string& line) { out << line << std::endl; };
-    headless.edit.OnStart = [&] { worker.VideoEditStart(); };
-    headless.edit.OnProgress = [&](int percent) { worker.VideoEditProgress(percent); };
-    headless.edit.OnError = [&](int code, const std::string& text) {
-        headless.edit.Input_Clear_List();
-        worker.VideoEditError(code, text);
-    };
-    headless.edit.OnStop = [&] {
-        headless.edit.Input_Clear_List();
-        worker.VideoEditStop();
-    };
+    conversion::RouteJobEvents(headless.edit, worker);
     bool signalled = false;  // else the worker stopped by itself: the queue refused its login
     const platform::TerminationSignals termination([&](int) {
         signalled = true;
@@ -194,15 +167,13 @@ int runWorkerVerb(const std::vector<std::string>& args, std::ostream& out, std::
 }
 
 int runQueueVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    QueueOptions queueOptions;
-    bool json = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (queueOptions.parse(args, i, err)) continue;
-        if (queueOptions.failed) return queueUsage(err);
-        if (args[i] != "--json") return queueUsage(err);
-        json = true;
-    }
-    if (!queueOptions.address) return queueUsage(err);
+    VerbOptions options("queue");
+    QueueOptions queueOptions(options);
+    const auto& jsonOption = options.flag("json", "the same as JSON, for scripts");
+    if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
+    if (!queueOptions.read(options, err)) return kExitUsage;
+    if (!queueOptions.address) return options.usageError("--queue is needed", err);
+    const bool json = options.isSet(jsonOption);
     if (!queueOptions.takePassword(err)) return kExitUsage;
     farm::RedisConnection redis(*queueOptions.address);
     farm::JobQueue queue(redis);

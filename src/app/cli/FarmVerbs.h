@@ -3,6 +3,8 @@
 // they share with `watch --queue`.
 #include "farm/QueueAddress.h"
 
+#include <QCommandLineOption>
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,21 +12,30 @@
 
 namespace pellucor::cli {
 
-struct QueueOptions {
-    std::optional<farm::QueueAddress> address;
-    std::string passwordFile;
-    bool failed = false;
+class VerbOptions;
 
-    // When args[i] is --queue or --password-file with a value: consumes both and returns true.
-    // A bad address sets failed, says why on err and returns false.
-    bool parse(const std::vector<std::string>& args, std::size_t& i, std::ostream& err);
+struct QueueOptions {
+    // Declares --queue and --password-file among a verb's options.
+    explicit QueueOptions(VerbOptions& options);
+    // After the verb's options were parsed: reads the two; false, with a usage error on err, for
+    // an address that is not one. The address stays empty when --queue was not given.
+    bool read(const VerbOptions& options, std::ostream& err);
     // The password from the file or the environment into the address; false, said on err, when
     // the file cannot be read.
     bool takePassword(std::ostream& err);
+
+    std::optional<farm::QueueAddress> address;
+    std::string passwordFile;
+
+private:
+    const QCommandLineOption& queueOption_;
+    const QCommandLineOption& passwordFileOption_;
 };
 
-// A whole number of seconds, at least 1; false, said on err, for anything else.
-bool ParseSeconds(const std::string& text, int& seconds, std::ostream& err);
+// An option's whole number of seconds, at least 1; nothing, and a usage error said on err, for
+// anything else. `fallback` when the option was not given.
+std::optional<int> SecondsOption(const VerbOptions& options, const QCommandLineOption& option, int fallback,
+                                 std::ostream& err);
 
 int runWorkerVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runQueueVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,32 +1,33 @@
 #include "app/cli/FormatOptions.h"
 
+#include "app/cli/VerbOptions.h"
+
 #include "settings/Presets.h"
 #include "settings/cdSettings.h"
 #include "text/IntegerText.h"
 
 namespace pellucor::cli {
 
-bool FormatOptions::parse(const std::vector<std::string>& args, std::size_t& i, std::ostream& err) {
-    const std::string& option = args[i];
-    if ((option != "--format" && option != "--preset") || i + 1 >= args.size()) return false;
-    const std::string& value = args[i + 1];
-    if (option == "--format") {
-        format = FormatNamed(value);
-        if (!format) {
-            err << "pellucor-cli: unknown format '" << value << "'\n";
-            failed = true;
-            return false;
-        }
-    } else {
+FormatOptions::FormatOptions(VerbOptions& options, bool withPreset)
+    : formatOption_(options.value("format", "F", "the output format: mpeg, mp4, wmv, flv, mov or mp3 (any case)",
+                                  "the stored one")),
+      presetOption_(withPreset ? &options.value("preset", "N",
+                                                "the format's preset, numbered as 'pellucor-cli presets' lists them",
+                                                "the stored profile")
+                               : nullptr) {}
+
+bool FormatOptions::read(const VerbOptions& options, std::ostream& err) {
+    if (options.isSet(formatOption_)) {
+        const std::string name = options.text(formatOption_);
+        format = FormatNamed(name);
+        if (!format) return options.usageError("unknown format '" + name + "'", err), false;
+    }
+    if (presetOption_ && options.isSet(*presetOption_)) {
+        const std::string value = options.text(*presetOption_);
         const std::optional<std::int32_t> number = text::ParseInt32(value);
-        if (!number || *number < 0) {
-            err << "pellucor-cli: '" << value << "' is not a preset number\n";
-            failed = true;
-            return false;
-        }
+        if (!number || *number < 0) return options.usageError("'" + value + "' is not a preset number", err), false;
         preset = *number;
     }
-    ++i;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/cli/LanguageVerb.h"
 
 #include "app/cli/Cli.h"
+#include "app/cli/VerbOptions.h"
 #include "lang/FindLanguageFile.h"
 #include "settings/cdSettings.h"
 #include "text/VisibleText.h"
@@ -24,11 +25,13 @@ bool storeLanguage(const std::string& name, std::ostream& err) {
 }  // namespace
 
 int runLanguageVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() > 1) {
-        err << "usage: pellucor-cli language [NAME | --desktop]\n";
-        return kExitUsage;
-    }
-    if (args.empty()) {
+    VerbOptions options("language");
+    const auto& desktop = options.flag("desktop", "let the desktop's language choose from the next start");
+    if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
+    const std::vector<std::string> names = options.positional();
+    if (names.size() > 1 || (options.isSet(desktop) && !names.empty()))
+        return options.usageError("one language name, or --desktop", err);
+    if (names.empty() && !options.isSet(desktop)) {
         const lang::LanguageChoice choice =
             lang::ChooseLanguageFile(lang::kLanguageRegistryValue, {AppSettings->HivePath, {}, {}});
         out << text::VisibleText(choice.path) << "\n";
@@ -46,17 +49,17 @@ int runLanguageVerb(const std::vector<std::string>& args, std::ostream& out, std
         }
         return kExitOk;
     }
-    if (args[0] == "--desktop") return storeLanguage("", err) ? kExitOk : kExitFailed;
+    if (options.isSet(desktop)) return storeLanguage("", err) ? kExitOk : kExitFailed;
     const std::vector<std::string> available = lang::AvailableLanguages();
-    if (std::find(available.begin(), available.end(), args[0]) == available.end()) {
-        err << "pellucor-cli language: there is no language file '" << text::VisibleText(args[0])
+    if (std::find(available.begin(), available.end(), names[0]) == available.end()) {
+        err << "pellucor-cli language: there is no language file '" << text::VisibleText(names[0])
             << ".lng'; there are:";
         for (const std::string& name : available) err << " " << name;
         err << "\n";
         return kExitUsage;
     }
-    if (!storeLanguage(args[0], err)) return kExitFailed;
-    out << "Pellucor uses " << args[0] << " from its next start.\n";
+    if (!storeLanguage(names[0], err)) return kExitFailed;
+    out << "Pellucor uses " << names[0] << " from its next start.\n";
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/cli/Cli.h"
 #include "app/cli/FormatOptions.h"
+#include "app/cli/VerbOptions.h"
 #include "lang/FindLanguageFile.h"
 #include "lang/IniFile.h"
 #include "lang/SplitText.h"
@@ -25,13 +26,12 @@ std::vector<std::string> itemTexts(const lang::IniFile& language, OutputFormat f
 }  // namespace
 
 int runPresetsVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    FormatOptions format;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--format" && format.parse(args, i, err)) continue;
-        if (!format.failed) err << "pellucor-cli presets: unknown argument '" << args[i] << "'\n";
-        err << "usage: pellucor-cli presets [--format mpeg|mp4|wmv|flv|mov|mp3]\n";
-        return kExitUsage;
-    }
+    VerbOptions options("presets");
+    FormatOptions format(options, false);
+    if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
+    if (!format.read(options, err)) return kExitUsage;
+    if (!options.positional().empty())
+        return options.usageError("unknown argument '" + options.positional()[0] + "'", err);
     const lang::IniFile language(lang::FindLanguageFile(lang::kLanguageRegistryValue));
     for (OutputFormat f : kOutputFormats) {
         if (format.format && f != *format.format) continue;

@@ -1,6 +1,7 @@
 #include "app/cli/SettingsVerb.h"
 
 #include "app/cli/Cli.h"
+#include "app/cli/VerbOptions.h"
 #include "settings/cdSettings.h"
 
 #include <cstdio>
@@ -57,6 +58,11 @@ int runSettingsVerb(const std::vector<std::string>& args, std::ostream& out, std
     }
     if (args.empty()) return usageError(err, "list, get or set is missing");
     const std::string& action = args[0];
+    // No options but help: a value to set may itself start with a dash ("set MPEGCbbIdx -1").
+    if (action == "--help" || action == "-h") {
+        out << UsageLines("settings");
+        return kExitOk;
+    }
     if (action == "list") {
         if (args.size() != 1) return usageError(err, "list takes no arguments");
         for (int p = 0; p < AppSettings->PublishedPropertyCount(); ++p) {

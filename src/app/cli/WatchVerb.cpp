@@ -3,10 +3,12 @@
 #include "app/cli/WatchVerb.h"
 
 #include "app/QtScheduler.h"
+#include "conversion/JobEvents.h"
 #include "app/cli/Cli.h"
 #include "app/cli/FarmVerbs.h"
 #include "app/cli/FormatOptions.h"
 #include "app/cli/Headless.h"
+#include "app/cli/VerbOptions.h"
 #include "conversion/ConversionLog.h"
 #include "engine/VideoEdit.h"
 #include "farm/JobQueue.h"
@@ -34,13 +36,6 @@ namespace pellucor::cli {
 namespace {
 
 constexpr int kNetworkPollSeconds = 5;
-
-int usage(std::ostream& err) {
-    err << "usage: pellucor-cli watch --in DIR --out DIR --log DIR [--subdir] "
-           "[--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--queue URL [--password-file FILE] "
-           "[--poll SECONDS]]\n";
-    return kExitUsage;
-}
 
 // The watcher's change source: inotify, or a look every pollInterval where inotify cannot see
 // other machines' writes (said in the log); either way, the files already there first.
@@ -108,44 +103,33 @@ int runQueueWatcher(const hotdir::HotDirFolders& folders, const farm::QueueAddre
 }  // namespace
 
 int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    hotdir::HotDirFolders folders;
-    FormatOptions format;
-    QueueOptions queue;
-    int pollSeconds = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--in" && hasValue)
-            folders.inDir = args[++i];
-        else if (a == "--out" && hasValue)
-            folders.outDir = args[++i];
-        else if (a == "--log" && hasValue)
-            folders.logDir = args[++i];
-        else if (a == "--subdir")
-            folders.subDir = true;
-        else if (a == "--poll" && hasValue) {
-            if (!ParseSeconds(args[++i], pollSeconds, err)) return usage(err);
-        } else if (queue.parse(args, i, err))
-            continue;
-        else if (queue.failed)
-            return usage(err);
-        else if (format.parse(args, i, err))
-            continue;
-        else if (format.failed)
-            return usage(err);
-        else {
-            err << "pellucor-cli: unknown argument '" << text::VisibleText(a) << "'\n";
-            return usage(err);
-        }
-    }
-    if (folders.inDir.empty() || folders.outDir.empty() || folders.logDir.empty()) return usage(err);
+    VerbOptions options("watch");
+    const auto& in = options.value("in", "DIR", "the folder to watch");
+    const auto& outDir = options.value("out", "DIR", "the folder the mirrored outputs go to");
+    const auto& log = options.value("log", "DIR", "the folder of the day logs (yy-mm-dd.log)");
+    const auto& subdir = options.flag("subdir", "watch the sub-folders too");
+    FormatOptions format(options);
+    QueueOptions queue(options);
+    const auto& poll =
+        options.value("poll", "SECONDS", "with --queue: look at the tree this often instead of relying on inotify",
+                      "inotify, or 5 on a network file system");
+    if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
+    if (!format.read(options, err) || !queue.read(options, err)) return kExitUsage;
+    const hotdir::HotDirFolders folders{options.text(in), options.text(outDir), options.text(log),
+                                        options.isSet(subdir)};
+    const std::optional<int> pollSeconds = SecondsOption(options, poll, 0, err);
+    if (!pollSeconds) return kExitUsage;
+    if (folders.inDir.empty() || folders.outDir.empty() || folders.logDir.empty())
+        return options.usageError("--in, --out and --log are needed", err);
+    if (!queue.address && (options.isSet(poll) || !queue.passwordFile.empty()))
+        return options.usageError("--poll and --password-file go with --queue", err);
 
     // The refusals speak the language file's words, as the window's do.
     lang::LanguageFile = lang::FindLanguageFile(lang::kLanguageRegistryValue);
     lang::LoadStringTable(lang::StringTable, lang::kStringTableHighest, lang::LanguageFile, "Strings");
     const auto refusal = hotdir::HotDirMode::CheckFolders(folders);
     if (refusal != hotdir::RunRefusal::None) {
-        const std::string& text = lang::StringTable[static_cast<std::size_t>(refusal)];
+        const std::string& text = lang::Text(static_cast<lang::Message>(refusal));
         err << "pellucor-cli: " << (text.empty() ? "the folders cannot be watched" : text) << "\n";
         return kExitUsage;
     }
@@ -153,9 +137,8 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!format.applyTo(*AppSettings, err)) return kExitUsage;
     if (queue.address) {
         if (!queue.takePassword(err)) return kExitUsage;
-        return runQueueWatcher(folders, *queue.address, pollSeconds, out, err);
+        return runQueueWatcher(folders, *queue.address, *pollSeconds, out, err);
     }
-    if (pollSeconds || !queue.passwordFile.empty()) return usage(err);
 
     Headless headless;
     app::QtScheduler& scheduler = headless.scheduler;
@@ -167,17 +150,9 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     mode.OnLogLine = [&](const std::string& line) { out << line << std::endl; };
 
     bool ending = false;
-    edit.OnStart = [&] { mode.VideoEditStart(); };
-    edit.OnError = [&](int code, const std::string& text) {
-        edit.Input_Clear_List();
-        mode.VideoEditError(code, text);
+    conversion::RouteJobEvents(edit, mode, [&](bool) {
         if (ending) QCoreApplication::quit();
-    };
-    edit.OnStop = [&] {
-        edit.Input_Clear_List();
-        mode.VideoEditStop();
-        if (ending) QCoreApplication::quit();
-    };
+    });
     const platform::TerminationSignals termination([&](int) {
         if (ending) return;
         ending = true;

@@ -1,0 +1,63 @@
+#pragma once
+// One conversion from start to end, told the same way by the batch run, the hot directory and a
+// farm worker: the job built and started (a profile that cannot be built fails it with its error
+// line, and no event of the component follows), the Load line once the component has read the
+// source as media, and the lines that close it: how it ended, and what of a damaged source could
+// not be read.
+//
+// The batch's memo names files and stamps its Load and Convert lines; the day log gives full
+// paths between a Start and a Finish stamp. The mode keeps its own bookkeeping (rows, the table of
+// watched files, the queue) and forwards the component's events here; lines go out through
+// `write`. Main thread only, like the component's events.
+#include "engine/VideoEditTypes.h"
+#include "platform/ContainedFile.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pellucor {
+class TcdSettings;
+namespace engine {
+class VideoEdit;
+}
+}  // namespace pellucor
+
+namespace pellucor::conversion {
+
+enum class JobLog { Memo, DayLog };
+
+class JobRunner {
+public:
+    JobRunner(JobLog style, std::function<void(const std::string&)> write);
+
+    // Opens the job's lines (the day log's "Start: [t]"), builds the job for source and output
+    // from profile and starts edit. False when the job could not be built: its error line is
+    // written and the component reports nothing. checked: a source from a folder strangers may
+    // write to, checked to lie inside it; the engine then opens exactly that file, and the lines
+    // still name source.
+    bool start(engine::VideoEdit& edit, const TcdSettings& profile, const std::string& source,
+               const std::string& output, const platform::CheckedFile* checked = nullptr);
+    // An error line for a job that is not started at all (its Start line written first).
+    void refuse(const std::string& why);
+
+    // The component's events for this job.
+    void started();                        // the Load line
+    void failed(const std::string& text);  // the error line
+    // The lines that close a job that ran through: the memo's "[t]Convert to: name [Success]", the
+    // day log's "Save to: path [Success]" and "Finish: [t]", and before Finish the warning line of
+    // a damaged source. Returned rather than written: the hot directory closes every report of
+    // the file with them, a worker writes them once as one record.
+    std::vector<std::string> closingLines(const engine::InputDamage& damage) const;
+
+    const std::string& source() const { return source_; }
+    const std::string& output() const { return output_; }
+
+private:
+    JobLog style_;
+    std::function<void(const std::string&)> write_;
+    std::string source_, output_;
+};
+
+}  // namespace pellucor::conversion

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# pellucor-cli's bash completion as bash runs it: verbs, each verb's options, format names, and
+# the setting names that `settings get` takes (from the real program).
+#   completion-test.sh COMPLETION_SCRIPT PELLUCOR_CLI
+set -euo pipefail
+shopt -s extglob
+PATH="$(dirname "$2"):$PATH"
+HOME=$(mktemp -d /tmp/pellucor-completion-XXXXXX)
+export HOME XDG_CONFIG_HOME="$HOME/config"
+trap 'rm -rf "$HOME"' EXIT
+# shellcheck source=/dev/null
+source "$1"
+failures=0
+expect() {  # expect "WORDS..." "WANTED": the completion of the last word holds every wanted word
+  read -r -a COMP_WORDS <<<"$1"
+  [[ $1 == *" " ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _pellucor_cli
+  for want in $2; do
+    if ! printf '%s\n' "${COMPREPLY[@]}" | grep -qx -- "$want"; then
+      echo "completing '$1': '$want' missing from: ${COMPREPLY[*]}"
+      failures=$((failures + 1))
+    fi
+  done
+}
+expect "pellucor-cli co" "convert"
+expect "pellucor-cli convert --f" "--format"
+expect "pellucor-cli convert --format " "mpeg mp4 wmv flv mov mp3"
+expect "pellucor-cli watch --" "--in --out --log --subdir --queue --poll"
+expect "pellucor-cli worker --cl" "--claim-timeout"
+expect "pellucor-cli settings get MP4C" "MP4CbbIdx MP4Compression"
+[ "$failures" -eq 0 ]

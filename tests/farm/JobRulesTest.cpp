@@ -135,7 +135,7 @@ TEST(FinishLog, TheRecordIsWrittenOnceWhoeverWritesIt) {
         farm::NewFinishRecord(dir.path().string(), {conversion::SaveLine("/out/clip.mpeg"), "Finish: [10:00:00]"});
     EXPECT_TRUE(farm::WriteFinishOnce(dir.path().string(), record));
     EXPECT_FALSE(farm::WriteFinishOnce(dir.path().string(), record)) << "a second writer finds it";
-    const std::string log = readAll(dir / record.logName);
+    const std::string log = fixtures::readFile(dir / record.logName);
     EXPECT_EQ(countOf(log, "Finish: ["), 1u) << log;
     EXPECT_EQ(countOf(log, "Save to: /out/clip.mpeg [Success]\r\n"), 1u) << log;
     farm::FinishRecord hostile = record;

@@ -1,4 +1,5 @@
 // The module start-up and shutdown of AppSettings: load at start, messages kept, save at the end.
+#include "ScopedEnv.h"
 #include "fixtures/TempDir.h"
 #include "platform/Registry.h"
 #include "settings/Presets.h"
@@ -6,8 +7,6 @@
 #include "settings/cdSettings.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using pellucor::AppSettings;
 using pellucor::SettingsModule;
@@ -134,17 +133,11 @@ TEST(SettingsModule, UnstoredProfileValuesAreTheSelectedPresets) {
 
 TEST(SettingsModule, UsesTheUsersHiveUnderXdgConfigHome) {
     TempDir dir;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
     {
+        const pellucor::test::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
         SettingsModule module;
         AppSettings->MP3Samplerate = "22050";
     }
-    if (saved)
-        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_NE(readFile(dir / "Tamrix" / "Pellucor" / "user.reg").find("\"MP3Samplerate\"=\"22050\"\n"),
               std::string::npos);
 }

@@ -6,6 +6,8 @@
 
 #include "engine/AudioChoice.h"
 #include "engine/ContainerChoice.h"
+#include "engine/PictureShape.h"
+#include "engine/PictureTiming.h"
 #include "engine/VideoChoice.h"
 
 #include <algorithm>
@@ -69,10 +71,16 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
     if (source.hasVideo && (!custom || r.WMV_Custom_Video_StreamPresent)) {
         VideoPlan& v = plan.video;
         v.codec = VideoCodec::Wmv2;
-        chooseFrameSize(v.codec, r.WMV_Custom_Video_Width, r.WMV_Custom_Video_Height, source, nullptr, v.width,
-                        v.height, plan.notes);
-        // ASF players ignore stored pixel shapes, so square pixels and bars keep the picture true.
-        v.sampleAspect = Fraction{1, 1};
+        // ASF players ignore stored pixel shapes, so square pixels (and bars, in a frame of another
+        // shape) keep the picture true; the source's own size is its display size.
+        if (r.WMV_Custom_Video_Width <= 0 && r.WMV_Custom_Video_Height <= 0) {
+            const ShapedFrame shaped = sourceShapedFrame(v.codec, source, 0, 0);
+            v.width = shaped.width;
+            v.height = shaped.height;
+        } else {
+            chooseFrameSize(v.codec, r.WMV_Custom_Video_Width, r.WMV_Custom_Video_Height, source, nullptr, v.width,
+                            v.height, plan.notes);
+        }
         v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height, v.sampleAspect);
         std::optional<Fraction> rate = frameRateOf(r.WMV_Custom_Video_FrameRate);
         if (!rate) {
@@ -84,6 +92,7 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
                 rate = source.frameRate.valid() ? source.frameRate : Fraction{25, 1};
         }
         v.frameRate = legalFrameRate(v.codec, *rate, plan.notes);
+        useConstantRate(v);
         const std::int64_t target = (r.WMV_Custom_Video_Bitrate > 0 ? r.WMV_Custom_Video_Bitrate : 512) * 1000LL;
         const int bufferMillis = r.WMV_Custom_Video_Buffer_Size > 0 ? r.WMV_Custom_Video_Buffer_Size : 1000;
         switch (r.WMV_Custom_Video_Mode) {

@@ -26,6 +26,16 @@ std::optional<double> numberBefore(std::string_view part, std::string_view unit)
     return parseDecimal(head.substr(start));
 }
 
+// The profile names Windows Media codecs FFmpeg cannot write (Windows Media Video 9, the Windows
+// Media Audio 9 and 10 family): the note says what the file really holds.
+void noteCodecWritten(const std::string& named, const char* written, const char* encoder,
+                      std::vector<std::string>& notes) {
+    const std::string_view name = text::TrimBlanks(named);
+    if (name.empty() || text::EqualsNoCase(name, written) || text::EqualsNoCase(name, encoder)) return;
+    notes.push_back("'" + std::string(name) + "' is written as " + written + " (" + encoder +
+                    "), the Windows Media encoder there is");
+}
+
 }  // namespace
 
 std::optional<WmaFormat> parseWmaFormat(std::string_view text) {
@@ -71,6 +81,7 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
     if (source.hasVideo && (!custom || r.WMV_Custom_Video_StreamPresent)) {
         VideoPlan& v = plan.video;
         v.codec = VideoCodec::Wmv2;
+        if (custom) noteCodecWritten(r.WMV_Custom_Video_Codec, "Windows Media Video 8", "wmv2", plan.notes);
         // ASF players ignore stored pixel shapes, so square pixels (and bars, in a frame of another
         // shape) keep the picture true; the source's own size is its display size.
         if (r.WMV_Custom_Video_Width <= 0 && r.WMV_Custom_Video_Height <= 0) {
@@ -113,6 +124,7 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
     if (source.hasAudio && (!custom || r.WMV_Custom_Audio_StreamPresent)) {
         AudioPlan wanted;
         wanted.codec = AudioCodec::Wmav2;
+        if (custom) noteCodecWritten(r.WMV_Custom_Audio_Codec, "Windows Media Audio 2", "wmav2", plan.notes);
         wanted.bitRate = 128000;
         wanted.sampleRate = 44100;
         wanted.channels = 2;

@@ -896,6 +896,36 @@ TEST(Planner, WmvAviAndMp3FollowTheirProperties) {
     }
 }
 
+TEST(Planner, WmvSaysWhichCodecsItWritesAndShowsTheSourcesShape) {
+    JobRequest wmv;
+    wmv.Output_Format = Format_WMV;
+    wmv.Output_File_Name = "w.wmv";
+    wmv.WMV_Mode = VF_WM_CustomSettings;
+    wmv.WMV_Custom_Audio_StreamPresent = wmv.WMV_Custom_Video_StreamPresent = true;
+    struct Case {
+        const char *video, *audio;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"Windows Media Video 9",
+         "Windows Media Audio Voice 9",
+         {"'Windows Media Video 9' is written as Windows Media Video 8 (wmv2), the Windows Media encoder there is",
+          "'Windows Media Audio Voice 9' is written as Windows Media Audio 2 (wmav2), the Windows Media encoder there "
+          "is"}},
+        {" windows media video 8", "WMAV2", {}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        wmv.WMV_Custom_Video_Codec = c.video;
+        wmv.WMV_Custom_Audio_Codec = c.audio;
+        EXPECT_EQ(planJob(wmv, clip()).notes, c.notes) << c.video << " / " << c.audio;
+    }
+    // Width and height 0: the source's frame, square pixels at its display size (no bars).
+    const JobPlan p = planJob(wmv, anamorphic());
+    EXPECT_EQ(p.video.width, 1024);
+    EXPECT_EQ(p.video.height, 576);
+    EXPECT_EQ(p.video.picture, (PictureRect{0, 0, 1024, 576}));
+}
+
 TEST(Planner, RefusesWhatCannotBeWritten) {
     SourceFacts silent = clip();
     silent.hasAudio = false;

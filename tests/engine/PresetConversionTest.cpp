@@ -48,7 +48,8 @@ std::vector<std::string> topLevelBoxes(const std::string& path) {
 
 std::string nameOf(const Expected& e) { return std::string(presets::pageName(e.page)) + "_" + std::to_string(e.index); }
 
-// The source is 160x120 at 25 frames/s with 44.1 kHz stereo, so "Original" sizes are 160x120.
+// The source is 160x120 at 25 frames/s with 44.1 kHz stereo, so "Original" sizes are 160x120, and
+// the H.264 and H.265 presets, which never enlarge it, keep its size and rate.
 const Expected kPresets[] = {
     {Page::Mpeg, 0, "mpeg1video", 160, 120, "30000/1001", "mp2", 44100, 2, 0},
     {Page::Mpeg, 1, "mpeg2video", 160, 120, "30000/1001", "mp2", 44100, 2, 0},
@@ -62,10 +63,10 @@ const Expected kPresets[] = {
     {Page::Mp4, 1, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
     {Page::Mp4, 2, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
     {Page::Mp4, 3, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 4, "h264", 160, 120, "30/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 5, "h264", 1280, 720, "30/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 6, "h264", 640, 360, "30/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 7, "hevc", 160, 120, "30/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 4, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 5, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 6, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 7, "hevc", 160, 120, "25/1", "aac", 48000, 2, 0},
     {Page::Wmv, 0, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
     {Page::Wmv, 1, "wmv2", 640, 480, "30/1", "wmav2", 44100, 2, 0},
     {Page::Wmv, 2, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
@@ -76,12 +77,12 @@ const Expected kPresets[] = {
     {Page::Flv, 1, "flv1", 160, 120, "25/1", "mp3", 22050, 2, 0},
     {Page::Flv, 2, "flv1", 160, 120, "25/1", "mp3", 22050, 2, 0},
     {Page::Flv, 3, "flv1", 160, 120, "25/1", "mp3", 11025, 2, 0},
-    {Page::Mov, 0, "mpeg4", 640, 480, "25/1", "aac", 48000, 2, 0},
+    {Page::Mov, 0, "mpeg4", 640, 480, "25/1", "mp2", 48000, 2, 0},
     {Page::Mov, 1, "mpeg4", 352, 288, "25/1", "mp3", 44100, 2, 0},
     {Page::Mov, 2, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
     {Page::Mov, 3, "mpeg4", 176, 144, "25/1", "mp3", 44100, 2, 0},
     {Page::Mov, 4, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
-    {Page::Mov, 5, "h264", 160, 120, "30/1", "aac", 48000, 2, 0},
+    {Page::Mov, 5, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
     {Page::Mp3, 0, "", 0, 0, "", "mp3", 44100, 2, 0},
     {Page::Mp3, 1, "", 0, 0, "", "mp3", 48000, 2, 0},
     {Page::Mp3, 2, "", 0, 0, "", "mp3", 44100, 2, 0},

@@ -7,6 +7,7 @@ namespace pellucor::editor {
 namespace {
 
 using namespace std::string_view_literals;
+using engine::kSameAsSource;
 
 constexpr std::array kFrameSizes{
     "80*60"sv,    "96*72"sv,     "128*96"sv,  "160*120"sv, "176*96"sv,   "176*120"sv,  "176*144"sv,   "192*144"sv,

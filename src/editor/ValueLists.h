@@ -9,6 +9,8 @@
 // list of its own, in its own order and without "Original".
 //
 // Everything here is constant data and pure functions; any thread may use it.
+#include "engine/VideoEditTypes.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,7 +25,7 @@ using ValueList = std::span<const std::string_view>;
 ValueList FrameSizes();     // 43 entries, "Original" last
 ValueList AspectRatios();   // 4
 ValueList VideoBitrates();  // 20, in kbps
-ValueList FrameRates();     // 9, kSameAsSource last
+ValueList FrameRates();     // 9, engine::kSameAsSource last
 ValueList AudioCodecs();    // 7
 ValueList AudioBitrates();  // 9, in kbps
 ValueList SampleRates();    // 9, in Hz
@@ -44,9 +46,6 @@ ValueList WmvAudioCodecs();
 ValueList WmvAudioFormats1();  // formats of "Windows Media Audio Voice 9"
 ValueList WmvAudioFormats2();  // formats of "Windows Media Audio 9.2"
 ValueList WmvAudioFormats3();  // formats of "Windows Media Audio 10 Professional"
-
-// The frame rate that keeps the source's (the engine's FRAMERATE takes it as it is).
-inline constexpr std::string_view kSameAsSource = "Same as source";
 
 // Shorter page lists: how many master entries they show. The source's timing is kept in MP4 and
 // MOV only; the MPEG, WMV and FLV pages, whose files hold a constant rate (and WMV's profile its

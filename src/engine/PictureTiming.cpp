@@ -1,5 +1,7 @@
 #include "engine/PictureTiming.h"
 
+#include "engine/VideoEditTypes.h"
+
 #include "text/AsciiCase.h"
 #include "text/Blanks.h"
 
@@ -18,7 +20,7 @@ struct RateAsked {
 
 RateAsked rateAsked(std::string_view asked, const char* defaultRate, std::vector<std::string>& notes) {
     asked = text::TrimBlanks(asked);
-    if (text::EqualsNoCase(asked, "Same as source") || parseDecimal(asked) == 0.0) return {true, {}};
+    if (text::EqualsNoCase(asked, kSameAsSource) || parseDecimal(asked) == 0.0) return {true, {}};
     if (auto rate = parseFrameRate(asked)) return {false, *rate};
     if (!asked.empty()) notes.push_back("FRAMERATE '" + std::string(asked) + "' is not a frame rate: " + defaultRate);
     return {false, parseFrameRate(defaultRate).value_or(Fraction{25, 1})};

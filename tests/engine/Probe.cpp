@@ -50,7 +50,7 @@ Probed probe(const std::string& path) {
     // compact output: one line per section, "stream|key=value|key=value".
     const std::string out = commandOutput(
         "ffprobe -v error -show_entries "
-        "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,"
+        "stream=codec_type,codec_name,width,height,r_frame_rate,avg_frame_rate,sample_rate,channels,"
         "sample_aspect_ratio,display_aspect_ratio,profile,has_b_frames,pix_fmt,codec_tag_string:format=format_name,"
         "duration "
         "-of compact " +

@@ -2,6 +2,7 @@
 // Reads a media file back with the ffprobe tool, as any other program would, so the tests
 // judge the engine's files by what a reader finds in them, not by what the engine meant.
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ int distinctPictures(const std::string& path);
 struct Rect {
     int width = 0, height = 0, x = 0, y = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
+    friend void PrintTo(const Rect& r, std::ostream* out) {
+        *out << r.width << "x" << r.height << " at " << r.x << "," << r.y;
+    }
 };
 Rect picturedArea(const std::string& path);
 

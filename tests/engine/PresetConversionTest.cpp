@@ -155,5 +155,40 @@ TEST_P(PresetConversion, WritesWhatThePresetAsksFor) {
 INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetConversion, ::testing::ValuesIn(kPresets),
                          [](const auto& info) { return nameOf(info.param); });
 
+// The presets at "Original frame size" show a 16:9 DVD copy (720x576 pixels, each 64:45 wide) at
+// 16:9 without bars: MPEG-1 and MPEG-2 write its pixel shape, FLV, which cannot, has square pixels
+// at the display size.
+TEST(OriginalSizePresets, ShowAnAnamorphicSourceAtItsShapeWithoutBars) {
+    fixtures::TempDir dir;
+    fixtures::AviSpec wide;
+    wide.width = 720;
+    wide.height = 576;
+    wide.sarNum = 64;
+    wide.sarDen = 45;
+    wide.seconds = 0.5;
+    const std::string source = fixtures::writeAvi(dir / "wide.avi", wide);
+    struct Case {
+        int page, index;
+        int width;
+    } cases[] = {{Page::Mpeg, 0, 720}, {Page::Mpeg, 1, 720}, {Page::Flv, 0, 1024}, {Page::Mov, 2, 720}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(presets::pageName(c.page)) + " " + std::to_string(c.index);
+        const std::string dest = (dir / ("out" + std::string(presets::extensionOf(c.page)))).string();
+        EngineRun run;
+        presets::configure(run.edit, c.page, c.index, source, dest);
+        run.edit.Start();
+        ASSERT_TRUE(run.waitForEnd()) << name;
+        ASSERT_TRUE(run.stopped()) << name << ": " << run.describe();
+        const Probed p = probe(dest);
+        const ProbedStream* v = p.first("video");
+        ASSERT_NE(v, nullptr) << name;
+        EXPECT_EQ(v->integer("width"), c.width) << name;
+        EXPECT_EQ(v->integer("height"), 576) << name;
+        const std::string shape = v->get("display_aspect_ratio");
+        EXPECT_TRUE(shape == "16:9" || (c.width == 1024 && shape == "N/A")) << name << ": " << shape;
+        EXPECT_EQ(picturedArea(dest), (Rect{c.width, 576, 0, 0})) << name << ": bars in the picture";
+    }
+}
+
 }  // namespace
 }  // namespace pellucor::test

@@ -191,8 +191,8 @@ void planAspect(const Params& p, const FormatDefaults& def, bool disc, const Sha
     // A disc has no square pixels at its sizes: players take 4:3 or 16:9 only, so "1:1" there is
     // the 4:3 screen, or for the source's own frame the nearer of the two.
     if (disc && square) {
-        const double shown = shaped ? shaped->sampleAspect.value() * v.width / v.height : 0;
-        aspect = std::fabs(shown - 16.0 / 9) < std::fabs(shown - 4.0 / 3) ? Fraction{16, 9} : Fraction{4, 3};
+        const bool wide = shaped && shaped->sampleAspect.value() * v.width / v.height > (16.0 / 9 + 4.0 / 3) / 2;
+        aspect = wide ? Fraction{16, 9} : Fraction{4, 3};
     }
     if (v.codec == VideoCodec::Flv1) {
         // FLV stores no pixel shape: the frame keeps square pixels and shows the chosen shape.
@@ -224,12 +224,9 @@ std::optional<ShapedFrame> planFrameSize(const Params& p, const FormatDefaults& 
     v.width = shaped.width;
     v.height = shaped.height;
     if (shaped.width != source.width || shaped.height != source.height)
-        notes.push_back(
-            "frame size " + std::to_string(source.width) + "x" + std::to_string(source.height) + " -> " +
-            std::to_string(shaped.width) + "x" + std::to_string(shaped.height) +
-            (shaped.sampleAspect.num == shaped.sampleAspect.den && !(source.sampleAspect == shaped.sampleAspect)
-                 ? ": square pixels at the source's display shape"
-                 : ": the source's shape within the most asked"));
+        notes.push_back("frame size " + std::to_string(source.width) + "x" + std::to_string(source.height) + " -> " +
+                        std::to_string(shaped.width) + "x" + std::to_string(shaped.height) +
+                        ": the source's display shape, within the most asked");
     return shaped;
 }
 

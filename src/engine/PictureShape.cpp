@@ -3,35 +3,44 @@
 #include "engine/VideoChoice.h"
 
 #include <algorithm>
-#include <array>
+#include <initializer_list>
 #include <cmath>
 
 namespace pellucor::engine {
 namespace {
 
-double displayAspect(Fraction sampleAspect, int width, int height) { return sampleAspect.value() * width / height; }
+Fraction nearest(std::initializer_list<Fraction> candidates, double value) {
+    Fraction best = *candidates.begin();
+    for (Fraction f : candidates)
+        if (std::fabs(f.value() - value) < std::fabs(best.value() - value)) best = f;
+    return reduced(best);
+}
 
 // MPEG-1 knows fourteen pixel shapes, given as height over width in ten-thousandths; the encoder
 // writes the nearest.
 Fraction nearestMpeg1Shape(Fraction wanted) {
-    static constexpr std::array<int, 14> heights{10000, 6735, 7031,  7615,  8055,  8437,  8935,
-                                                 9157,  9815, 10255, 10695, 10950, 11575, 12015};
-    Fraction best{1, 1};
-    for (int h : heights) {
-        const Fraction shape = reduced(Fraction{10000, h});
-        if (std::fabs(shape.value() - wanted.value()) < std::fabs(best.value() - wanted.value())) best = shape;
-    }
-    return best;
+    return nearest({{10000, 10000},
+                    {10000, 6735},
+                    {10000, 7031},
+                    {10000, 7615},
+                    {10000, 8055},
+                    {10000, 8437},
+                    {10000, 8935},
+                    {10000, 9157},
+                    {10000, 9815},
+                    {10000, 10255},
+                    {10000, 10695},
+                    {10000, 10950},
+                    {10000, 11575},
+                    {10000, 12015}},
+                   wanted.value());
 }
 
 // MPEG-2 knows the display shapes 4:3, 16:9 and 2.21:1 (and square pixels); the encoder writes
 // the nearest.
 Fraction nearestMpeg2Shape(Fraction wanted, int width, int height) {
-    const double shown = displayAspect(wanted, width, height);
-    Fraction best{4, 3};
-    for (Fraction shape : {Fraction{16, 9}, Fraction{221, 100}})
-        if (std::fabs(shape.value() - shown) < std::fabs(best.value() - shown)) best = shape;
-    return sampleAspectFor(best, width, height);
+    const Fraction shown = nearest({{4, 3}, {16, 9}, {221, 100}}, wanted.value() * width / height);
+    return sampleAspectFor(shown, width, height);
 }
 
 // MPEG-4 Part 2 writes a shape of its own as two 8-bit numbers: the nearest such fraction.

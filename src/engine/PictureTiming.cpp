@@ -60,7 +60,7 @@ void useConstantRate(VideoPlan& v) {
 void planTiming(std::string_view frameRateText, const char* defaultRate, Constraint constraint,
                 const DeviceLimits* device, const SourceFacts& source, Muxer muxer, VideoPlan& v,
                 std::vector<std::string>& notes) {
-    RateAsked asked = rateAsked(frameRateText, defaultRate, notes);
+    const RateAsked asked = rateAsked(frameRateText, defaultRate, notes);
     if (!asked.source) {
         if (constraint != Constraint::AtMost) {
             v.frameRate = legalFrameRate(v.codec, device ? withinDevice(asked.rate, *device) : asked.rate, notes);
@@ -69,7 +69,9 @@ void planTiming(std::string_view frameRateText, const char* defaultRate, Constra
         }
         v.ceiling = asked.rate;
     }
-    if (device) v.ceiling = withinDevice(v.ceiling.valid() ? v.ceiling : Fraction{1000, 1}, *device);
+    if (device)
+        v.ceiling =
+            v.ceiling.valid() ? withinDevice(v.ceiling, *device) : Fraction{static_cast<int>(device->maxFrameRate), 1};
     const Fraction sourceRate = source.frameRate.valid() ? source.frameRate : Fraction{25, 1};
     const Fraction kept = sourceRateWithin(sourceRate, v.ceiling);
     if (!(kept == reduced(sourceRate)))

@@ -199,11 +199,21 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "5", "--output", out.string(), "--dry-run", a, b}), 0)
         << cli.err();
     const std::string text = cli.out();
-    EXPECT_TRUE(contains(text, a + " -> " + (out / "a.mp4").string() + "\n  mp4: video libx264 1280x720")) << text;
+    // 720p is at most 1280x720: the 160x120 source keeps its size and its 25 frames a second.
+    EXPECT_TRUE(contains(text, a + " -> " + (out / "a.mp4").string() + "\n  mp4: video libx264 160x120")) << text;
+    EXPECT_TRUE(contains(text, "25/1 fps (the source's timing)")) << text;
     EXPECT_TRUE(contains(text, b + " -> " + (out / "a (2).mp4").string() + "\n")) << text;
     EXPECT_TRUE(contains(text, "2500 kbit/s")) << text;
     EXPECT_TRUE(contains(text, "audio aac 48000 Hz 2 ch 128 kbit/s")) << text;
     EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
+
+    // The WMV profile names codecs FFmpeg has no encoder for; the run says what is written.
+    ASSERT_EQ(cli.run({"convert", "--format", "wmv", "--preset", "0", "--output", out.string(), "--dry-run", a}), 0)
+        << cli.err();
+    const std::string wmv = cli.out();
+    EXPECT_TRUE(contains(wmv, "asf: video wmv2 320x240")) << wmv;
+    EXPECT_TRUE(contains(wmv, "note: 'Windows Media Video 9' is written as Windows Media Video 8 (wmv2)")) << wmv;
+    EXPECT_TRUE(contains(wmv, "note: 'Windows Media Audio 9.2' is written as Windows Media Audio 2 (wmav2)")) << wmv;
 }
 
 // On a terminal the progress line names the file and tells the speed and the time left; the

@@ -61,7 +61,7 @@ struct VerbCase {
 TEST(CliSettingsVerb, AnswersAndRefusesAsDocumented) {
     const std::vector<VerbCase> cases = {
         {{"settings", "get", "MPEGTragetBitrate"}, 0, "1150\n", ""},
-        {{"settings", "get", "mp4CONSTRAINT"}, 0, "NTSC\n", ""},
+        {{"settings", "get", "mp4CONSTRAINT"}, 0, "iPhone\n", ""},  // MP4 preset 0, "iPhone Standard"
         {{"settings", "get", "WMVAudioFormat2"}, 0, "6\n", ""},
         {{"settings", "get", "SubDir"}, 0, "false\n", ""},
         {{"settings", "get", "MPEGTargetBitrate"}, 2, "", "no setting named 'MPEGTargetBitrate'"},
@@ -336,7 +336,7 @@ TEST_F(CliProgram, RunsStartedAtOnceBringTheHiveUpToDateOnce) {
         }
         const std::string text = readFile(hive);
         EXPECT_NE(text.find("\"MP4CbbIdx\"=dword:00000008\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("\"PresetsVersion\"=dword:00000002\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\"PresetsVersion\"=dword:00000003\n"), std::string::npos) << text;
         if (::testing::Test::HasFailure()) break;
     }
 }

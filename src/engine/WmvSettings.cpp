@@ -33,7 +33,7 @@ void noteCodecWritten(const std::string& named, const char* written, const char*
     const std::string_view name = text::TrimBlanks(named);
     if (name.empty() || text::EqualsNoCase(name, written) || text::EqualsNoCase(name, encoder)) return;
     notes.push_back("'" + std::string(name) + "' is written as " + written + " (" + encoder +
-                    "), the Windows Media encoder there is");
+                    "), the only Windows Media encoder FFmpeg has");
 }
 
 }  // namespace

@@ -908,9 +908,10 @@ TEST(Planner, WmvSaysWhichCodecsItWritesAndShowsTheSourcesShape) {
     } cases[] = {
         {"Windows Media Video 9",
          "Windows Media Audio Voice 9",
-         {"'Windows Media Video 9' is written as Windows Media Video 8 (wmv2), the Windows Media encoder there is",
-          "'Windows Media Audio Voice 9' is written as Windows Media Audio 2 (wmav2), the Windows Media encoder there "
-          "is"}},
+         {"'Windows Media Video 9' is written as Windows Media Video 8 (wmv2), the only Windows Media encoder FFmpeg "
+          "has",
+          "'Windows Media Audio Voice 9' is written as Windows Media Audio 2 (wmav2), the only Windows Media encoder "
+          "FFmpeg has"}},
         {" windows media video 8", "WMAV2", {}},
         {"", "", {}},
     };

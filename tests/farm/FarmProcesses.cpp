@@ -149,7 +149,9 @@ farm::QueueAddress RedisServer::address() const {
 farm::RedisValue RedisServer::command(const std::vector<std::string>& arguments) {
     farm::QueueAddress a = address();
     a.password = password;
-    farm::RedisConnection connection(a, 2s);
+    // Long enough that a large hand-added job is never sent twice: the connection sends a command
+    // again after a lost reply, and an XADD with "*" would then add a second job.
+    farm::RedisConnection connection(a, 60s);
     return connection.command(arguments);
 }
 

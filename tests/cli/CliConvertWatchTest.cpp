@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -460,5 +461,15 @@ TEST(CliWatch, TwoJobsConvertEachFileOnceAndCtrlCLeavesNoPartialFile) {
     EXPECT_EQ(partialFiles(home / "out"), 0);
     EXPECT_FALSE(fs::exists(home / "out" / "large1.flv"));
     EXPECT_FALSE(fs::exists(home / "out" / "large2.flv"));
-    EXPECT_EQ(BrokenBlock(dayLog()), "") << dayLog();
+    const std::string text = dayLog();
+    EXPECT_EQ(BrokenBlock(text), "") << text;
+    // Each small file once: one Save line each, and no second output numbered beside the first.
+    for (int i = 0; i < 5; ++i) {
+        const std::string save = "Save to: " + (home / "out" / ("clip" + std::to_string(i) + ".flv")).string();
+        EXPECT_EQ(text.find(save), text.rfind(save)) << save;
+    }
+    std::vector<std::string> outputs;
+    for (const auto& e : fs::directory_iterator(home / "out")) outputs.push_back(e.path().filename().string());
+    std::sort(outputs.begin(), outputs.end());
+    EXPECT_EQ(outputs, (std::vector<std::string>{"clip0.flv", "clip1.flv", "clip2.flv", "clip3.flv", "clip4.flv"}));
 }

@@ -66,7 +66,7 @@ void TfrmPellucor::btnsbtrunClick() {
                                         u.chksubdir->isChecked()};
     hotdir::RunRefusal refusal;
     try {
-        refusal = hotDir_->Run(folders);
+        refusal = hotDir_->Run(folders, AppSettings->HotDirJobs);
     } catch (const std::exception& e) {
         // The folder could not be watched: the page stays idle and nothing was saved.
         Dialogs::critical(this, QString::fromStdString(e.what()));

@@ -5,6 +5,7 @@
 #include "settings/cdSettings.h"
 #include "text/FileNameText.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -13,27 +14,44 @@ namespace pellucor::conversion {
 BatchDriver::BatchDriver(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, BatchRows& rows,
                          BatchView& view)
     : scheduler_(scheduler),
-      edit_(edit),
       settings_(settings),
       rows_(rows),
       view_(view),
-      job_(JobLog::Memo, [this](const std::string& line) { view_.appendMemo(line); }) {}
+      slots_(scheduler, edit, *this, JobLog::Memo, [this](const std::vector<std::string>& lines) {
+          for (const std::string& line : lines) view_.appendMemo(line);
+      }) {}
 
 BatchDriver::~BatchDriver() {
     if (timer_) scheduler_.stopTimer(timer_);
 }
 
-std::string BatchDriver::destinationOf(int row) {
-    const std::string source = rows_.fullPath(row);
-    return outputs_.claim(source, text::JoinPath(outputDir_, BuildOutputName(source, CurrentFormat(settings_))));
+void BatchDriver::nameRows() {
+    for (int row = static_cast<int>(destinations_.size()); row < rows_.rowCount(); ++row) {
+        const std::string source = rows_.fullPath(row);
+        destinations_.push_back(
+            outputs_.claim(source, text::JoinPath(outputDir_, BuildOutputName(source, CurrentFormat(settings_)))));
+    }
 }
 
-bool BatchDriver::Convert(const std::string& outputDir, int formatPage) {
+int BatchDriver::nextRow() const {
+    for (int row = 0; row < rows_.rowCount(); ++row)
+        if (!rows_.taken(row) && !slots_.converting(rows_.fullPath(row))) return row;
+    return -1;
+}
+
+bool BatchDriver::converting() const {
+    return std::any_of(slots_.all().begin(), slots_.all().end(),
+                       [](const auto& slot) { return slot->busy() && !slot->abandoned(); });
+}
+
+bool BatchDriver::Convert(const std::string& outputDir, int formatPage, int jobs) {
     // One run at a time, whatever the caller's buttons say; and a job that Stop aborted reports
     // its end later without saying which job it was, so a new run waits for that end first.
-    if (Running() || jobPending_) return false;
+    if (Running() || JobPending()) return false;
     outputDir_ = outputDir;
     outputs_.clear();
+    destinations_.clear();
+    slots_.setJobs(jobs);
     std::vector<std::string> sources;
     for (int row = 0; row < rows_.rowCount(); ++row) sources.push_back(rows_.fullPath(row));
     outputs_.reserveSources(sources);
@@ -57,21 +75,17 @@ bool BatchDriver::Convert(const std::string& outputDir, int formatPage) {
 }
 
 void BatchDriver::Tick() {
-    if (converting_) return;
-    std::string lastDestination;
-    for (int row = 0; row < rows_.rowCount(); ++row) {
-        lastDestination = destinationOf(row);
-        if (rows_.taken(row)) continue;
-
-        batchItem_ = row;
+    // Rows added while the run goes on are named after those before them.
+    nameRows();
+    for (JobSlot* slot; (slot = slots_.idle()) != nullptr;) {
+        const int row = nextRow();
+        if (row < 0) break;
         rows_.setTaken(row, true);
-        converting_ = job_.start(edit_, settings_, rows_.fullPath(row), lastDestination);
-        jobPending_ = converting_;
-        // No event will follow a job that never started: the row fails here and the next tick
-        // goes on with the next one.
-        if (!converting_) rows_.setPicture(row, PictureFailed);
-        return;
+        // No event will follow a job that never started: the row fails here and the loop goes
+        // on with the next one.
+        if (!slot->start(settings_, rows_.fullPath(row), destinations_[row], row)) rows_.setPicture(row, PictureFailed);
     }
+    if (converting() || nextRow() >= 0) return;
 
     // Every row carries its mark: the run is over.
     if (timer_) scheduler_.stopTimer(timer_);
@@ -79,13 +93,11 @@ void BatchDriver::Tick() {
     view_.appendMemo("Task End");
     view_.appendMemo("");
     view_.setRunning(false);
-    view_.runEnded(lastDestination);
+    view_.runEnded(destinations_.empty() ? std::string() : destinations_.back());
 }
 
 void BatchDriver::Stop() {
-    edit_.Input_Clear_List();
-    edit_.Stop();
-    converting_ = false;
+    slots_.abandonAll();
     enterIdle();
 }
 
@@ -95,33 +107,32 @@ void BatchDriver::enterIdle() {
     view_.setRunning(false);
 }
 
-void BatchDriver::VideoEditStart() {
-    if (converting_) job_.started();  // a job Stop aborted is no longer this run's to tell
+void BatchDriver::jobStarted(JobSlot& slot) {
+    if (!slot.abandoned()) slot.job.started();  // a job Stop aborted is no longer this run's to tell
     view_.resetProgress();
 }
 
-void BatchDriver::VideoEditProgress(int percent) { view_.showProgress(percent); }
+void BatchDriver::jobProgress(JobSlot& /*slot*/, int percent) { view_.showProgress(percent); }
 
-void BatchDriver::VideoEditError(int /*code*/, const std::string& text) {
-    jobPending_ = false;
-    rows_.setPicture(batchItem_, PictureFailed);
-    job_.failed(text);
-    converting_ = false;
+void BatchDriver::jobFailed(JobSlot& slot, const std::string& text) {
+    if (isRow(slot.item())) rows_.setPicture(slot.item(), PictureFailed);
+    slot.job.failed(text);
+    if (OnJobEnded) OnJobEnded();
 }
 
-void BatchDriver::VideoEditStop() {
-    jobPending_ = false;
+void BatchDriver::jobStopped(JobSlot& slot) {
     view_.hideProgress();
-    converting_ = false;
-    if (batchItem_ >= rows_.rowCount()) return;
-    if (edit_.LastJobCompleted()) {
-        for (const std::string& line : job_.closingLines(edit_.LastJobDamage())) view_.appendMemo(line);
-        rows_.setPicture(batchItem_, PictureConverted);
-    } else {
-        // Stopped before the end: nothing was converted, and the engine removed the partial
-        // output, so the row waits again instead of claiming success.
-        rows_.setPicture(batchItem_, PictureWaiting);
+    if (isRow(slot.item())) {
+        if (slot.edit.LastJobCompleted()) {
+            for (const std::string& line : slot.job.closingLines(slot.edit.LastJobDamage())) view_.appendMemo(line);
+            rows_.setPicture(slot.item(), PictureConverted);
+        } else {
+            // Stopped before the end: nothing was converted, and the engine removed the partial
+            // output, so the row waits again instead of claiming success.
+            rows_.setPicture(slot.item(), PictureWaiting);
+        }
     }
+    if (OnJobEnded) OnJobEnded();
 }
 
 }  // namespace pellucor::conversion

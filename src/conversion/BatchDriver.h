@@ -1,18 +1,24 @@
 #pragma once
-// The batch run: converts the rows of the file list one after another into one folder.
+// The batch run: converts the rows of the file list into one folder, in their order.
 //
-// A 500 ms timer looks for the next row whenever no job runs; each job is run by a JobRunner, and
-// the component's events (forwarded by the window while it is in batch mode) mark
-// the row converted or failed and write the memo lines. The window stays thin: it shows what the
-// driver tells its BatchView and lends it the rows through BatchRows.
+// A 500 ms timer starts the next rows whenever a slot is free (JobSlots: the window converts one
+// row at a time, `pellucor-cli convert --jobs N` up to N); each job is run by its slot's
+// JobRunner, and the component's events (forwarded by the window while it is in batch mode)
+// mark the row converted or failed and write the memo lines. Every row is named before a job
+// starts, in the order of the rows, so the names do not depend on which job ends first; a row
+// whose file a running job converts (the same file listed twice, so one output) waits for it. The window
+// stays thin: it shows what the driver tells its BatchView and lends it the rows through BatchRows.
 //
 // Threads: everything here runs on the main thread (the component delivers its events there).
 #include "conversion/JobEvents.h"
-#include "conversion/JobRunner.h"
+#include "conversion/JobSlots.h"
 #include "conversion/OutputClaims.h"
 #include "platform/Scheduler.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace pellucor {
 class TcdSettings;
@@ -56,51 +62,67 @@ public:
     virtual void runEnded(const std::string& lastOutput) = 0;
 };
 
-class BatchDriver : public JobEvents {
+class BatchDriver : public JobEvents, private SlotEvents {
 public:
+    // edit: the owner's component, whose events the owner forwards here (JobEvents).
     BatchDriver(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, BatchRows& rows, BatchView& view);
     ~BatchDriver();
     BatchDriver(const BatchDriver&) = delete;
     BatchDriver& operator=(const BatchDriver&) = delete;
 
-    // Convert, once the user has chosen outputDir: enters the running state, checks that every
-    // listed file exists and starts the timer. Returns false (and leaves everything idle, the
-    // settings untouched) when a file is missing, and does nothing while a run goes on or a job
-    // Stop aborted has not reported its end yet.
-    bool Convert(const std::string& outputDir, int formatPage);
-    // Stop: the running job is asked to end and the run goes idle.
-    void Stop();
-    bool Running() const { return timer_ != 0 || converting_; }
-    // A job this run started has not reported its end yet (also after Stop, until the
-    // component's stop event): the component's events are this driver's.
-    bool JobPending() const { return jobPending_; }
+    // After any job of the driver reported its end (the command line starts the next at once,
+    // or ends once a stopped run has no job left).
+    std::function<void()> OnJobEnded;
+    // Makes the components of the jobs beyond the first (JobSlots::MakeComponent).
+    void SetComponentMaker(std::function<std::unique_ptr<engine::VideoEdit>()> make) {
+        slots_.MakeComponent = std::move(make);
+    }
 
-    // The component's events while the window is in batch mode.
-    void VideoEditStart() override;
-    void VideoEditProgress(int percent) override;
-    void VideoEditError(int code, const std::string& text) override;
-    void VideoEditStop() override;
+    // Convert, once the user has chosen outputDir: enters the running state, checks that every
+    // listed file exists and starts the timer; up to `jobs` rows convert at once (or
+    // JobSlots::kByEncoder). Returns false (and leaves everything idle, the settings untouched)
+    // when a file is missing, and does nothing while a run goes on or a job Stop aborted has not
+    // reported its end yet.
+    bool Convert(const std::string& outputDir, int formatPage, int jobs = 1);
+    // Stop: the running jobs are asked to end and the run goes idle.
+    void Stop();
+    bool Running() const { return timer_ != 0 || converting(); }
+    // A job this driver started has not reported its end yet (also after Stop, until the
+    // component's stop event): the component's events are this driver's.
+    bool JobPending() const { return slots_.busy(); }
+
+    // The events of the owner's component while the window is in batch mode.
+    void VideoEditStart() override { slots_.first().VideoEditStart(); }
+    void VideoEditProgress(int percent) override { slots_.first().VideoEditProgress(percent); }
+    void VideoEditError(int code, const std::string& text) override { slots_.first().VideoEditError(code, text); }
+    void VideoEditStop() override { slots_.first().VideoEditStop(); }
 
     // One timer tick; public so that a window test can drive a run without waiting.
     void Tick();
 
 private:
+    void jobStarted(JobSlot& slot) override;
+    void jobProgress(JobSlot& slot, int percent) override;
+    void jobFailed(JobSlot& slot, const std::string& text) override;
+    void jobStopped(JobSlot& slot) override;
+
     void enterIdle();
-    // The row's output: named after its file, numbered when another file of this run has the name.
-    std::string destinationOf(int row);
+    bool converting() const;  // a job of this run has not ended (Stop lets them go)
+    // Names the rows not named yet: each after its file, numbered when another file of this run
+    // has the name.
+    void nameRows();
+    int nextRow() const;  // the first row not taken whose file no running job converts; -1 if none
+    bool isRow(int row) const { return row >= 0 && row < rows_.rowCount(); }
 
     Scheduler& scheduler_;
-    engine::VideoEdit& edit_;
     TcdSettings& settings_;
     BatchRows& rows_;
     BatchView& view_;
     Scheduler::TimerId timer_ = 0;
-    std::string outputDir_;    // FOutputDir
-    bool converting_ = false;  // FConverting
-    bool jobPending_ = false;
-    int batchItem_ = 0;  // FBatchItem
-    JobRunner job_;      // the row's job and its memo lines
+    std::string outputDir_;                  // FOutputDir
+    std::vector<std::string> destinations_;  // each row's output, in row order
     OutputClaims outputs_;
+    JobSlots slots_;  // the rows' jobs and their memo lines
 };
 
 }  // namespace pellucor::conversion

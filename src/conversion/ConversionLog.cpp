@@ -86,6 +86,12 @@ void AppendLogLine(const std::string& line, const std::string& file) {
     }
 }
 
+std::string LogRecord(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+    return text;
+}
+
 std::string AppendToDayLog(const std::string& line, const std::string& logDir) {
     try {
         AppendLogLine(line, LogFilePath(logDir, std::time(nullptr)));

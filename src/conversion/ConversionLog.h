@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace pellucor::conversion {
 
@@ -39,9 +40,13 @@ std::string LogFilePath(const std::string& logDir, std::time_t when);
 // file when it cannot be written.
 void AppendLogLine(const std::string& line, const std::string& file);
 
-// Appends the line to today's log file in logDir. Returns "" or, when it could not be written,
-// why, in visible text (names in it may be strangers'): a log that cannot be written must not
-// stop the conversions, so the caller tells the user and goes on.
+// Lines as one record of a log: joined by CR LF (AppendLogLine ends the last), written at once so
+// that no other writer's line comes between them.
+std::string LogRecord(const std::vector<std::string>& lines);
+
+// Appends the line (or a record of lines) to today's log file in logDir. Returns "" or, when it
+// could not be written, why, in visible text (names in it may be strangers'): a log that cannot
+// be written must not stop the conversions, so the caller tells the user and goes on.
 std::string AppendToDayLog(const std::string& line, const std::string& logDir);
 
 }  // namespace pellucor::conversion

@@ -4,18 +4,16 @@
 
 namespace pellucor::conversion {
 
-void RouteJobEvents(engine::VideoEdit& edit, JobEvents& target, std::function<void(bool failed)> ended) {
+void RouteJobEvents(engine::VideoEdit& edit, JobEvents& target) {
     edit.OnStart = [&target] { target.VideoEditStart(); };
     edit.OnProgress = [&target](int percent) { target.VideoEditProgress(percent); };
-    edit.OnError = [&edit, &target, ended](int code, const std::string& text) {
+    edit.OnError = [&edit, &target](int code, const std::string& text) {
         edit.Input_Clear_List();
         target.VideoEditError(code, text);
-        if (ended) ended(true);
     };
-    edit.OnStop = [&edit, &target, ended] {
+    edit.OnStop = [&edit, &target] {
         edit.Input_Clear_List();
         target.VideoEditStop();
-        if (ended) ended(false);
     };
 }
 

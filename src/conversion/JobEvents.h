@@ -1,7 +1,6 @@
 #pragma once
 // The component's events, as the batch run, the hot directory and a farm worker take them, and
 // the one way the command line routes them there.
-#include <functional>
 #include <string>
 
 namespace pellucor::engine {
@@ -20,8 +19,7 @@ public:
 };
 
 // Sends edit's events to target. At a job's end (OnError, OnStop) the component's input list is
-// cleared first, so nothing of that job is added to the next; `ended` runs last, told whether
-// the job failed.
-void RouteJobEvents(engine::VideoEdit& edit, JobEvents& target, std::function<void(bool failed)> ended = {});
+// cleared first, so nothing of that job is added to the next.
+void RouteJobEvents(engine::VideoEdit& edit, JobEvents& target);
 
 }  // namespace pellucor::conversion

@@ -13,14 +13,27 @@ namespace {
 std::string now() { return LongTimeText(std::time(nullptr)); }
 }  // namespace
 
-JobRunner::JobRunner(JobLog style, std::function<void(const std::string&)> write)
-    : style_(style), write_(std::move(write)) {}
+JobRunner::JobRunner(JobLog style, Write write) : style_(style), write_(std::move(write)) {}
+
+void JobRunner::put(const std::string& line) {
+    if (hold_)
+        held_.push_back(line);
+    else
+        write_({line});
+}
+
+void JobRunner::release() {
+    std::vector<std::string> lines;
+    lines.swap(held_);
+    if (!lines.empty()) write_(lines);
+}
 
 bool JobRunner::start(engine::VideoEdit& edit, const TcdSettings& profile, const std::string& source,
                       const std::string& output, const platform::CheckedFile* checked) {
+    release();  // an earlier job that ended without closing its lines
     source_ = source;
     output_ = output;
-    if (style_ == JobLog::DayLog) write_("Start: [" + now() + "]");
+    if (style_ == JobLog::DayLog) put("Start: [" + now() + "]");
     try {
         if (checked)
             StartJob(edit, profile, checked->path, output, checked->identity);
@@ -28,25 +41,31 @@ bool JobRunner::start(engine::VideoEdit& edit, const TcdSettings& profile, const
             StartJob(edit, profile, source, output);
         return true;
     } catch (const std::exception& e) {
-        write_(ErrorLine(e.what()));
+        failed(e.what());
         return false;
     }
 }
 
 void JobRunner::refuse(const std::string& why) {
-    if (style_ == JobLog::DayLog) write_("Start: [" + now() + "]");
-    write_(ErrorLine(why));
+    release();
+    if (style_ == JobLog::DayLog) put("Start: [" + now() + "]");
+    failed(why);
 }
 
 void JobRunner::started() {
-    write_(style_ == JobLog::Memo ? MemoLoadLine(now(), FileNameOf(source_)) : LoadLine(source_));
+    put(style_ == JobLog::Memo ? MemoLoadLine(now(), FileNameOf(source_)) : LoadLine(source_));
 }
 
-void JobRunner::failed(const std::string& text) { write_(ErrorLine(text)); }
+void JobRunner::failed(const std::string& text) {
+    put(ErrorLine(text));
+    release();
+}
 
-std::vector<std::string> JobRunner::closingLines(const engine::InputDamage& damage) const {
+std::vector<std::string> JobRunner::closingLines(const engine::InputDamage& damage) {
     const bool memo = style_ == JobLog::Memo;
-    std::vector<std::string> lines{memo ? MemoConvertLine(now(), FileNameOf(output_)) : SaveLine(output_)};
+    std::vector<std::string> lines;
+    lines.swap(held_);
+    lines.push_back(memo ? MemoConvertLine(now(), FileNameOf(output_)) : SaveLine(output_));
     if (damage.any()) lines.push_back(WarningLine(memo ? FileNameOf(source_) : source_, damage));
     if (!memo) lines.push_back("Finish: [" + now() + "]");
     return lines;

@@ -32,9 +32,7 @@ FinishRecord NewFinishRecord(const std::string& logDir, const std::vector<std::s
     const std::string file = conversion::LogFilePath(logDir, std::time(nullptr));
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
-    return {text, conversion::FileNameOf(file), ec ? 0 : static_cast<long long>(size)};
+    return {conversion::LogRecord(lines), conversion::FileNameOf(file), ec ? 0 : static_cast<long long>(size)};
 }
 
 bool WriteFinishOnce(const std::string& logDir, const FinishRecord& record) {

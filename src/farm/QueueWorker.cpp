@@ -3,6 +3,7 @@
 #include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
 #include "conversion/StartJob.h"
+#include "engine/JobsAtOnce.h"
 #include "engine/VideoEdit.h"
 #include "farm/FinishLog.h"
 #include "farm/JobCheck.h"
@@ -38,7 +39,7 @@ QueueWorker::QueueWorker(Scheduler& scheduler, engine::VideoEdit& edit, JobQueue
       folders_(std::move(folders)),
       name_(std::move(name)),
       times_(times),
-      runner_(conversion::JobLog::DayLog, [this](const std::string& line) { log(line); }) {}
+      runner_(conversion::JobLog::DayLog, [this](const std::vector<std::string>& lines) { log(lines); }) {}
 
 QueueWorker::~QueueWorker() {
     if (timer_) scheduler_.stopTimer(timer_);
@@ -74,9 +75,10 @@ bool QueueWorker::reach(F&& operation) {
     return true;
 }
 
-void QueueWorker::log(const std::string& line) {
-    if (OnLogLine) OnLogLine(line);
-    const std::string why = conversion::AppendToDayLog(line, folders_.logDir);
+void QueueWorker::log(const std::vector<std::string>& lines) {
+    if (OnLogLine)
+        for (const std::string& line : lines) OnLogLine(line);
+    const std::string why = conversion::AppendToDayLog(conversion::LogRecord(lines), folders_.logDir);
     if (!why.empty() && OnProblem) OnProblem(why);
 }
 
@@ -101,14 +103,14 @@ void QueueWorker::Tick() {
     // What the queue has not heard yet comes first: left pending, the job would be handed out
     // and converted once more.
     if (ending_ && !converting_) return tellEnding();
-    if (!job_) takeJob();
+    if (!job_ && (!MayTake || MayTake())) takeJob();
 }
 
 void QueueWorker::renewOrHalt() {
     if (converting_ && halt_ == Halt::None && ++ticksSinceProgress_ >= ticksOf(times_.stallTimeout)) {
-        log(conversion::ErrorLine("'" + job_->job.field("path") + "' made no progress for " +
-                                  std::to_string(times_.stallTimeout.count() / 1000) +
-                                  " s; its conversion is ended and the job given back"));
+        runner_.failed("'" + job_->job.field("path") + "' made no progress for " +
+                       std::to_string(times_.stallTimeout.count() / 1000) +
+                       " s; its conversion is ended and the job given back");
         halt_ = Halt::Stalled;
         reach([&] { queue_.giveBack(job_->job, name_, true); });  // at once: the engine may not end
         edit_.Stop();
@@ -171,10 +173,10 @@ void QueueWorker::startJob() {
     if (why.empty() && !job_->hasRecord) why = "no watcher of this queue queued it";
     if (why.empty() && job.field("tree") != queue_.tree()) why = "it was queued from another tree";
     if (!why.empty()) {
-        log(conversion::ErrorLine("A job from the queue is refused and parked: " + why));
-        return endWith({Ending::Kind::Park, why, {}});
+        log({conversion::ErrorLine("A job from the queue is refused and parked: " + why)});
+        return endWith({Ending::Kind::Park, why, {}, {}});
     }
-    if (job_->finish) return endWith({Ending::Kind::Converted, {}, job_->finish});  // converted already
+    if (job_->finish) return endWith({Ending::Kind::Converted, {}, {}, job_->finish});  // converted already
 
     const std::string source = text::JoinPath(folders_.inDir, job.field("path"));
     const std::optional<platform::CheckedFile> checked = platform::resolveInside(source, folders_.inDir, why);
@@ -185,18 +187,19 @@ void QueueWorker::startJob() {
         const std::string reason = !checked ? why : !version ? "it cannot be read" : "it changed since it was queued";
         setProblem("cannot convert '" + source + "': " + reason + "; the job is given back");
         waitTicks_ = kCannotSeeTicks;
-        return endWith({Ending::Kind::GiveBack, {}, {}});
+        return endWith({Ending::Kind::GiveBack, {}, {}, {}});
     }
     setProblem({});
     const std::optional<std::string> output = OutputInside(folders_.outDir, job.field("output"), why);
     if (!output) {
-        log(conversion::ErrorLine("A job from the queue is refused and parked: " + why));
-        return endWith({Ending::Kind::Park, why, {}});
+        log({conversion::ErrorLine("A job from the queue is refused and parked: " + why)});
+        return endWith({Ending::Kind::Park, why, {}, {}});
     }
     ticksSinceProgress_ = 0;
     lastPercent_ = -1;
     converting_ = runner_.start(edit_, profile, source, *output, &*checked);
-    if (!converting_) endWith({Ending::Kind::Failed, {}, {}});
+    allows_ = converting_ ? engine::JobsAtOnce(edit_.CurrentJobRequest()) : 1;
+    if (!converting_) endWith({Ending::Kind::Failed, {}, {}, {}});
 }
 
 void QueueWorker::endWith(Ending ending) {
@@ -208,7 +211,7 @@ void QueueWorker::tellEnding() {
     Ending& e = *ending_;
     if (e.kind == Ending::Kind::Converted && !e.finish) {
         std::optional<FinishRecord> finish;
-        const FinishRecord record = NewFinishRecord(folders_.logDir, runner_.closingLines(edit_.LastJobDamage()));
+        const FinishRecord record = NewFinishRecord(folders_.logDir, e.lines);
         if (!reach([&] { finish = queue_.converted(job_->job, name_, record); })) return;
         if (!finish) return jobDone();  // taken over: the Finish is the new owner's
         e.finish = std::move(finish);
@@ -247,6 +250,7 @@ bool QueueWorker::writeFinish(const FinishRecord& finish) {
 }
 
 void QueueWorker::jobDone() {
+    runner_.release();  // the lines of a job given back, taken over or stopped
     ending_.reset();
     job_.reset();
     if (stopping_ && OnStopped) OnStopped();
@@ -267,7 +271,7 @@ void QueueWorker::VideoEditError(int /*code*/, const std::string& text) {
     if (!converting_) return;
     if (halt_ == Halt::None) {
         runner_.failed(text);
-        ending_ = Ending{Ending::Kind::Failed, {}, {}};
+        ending_ = Ending{Ending::Kind::Failed, {}, {}, {}};
     }
     conversionOver();
 }
@@ -275,8 +279,9 @@ void QueueWorker::VideoEditError(int /*code*/, const std::string& text) {
 void QueueWorker::VideoEditStop() {
     if (!converting_) return;
     if (halt_ == Halt::None)
-        ending_ = edit_.LastJobCompleted() ? Ending{Ending::Kind::Converted, {}, {}}
-                                           : Ending{Ending::Kind::GiveBack, {}, {}};  // stopped from outside
+        ending_ = edit_.LastJobCompleted()
+                      ? Ending{Ending::Kind::Converted, {}, runner_.closingLines(edit_.LastJobDamage()), {}}
+                      : Ending{Ending::Kind::GiveBack, {}, {}, {}};  // stopped from outside
     conversionOver();
 }
 
@@ -293,7 +298,7 @@ void QueueWorker::Stop() {
     if (timer_) scheduler_.stopTimer(timer_);
     timer_ = 0;
     if (converting_) {
-        if (halt_ == Halt::None) ending_ = Ending{Ending::Kind::GiveBackUncounted, {}, {}};
+        if (halt_ == Halt::None) ending_ = Ending{Ending::Kind::GiveBackUncounted, {}, {}, {}};
         halt_ = Halt::Stopping;
         edit_.Stop();  // the stop event gives the job back
         return;

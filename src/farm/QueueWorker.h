@@ -18,6 +18,7 @@
 // it is written and written only once (FinishLog.h), so a job converted twice still leaves one
 // file and one Finish line. What the worker could not tell the queue (it could not be reached)
 // is told before another job is taken. Stop() ends the running job and gives it back at once.
+// Several workers in one process are a WorkerPool, each its own consumer of the queue.
 //
 // Borrows everything from its owner. Main thread: the ticks and the component's events.
 #include "conversion/JobEvents.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pellucor::engine {
 class VideoEdit;
@@ -60,6 +62,11 @@ public:
     // Called once Stop() has given the running job back (or at once when none runs); also when
     // the queue refuses this worker's login, which trying again cannot mend.
     std::function<void()> OnStopped;
+    // Asked before each job is taken: whether one more may run now (none when empty).
+    std::function<bool()> MayTake;
+    // Hold each job's lines and write them together at its end (JobRunner::holdLines): other
+    // workers of this process write theirs meanwhile.
+    void HoldLines(bool hold) { runner_.holdLines(hold); }
 
     void Start();
     void Stop();
@@ -72,6 +79,9 @@ public:
     void VideoEditStop() override;
 
     bool Busy() const { return job_.has_value(); }
+    bool Converting() const { return converting_; }
+    // How many jobs at once the conversion's encoder allows (engine::JobsAtOnce).
+    int Allows() const { return allows_; }
     const std::string& Name() const { return name_; }
 
 private:
@@ -79,6 +89,7 @@ private:
     struct Ending {
         enum class Kind { Converted, Failed, GiveBack, GiveBackUncounted, Park } kind;
         std::string reason;                  // Park
+        std::vector<std::string> lines;      // Converted: what the Finish record says
         std::optional<FinishRecord> finish;  // Converted: set once the queue has it
         bool written = false;                // Converted: the Finish is in the log
     };
@@ -96,7 +107,7 @@ private:
     void conversionOver();
     std::string shareProblem();
     void setProblem(const std::string& text);
-    void log(const std::string& line);
+    void log(const std::vector<std::string>& lines);  // one record of the day log
     // Runs a queue operation; a queue that cannot be reached is said once and tried again later.
     template <class F>
     bool reach(F&& operation);
@@ -111,6 +122,7 @@ private:
     std::optional<TakenJob> job_;  // from its taking until the queue knows how it ended
     std::optional<Ending> ending_;
     bool converting_ = false;
+    int allows_ = 1;
     Halt halt_ = Halt::None;
     conversion::JobRunner runner_;  // the job's conversion and its day-log lines
     std::string problem_;           // what keeps this worker from taking jobs

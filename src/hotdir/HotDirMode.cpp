@@ -8,7 +8,9 @@
 #include "settings/cdSettings.h"
 #include "text/VisibleText.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 
@@ -44,14 +46,12 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer) {
 }
 
 HotDirMode::HotDirMode(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, DirectoryMonitor& monitor)
-    : scheduler_(scheduler),
-      edit_(edit),
-      settings_(settings),
+    : settings_(settings),
       monitor_(monitor),
-      job_(conversion::JobLog::DayLog, [this](const std::string& line) { log(line); }) {}
+      slots_(scheduler, edit, *this, conversion::JobLog::DayLog,
+             [this](const std::vector<std::string>& lines) { log(lines); }) {}
 
 HotDirMode::~HotDirMode() {
-    stopTimer();
     monitor_.OnFileReady = nullptr;
     monitor_.OnProblem = nullptr;
 }
@@ -65,14 +65,15 @@ RunRefusal HotDirMode::CheckFolders(const HotDirFolders& f) {
     return RunRefusal::None;
 }
 
-RunRefusal HotDirMode::Run(const HotDirFolders& folders) {
+RunRefusal HotDirMode::Run(const HotDirFolders& folders, int jobs) {
     if (running_) return RunRefusal::None;
     const RunRefusal refusal = CheckFolders(folders);
     if (refusal != RunRefusal::None) return refusal;
+    slots_.setJobs(jobs);
 
     // A folder that cannot be watched goes into the day log like a failed file, and to the user.
     monitor_.OnProblem = [this](const std::string& text) {
-        log(conversion::ErrorLine(text));
+        log({conversion::ErrorLine(text)});
         problem(text);
     };
     monitor_.Start(folders.inDir, ".avi", folders.subDir, [this](const std::string& path) { HotDirFileReady(path); });
@@ -102,9 +103,7 @@ void HotDirMode::SaveHotDirSettings(const HotDirFolders& folders) {
 }
 
 void HotDirMode::End() {
-    edit_.Input_Clear_List();
-    edit_.Stop();
-    stopTimer();
+    slots_.abandonAll();
     processed_.Clear();
     outputs_.clear();
     monitor_.Stop();
@@ -113,12 +112,7 @@ void HotDirMode::End() {
 
 void HotDirMode::HotDirFileReady(const std::string& path) {
     processed_.Add(path, "");
-    if (!timer_) timer_ = scheduler_.startTimer(std::chrono::milliseconds(500), [this] { Tick(); });
-}
-
-void HotDirMode::stopTimer() {
-    if (timer_) scheduler_.stopTimer(timer_);
-    timer_ = 0;
+    Tick();
 }
 
 void HotDirMode::problem(const std::string& text) {
@@ -126,30 +120,35 @@ void HotDirMode::problem(const std::string& text) {
     if (OnProblem) OnProblem(text::VisibleText(text));
 }
 
-void HotDirMode::log(const std::string& line) {
-    if (OnLogLine) OnLogLine(line);
+void HotDirMode::log(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    if (OnLogLine)
+        for (const std::string& line : lines) OnLogLine(line);
     // A vanished log folder must not stall the conversions; the user hears of it.
-    const std::string why = conversion::AppendToDayLog(line, settings_.LogDir);
+    const std::string why = conversion::AppendToDayLog(conversion::LogRecord(lines), settings_.LogDir);
     if (!why.empty() && OnProblem) OnProblem(why);
 }
 
-void HotDirMode::Tick() {
-    if (busy_) return;
-    int next = -1;
-    for (int i = 0; i < processed_.Count(); ++i) {
-        if (StateOf(processed_.ValueAt(i)) == FileState::Waiting) {
-            next = i;
-            break;
-        }
-    }
-    if (next < 0) {
-        if (processed_.Count() == 0) stopTimer();
-        return;
-    }
+int HotDirMode::nextFile() const {
+    // A file written again while it converts waits for that job: one output is never written by
+    // two jobs at once.
+    for (int i = 0; i < processed_.Count(); ++i)
+        if (StateOf(processed_.ValueAt(i)) == FileState::Waiting && !slots_.converting(processed_.NameAt(i))) return i;
+    return -1;
+}
 
-    const std::string input = processed_.NameAt(next);
-    currentIndex_ = next;
-    reportsBeforeJob_ = processed_.Count();
+void HotDirMode::Tick() {
+    if (!running_) return;
+    for (conversion::JobSlot* slot; (slot = slots_.idle()) != nullptr;) {
+        const int next = nextFile();
+        if (next < 0) return;
+        startFile(*slot, next);
+    }
+}
+
+void HotDirMode::startFile(conversion::JobSlot& slot, int index) {
+    const std::string input = processed_.NameAt(index);
+    slot.itemsBefore = processed_.Count();
     const std::string output = outputs_.claim(
         input, conversion::MirroredOutput(input, settings_.Indir, folders_.outDir, CurrentFormat(settings_)));
     // Strangers may drop links to files they must not get: only what lies inside the watched
@@ -157,37 +156,48 @@ void HotDirMode::Tick() {
     std::string why;
     const std::optional<platform::CheckedFile> checked = platform::resolveInside(input, folders_.inDir, why);
     if (!checked) {
-        setState(currentIndex_, FileState::Failed);
-        job_.refuse("'" + input + "' is not converted: " + why);
+        setState(index, FileState::Failed);
+        slot.job.refuse("'" + input + "' is not converted: " + why);
         return;
     }
-    busy_ = job_.start(edit_, settings_, input, output, &*checked);
-    if (!busy_) setState(currentIndex_, FileState::Failed);  // no event follows a job never started
+    // No event follows a job never started.
+    if (!slot.start(settings_, input, output, index, &*checked)) setState(index, FileState::Failed);
 }
 
-void HotDirMode::VideoEditStart() {
-    if (running_ && busy_) job_.started();
+void HotDirMode::jobStarted(conversion::JobSlot& slot) {
+    if (!slot.abandoned()) slot.job.started();
 }
 
-void HotDirMode::VideoEditError(int /*code*/, const std::string& text) {
-    setState(currentIndex_, FileState::Failed);
-    busy_ = false;
-    job_.failed(text);
+void HotDirMode::jobFailed(conversion::JobSlot& slot, const std::string& text) {
+    if (!slot.abandoned()) setState(slot.item(), FileState::Failed);
+    slot.job.failed(text);
+    jobEnded();
 }
 
-void HotDirMode::VideoEditStop() {
-    busy_ = false;
-    // A job stopped by End wrote nothing; End has emptied the table already.
-    if (!edit_.LastJobCompleted()) return;
-    // Reports of this file that arrived while it was converting mean it was written again:
-    // they stay waiting and are converted in turn. Earlier reports were covered by this job.
-    const std::vector<std::string> closing = job_.closingLines(edit_.LastJobDamage());
-    const int limit = std::min(reportsBeforeJob_, processed_.Count());
-    for (int i = 0; i < limit; ++i) {
-        if (processed_.NameAt(i) != job_.source()) continue;
-        setState(i, FileState::Converted);
-        for (const std::string& line : closing) log(line);
+void HotDirMode::jobStopped(conversion::JobSlot& slot) {
+    // A job stopped by End wrote nothing more; End has emptied the table already.
+    if (!slot.abandoned() && slot.edit.LastJobCompleted()) {
+        // Reports of this file that arrived while it was converting mean it was written again:
+        // they stay waiting and are converted in turn. Earlier reports were covered by this job,
+        // and each is closed (the first with the lines held while other files converted).
+        std::vector<std::string> lines;
+        const int limit = std::min(slot.itemsBefore, processed_.Count());
+        for (int i = 0; i < limit; ++i) {
+            if (processed_.NameAt(i) != slot.job.source()) continue;
+            setState(i, FileState::Converted);
+            const std::vector<std::string> closing = slot.job.closingLines(slot.edit.LastJobDamage());
+            lines.insert(lines.end(), closing.begin(), closing.end());
+        }
+        log(lines);
     }
+    slot.job.release();
+    jobEnded();
+}
+
+void HotDirMode::jobEnded() {
+    // The next file starts at once, not on a beat.
+    Tick();
+    if (OnJobEnded) OnJobEnded();
 }
 
 std::string StateText(FileState state) {

@@ -1,20 +1,23 @@
 #pragma once
 // Hot Directories Mode without its window: Run checks the folders and starts watching, every
-// complete file the monitor reports is converted, one at a time, into the mirrored output tree,
-// and each conversion leaves its lines in the day's log file. The main window and
-// `pellucor-cli watch` both drive this class, so they behave alike.
+// complete file the monitor reports is converted into the mirrored output tree, in the order
+// reported, and each conversion leaves its lines in the day's log file. A file starts as soon as
+// it is reported complete and a slot is free (JobSlots: one at a time unless Run asks for more),
+// and the next as soon as a conversion ends. The main window and `pellucor-cli watch` both drive
+// this class, so they behave alike.
 //
-// Owns the processed-files table and the 500 ms conversion timer; borrows the component, the
-// settings and the monitor from its owner. Threads: main thread only (the monitor delivers its
-// files there, the component its events).
+// Owns the processed-files table and the components of the jobs beyond the first; borrows the
+// first component, the settings and the monitor from its owner. Threads: main thread only (the
+// monitor delivers its files there, the components their events).
 #include "conversion/JobEvents.h"
-#include "conversion/JobRunner.h"
+#include "conversion/JobSlots.h"
 #include "conversion/OutputClaims.h"
 #include "hotdir/TStringValues.h"
 #include "lang/StringTable.h"
 #include "platform/Scheduler.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace pellucor {
@@ -55,7 +58,7 @@ enum class FileState { Waiting = 0, Converted = 1, Failed = 2 };
 std::string StateText(FileState state);
 FileState StateOf(const std::string& value);
 
-class HotDirMode : public conversion::JobEvents {
+class HotDirMode : public conversion::JobEvents, private conversion::SlotEvents {
 public:
     HotDirMode(Scheduler& scheduler, engine::VideoEdit& edit, TcdSettings& settings, DirectoryMonitor& monitor);
     ~HotDirMode();
@@ -68,53 +71,64 @@ public:
     std::function<void(const std::string& text)> OnProblem;
     // Every line as it goes to the day's log file (the command line echoes them).
     std::function<void(const std::string& line)> OnLogLine;
+    // After any conversion of the mode reported its end (the command line ends once End has
+    // no job left).
+    std::function<void()> OnJobEnded;
+    // Makes the components of the jobs beyond the first (conversion::JobSlots::MakeComponent).
+    void SetComponentMaker(std::function<std::unique_ptr<engine::VideoEdit>()> make) {
+        slots_.MakeComponent = std::move(make);
+    }
 
     // The checks of Run in their order; RunRefusal::None when all pass.
     static RunRefusal CheckFolders(const HotDirFolders& folders);
     // Run: the checks, then the monitor, then the settings (stored and saved). Returns the
     // refusal without starting anything; a monitor that cannot start throws (nothing saved).
-    // A failing save is reported through OnProblem and the mode runs all the same.
-    RunRefusal Run(const HotDirFolders& folders);
-    // End: the running job is asked to stop, the table emptied, the monitor stopped.
+    // A failing save is reported through OnProblem and the mode runs all the same. Up to `jobs`
+    // files convert at once (or conversion::JobSlots::kByEncoder).
+    RunRefusal Run(const HotDirFolders& folders, int jobs = 1);
+    // End: the running jobs are asked to stop, the table emptied, the monitor stopped.
     void End();
     bool Running() const { return running_; }
 
     // The monitor's OnFileReady.
     void HotDirFileReady(const std::string& path);
-    // One tick of the conversion timer; public so that tests and the window can drive it.
+    // Starts waiting files while slots are free; public so that tests and the window can drive it.
     void Tick();
 
-    // The component's events while the mode is on.
-    void VideoEditStart() override;
-    void VideoEditProgress(int /*percent*/) override {}
-    void VideoEditError(int code, const std::string& text) override;
-    void VideoEditStop() override;
+    // The events of the owner's component while the mode is on.
+    void VideoEditStart() override { slots_.first().VideoEditStart(); }
+    void VideoEditProgress(int percent) override { slots_.first().VideoEditProgress(percent); }
+    void VideoEditError(int code, const std::string& text) override { slots_.first().VideoEditError(code, text); }
+    void VideoEditStop() override { slots_.first().VideoEditStop(); }
 
     const TStringValues& ProcessedFiles() const { return processed_; }
-    bool Busy() const { return busy_; }
-    const std::string& CurrentOutput() const { return job_.output(); }
+    bool Busy() const { return slots_.busy(); }
+    // The output of the conversion on the owner's component (the last one there when none runs).
+    const std::string& CurrentOutput() const { return slots_.first().job.output(); }
 
 private:
+    void jobStarted(conversion::JobSlot& slot) override;
+    void jobProgress(conversion::JobSlot& /*slot*/, int /*percent*/) override {}
+    void jobFailed(conversion::JobSlot& slot, const std::string& text) override;
+    void jobStopped(conversion::JobSlot& slot) override;
+
     // The folders into the settings (an empty text keeps the stored one), then saved.
     void SaveHotDirSettings(const HotDirFolders& folders);
-    void log(const std::string& line);
+    // The first waiting file that no running job converts; -1 when there is none.
+    int nextFile() const;
+    void startFile(conversion::JobSlot& slot, int index);
+    void jobEnded();
+    void log(const std::vector<std::string>& lines);  // one record of the day log
     void problem(const std::string& text);
-    void stopTimer();
     void setState(int index, FileState state) { processed_.SetValueAt(index, StateText(state)); }
 
-    Scheduler& scheduler_;
-    engine::VideoEdit& edit_;
     TcdSettings& settings_;
     DirectoryMonitor& monitor_;
     TStringValues processed_;
     conversion::OutputClaims outputs_;  // this session's outputs and their sources
-    Scheduler::TimerId timer_ = 0;
     HotDirFolders folders_;
     bool running_ = false;
-    bool busy_ = false;
-    conversion::JobRunner job_;  // the file being converted and its day-log lines
-    int currentIndex_ = 0;
-    int reportsBeforeJob_ = 0;  // table size when the running job started
+    conversion::JobSlots slots_;  // the files being converted and their day-log lines
 };
 
 }  // namespace pellucor::hotdir

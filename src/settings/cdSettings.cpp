@@ -16,7 +16,7 @@ namespace {
 #define P(member) publish(#member, &TcdSettings::member)
 
 // Declaration order: the order of saving and loading, and of the published-property positions.
-const std::array<PublishedPropertyInfo, 81> kProperties = {
+const std::array<PublishedPropertyInfo, 82> kProperties = {
     P(LogDir),
     P(Indir),
     P(OutDir),
@@ -98,6 +98,7 @@ const std::array<PublishedPropertyInfo, 81> kProperties = {
     P(G_WMVAudioFormat),
     P(G_WMVVedioCodec),
     P(Applocation),
+    P(HotDirJobs),
 };
 
 #undef P
@@ -111,7 +112,7 @@ TcdSettings::TcdSettings() {
 }
 
 TcdSettings::~TcdSettings() {
-    saveOnDestroy();  // while the 81 members still exist
+    saveOnDestroy();  // while the 82 members still exist
 }
 
 std::span<const PublishedPropertyInfo> TcdSettings::ownProperties() const { return kProperties; }
@@ -123,7 +124,9 @@ std::string TcdSettings::ValueProblem(int position) const {
     auto is = [&](std::int32_t TcdSettings::*m) { return static_cast<std::int32_t TBaseSettings::*>(m) == *member; };
     // A value outside these makes the window show no format or fails every conversion.
     int lowest = 0, highest = kOutputFormatCount - 1;
-    if (!is(&TcdSettings::PageIndex)) {
+    if (is(&TcdSettings::HotDirJobs)) {
+        highest = kMostHotDirJobs;
+    } else if (!is(&TcdSettings::PageIndex)) {
         const auto* format = std::find_if(kOutputFormats.begin(), kOutputFormats.end(),
                                           [&](OutputFormat f) { return is(Traits(f).presetSelection); });
         if (format == kOutputFormats.end()) return {};

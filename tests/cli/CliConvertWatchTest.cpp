@@ -3,11 +3,15 @@
 #include "CliRun.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"
+#include "LogBlocks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -17,6 +21,7 @@ using pellucor::fixtures::AviSpec;
 using pellucor::fixtures::readFile;
 using pellucor::fixtures::TempDir;
 using pellucor::fixtures::writeAvi;
+using pellucor::test::BrokenBlock;
 
 namespace {
 
@@ -52,7 +57,9 @@ TEST(CliConvert, ConvertsEveryFileAndKeepsTheStoredSettings) {
     ASSERT_EQ(cli.run({"settings", "set", "PageIndex", "4"}), 0);
 
     const fs::path out = home / "out";
-    EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "1", "--output", out.string(), a, b}), 0) << cli.err();
+    EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "1", "--jobs", "1", "--output", out.string(), a, b}),
+              0)
+        << cli.err();
     EXPECT_TRUE(fs::file_size(out / "a.mp4") > 0);
     EXPECT_TRUE(fs::file_size(out / "b clip.mp4") > 0);
     const std::string text = cli.out();
@@ -148,6 +155,12 @@ TEST(CliConvert, UsageErrorsExitWithTwo) {
         {"an output named like a file",
          {"convert", "--output", (home / "out.mp4").string(), a},
          "--output takes a folder"},
+        {"no jobs at all", {"convert", "--jobs", "0", a}, "'0' is not a number of jobs"},
+        {"jobs not a number", {"convert", "--jobs", "two", a}, "'two' is not a number of jobs"},
+        {"jobs for a watcher that converts nothing",
+         {"watch", "--in", home.path().string(), "--out", (home / "o").string(), "--log", home.path().string(),
+          "--queue", "redis://127.0.0.1:1/jobs", "--jobs", "2"},
+         "--jobs goes with the workers"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cli.run(c.args), 2) << c.name;
@@ -321,4 +334,142 @@ TEST(CliWatch, ExitsWithOneWhenItsSettingsCannotBeStored) {
     kill(pid, SIGTERM);
     EXPECT_EQ(Cli::wait(pid), 1) << cli.err();
     EXPECT_TRUE(contains(cli.err(), "the settings could not be stored: Failed to set data for")) << cli.err();
+}
+
+namespace {
+
+// The temporary files of running jobs in folder (".clip.flv.part-XXXXXX").
+int partialFiles(const fs::path& folder) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+        count += e.path().filename().string().find(".part-") != std::string::npos;
+    return count;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1200 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+}
+
+}  // namespace
+
+// Two at a time: the names are those of the files' order whichever job ends first, a file that
+// fails stops no other, each file's memo lines come together, and the run ends with 1.
+TEST(CliConvert, TwoAtATimeEachFileOnceNamedInOrderWithItsLinesTogether) {
+    TempDir home;
+    Cli cli(home.path());
+    fs::create_directories(home / "x");
+    fs::create_directories(home / "y");
+    AviSpec longer;
+    longer.seconds = 3;
+    const std::string first = writeAvi(home / "x" / "clip.avi", longer);  // ends after the second
+    const std::string second = writeAvi(home / "y" / "clip.avi", {});
+    std::ofstream(home / "bad.avi") << "RIFF this is not a video at all";
+    const std::string last = writeAvi(home / "c.avi", {});
+    const fs::path out = home / "out";
+    EXPECT_EQ(cli.run({"convert", "--format", "flv", "--jobs", "2", "--output", out.string(), first, second,
+                       (home / "bad.avi").string(), last}),
+              1)
+        << cli.err();
+    EXPECT_GT(fs::file_size(out / "clip.flv"), fs::file_size(out / "clip (2).flv")) << "the first file's is longer";
+    EXPECT_TRUE(fs::exists(out / "c.flv"));
+    EXPECT_FALSE(fs::exists(out / "bad.flv"));
+    EXPECT_EQ(partialFiles(out), 0);
+
+    std::istringstream memo(cli.out());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(memo, line);) lines.push_back(line);
+    int errors = 0, converted = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        errors += lines[i].rfind("[Error message]: ", 0) == 0;
+        if (lines[i].find("]Load: ") == std::string::npos) continue;
+        ASSERT_LT(i + 1, lines.size());
+        const std::string name = lines[i].substr(lines[i].find("]Load: ") + 7, 4);  // "clip" or "c.av"
+        EXPECT_NE(lines[i + 1].find("]Convert to: " + name.substr(0, name.find('.'))), std::string::npos)
+            << "the Load line of " << name << " is not followed by its own Convert line:\n"
+            << cli.out();
+        ++converted;
+    }
+    EXPECT_EQ(converted, 3) << cli.out();
+    EXPECT_EQ(errors, 1) << cli.out();
+}
+
+// Ctrl+C while two jobs run ends both, and neither leaves a partial file.
+TEST(CliConvert, CtrlCEndsEveryRunningJobAndRemovesTheirPartialFiles) {
+    TempDir home;
+    Cli cli(home.path());
+    AviSpec longer;
+    longer.seconds = 10;
+    longer.width = 640;
+    longer.height = 480;
+    const std::string a = writeAvi(home / "a.avi", longer);
+    const std::string b = writeAvi(home / "b.avi", longer);
+    const fs::path out = home / "out";
+    const pid_t pid = cli.start({"convert", "--format", "wmv", "--jobs", "2", "--output", out.string(), a, b});
+    ASSERT_TRUE(waitUntil([&] { return partialFiles(out) == 2; })) << cli.err();
+    kill(pid, SIGINT);
+    EXPECT_EQ(Cli::wait(pid), 1) << cli.err();
+    EXPECT_TRUE(contains(cli.err(), "stopped")) << cli.err();
+    EXPECT_EQ(partialFiles(out), 0);
+    EXPECT_FALSE(fs::exists(out / "a.wmv"));
+    EXPECT_FALSE(fs::exists(out / "b.wmv"));
+}
+
+// The watcher with two jobs: every file once, each file's lines together in the day log; Ctrl+C
+// while two run ends both and leaves no partial file.
+TEST(CliWatch, TwoJobsConvertEachFileOnceAndCtrlCLeavesNoPartialFile) {
+    TempDir home;
+    Cli cli(home.path());
+    for (auto d : {"in", "out", "log", "src"}) fs::create_directories(home / d);
+    const std::string small = writeAvi(home / "src" / "small.avi", {});
+    AviSpec longer;
+    longer.seconds = 10;
+    longer.width = 640;
+    longer.height = 480;
+    const std::string large = writeAvi(home / "src" / "large.avi", longer);
+    const pid_t pid = cli.start({"watch", "--in", (home / "in").string(), "--out", (home / "out").string(), "--log",
+                                 (home / "log").string(), "--format", "flv", "--jobs", "2"});
+    ASSERT_TRUE(waitUntil([&] { return contains(cli.err(), "watching"); })) << cli.err();
+    const auto copyIn = [&](const std::string& source, const std::string& name) {
+        fs::copy_file(source, home / "src" / "part", fs::copy_options::overwrite_existing);
+        fs::rename(home / "src" / "part", home / "in" / name);
+    };
+    for (int i = 0; i < 5; ++i) copyIn(small, "clip" + std::to_string(i) + ".avi");
+    const auto dayLog = [&] {
+        std::string text;
+        for (auto& e : fs::directory_iterator(home / "log")) text += readFile(e.path());
+        return text;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string text = dayLog();
+        std::size_t finished = 0;
+        for (auto at = text.find("Finish: ["); at != std::string::npos; at = text.find("Finish: [", at + 1)) ++finished;
+        return finished == 5;
+    })) << dayLog();
+    for (int i = 0; i < 5; ++i) {
+        const std::string output = (home / "out" / ("clip" + std::to_string(i) + ".flv")).string();
+        EXPECT_TRUE(contains(dayLog(), "Save to: " + output + " [Success]\r\n")) << output;
+    }
+    EXPECT_EQ(BrokenBlock(dayLog()), "") << dayLog();
+
+    copyIn(large, "large1.avi");
+    copyIn(large, "large2.avi");
+    ASSERT_TRUE(waitUntil([&] { return partialFiles(home / "out") == 2; })) << dayLog();
+    kill(pid, SIGINT);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+    EXPECT_EQ(partialFiles(home / "out"), 0);
+    EXPECT_FALSE(fs::exists(home / "out" / "large1.flv"));
+    EXPECT_FALSE(fs::exists(home / "out" / "large2.flv"));
+    const std::string text = dayLog();
+    EXPECT_EQ(BrokenBlock(text), "") << text;
+    // Each small file once: one Save line each, and no second output numbered beside the first.
+    for (int i = 0; i < 5; ++i) {
+        const std::string save = "Save to: " + (home / "out" / ("clip" + std::to_string(i) + ".flv")).string();
+        EXPECT_EQ(text.find(save), text.rfind(save)) << save;
+    }
+    std::vector<std::string> outputs;
+    for (const auto& e : fs::directory_iterator(home / "out")) outputs.push_back(e.path().filename().string());
+    std::sort(outputs.begin(), outputs.end());
+    EXPECT_EQ(outputs, (std::vector<std::string>{"clip0.flv", "clip1.flv", "clip2.flv", "clip3.flv", "clip4.flv"}));
 }

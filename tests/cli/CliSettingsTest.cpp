@@ -243,8 +243,8 @@ TEST_F(CliProgram, AnUnreadableHiveIsReportedAndLeftAlone) {
         EXPECT_EQ(entry.path().filename().string().rfind("user.reg.tmp", 0), std::string::npos) << entry.path();
 }
 
-// The format index and the preset indices have a range: outside it the window would show no
-// format or fail every conversion.
+// The format index, the preset indices and the hot directory's jobs at once have a range: outside
+// it the window would show no format, fail every conversion or start a conversion per file.
 TEST_F(CliProgram, ValuesOutsideTheirRangeAreRefusedWhenSetAndWhenLoaded) {
     struct Case {
         const char* name;
@@ -255,6 +255,8 @@ TEST_F(CliProgram, ValuesOutsideTheirRangeAreRefusedWhenSetAndWhenLoaded) {
         {"PageIndex", "-1", "Value out of range for 'PageIndex': -1 (0 to 5)"},
         {"MPEGCbbIdx", "9", "Value out of range for 'MPEGCbbIdx': 9 (-1 to 8)"},
         {"MP3CbbIdx", "-2", "Value out of range for 'MP3CbbIdx': -2 (-1 to 4)"},
+        {"HotDirJobs", "-1", "Value out of range for 'HotDirJobs': -1 (0 to 64)"},
+        {"HotDirJobs", "65", "Value out of range for 'HotDirJobs': 65 (0 to 64)"},
     };
     for (const Case& c : cases) {
         const Outcome r = run({"settings", "set", c.name, c.value});

@@ -30,4 +30,10 @@ expect "pellucor-cli convert --format " "mpeg mp4 wmv flv mov mp3"
 expect "pellucor-cli watch --" "--in --out --log --subdir --queue --poll"
 expect "pellucor-cli worker --cl" "--claim-timeout"
 expect "pellucor-cli settings get MP4C" "MP4CbbIdx MP4Compression"
+expect "pellucor-cli convert --jobs " ""
+[ "${#COMPREPLY[@]}" -eq 0 ] || { echo "--jobs takes a number, yet completion offered: ${COMPREPLY[*]}"; failures=$((failures + 1)); }
+# Every option a verb's own help names is offered, so that the two cannot drift apart.
+for verb in settings convert presets language watch worker queue; do
+  expect "pellucor-cli $verb --" "$("$2" "$verb" --help 2>&1 | grep -E '^  (-[a-z], )?--' | grep -o -- '--[a-z][a-z-]*' | tr '\n' ' ')"
+done
 [ "$failures" -eq 0 ]

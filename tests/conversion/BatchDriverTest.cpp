@@ -1,6 +1,7 @@
 #include "RecordingVideoEdit.h"
 #include "ManualScheduler.h"
 #include "conversion/BatchDriver.h"
+#include "engine/JobsAtOnce.h"
 #include "fixtures/TempDir.h"
 #include "settings/cdSettings.h"
 
@@ -245,15 +246,14 @@ TEST_F(BatchDriverTest, AJobThatCannotStartFailsItsRowAndTheNextOneRuns) {
     addFiles({"a.avi", "b.avi"});
     settings.MP3Samplerate = "fast";
     ASSERT_TRUE(driver.Convert(out(), 5));
+    const std::size_t before = view.memo.size();
     scheduler.advance(500ms);
-    EXPECT_EQ(rows.pictures()[0], 1);
-    EXPECT_FALSE(driver.JobPending()) << "no event will come for a job that never started";
-    EXPECT_EQ(view.memo.back(), "[Error message]: 'fast' is not a valid integer value");
-    scheduler.advance(500ms);
-    EXPECT_TRUE(rows.rows[1].taken) << "the run went on";
-    EXPECT_EQ(rows.pictures()[1], 1);
-    scheduler.advance(500ms);
-    EXPECT_EQ(view.memo.back(), "");
+    // No event will come for a job that never started: the run goes on with the next row at once.
+    EXPECT_EQ(rows.pictures(), (std::vector<int>{1, 1}));
+    EXPECT_FALSE(driver.JobPending());
+    EXPECT_EQ(std::vector<std::string>(view.memo.begin() + before, view.memo.end()),
+              (std::vector<std::string>{"[Error message]: 'fast' is not a valid integer value",
+                                        "[Error message]: 'fast' is not a valid integer value", "Task End", ""}));
     EXPECT_FALSE(driver.Running());
 }
 
@@ -283,4 +283,165 @@ TEST_F(BatchDriverTest, ARunConvertsAgainRowsThatWereDoneAndRowsAddedMeanwhile) 
     scheduler.advance(500ms);
     EXPECT_EQ(edit.Output_File_Name, out() + "/late.mpeg");
     EXPECT_TRUE(driver.Convert(out(), 0) == false) << "a second Convert during a run is refused";
+}
+
+namespace {
+
+// A run of several jobs at once: the driver's further components are recorders too, and every
+// component's events reach the driver the way the command line routes them.
+struct SeveralJobsTest : BatchDriverTest {
+    std::vector<test::RecordingVideoEdit*> components{&edit};
+
+    void SetUp() override {
+        driver.SetComponentMaker([this] {
+            auto made = std::make_unique<test::RecordingVideoEdit>(scheduler);
+            components.push_back(made.get());
+            return made;
+        });
+        RouteJobEvents(edit, driver);
+    }
+    // The events of a job that read its source, and then how it ended.
+    static void load(test::RecordingVideoEdit& component) { component.OnStart(); }
+    static void end(test::RecordingVideoEdit& component, bool completed = true) {
+        component.completed = completed;
+        component.OnStop();
+    }
+    int startsOf(std::size_t i) const { return i < components.size() ? components[i]->starts : 0; }
+};
+
+}  // namespace
+
+// Two clip.avi and c.avi, two at a time: both jobs start at once with the names of the rows'
+// order, and each row's lines come together whichever job ends first.
+TEST_F(SeveralJobsTest, RowsConvertTwoAtATimeNamedInRowOrderEachWithItsLinesTogether) {
+    std::filesystem::create_directories(dir.path() / "x");
+    std::filesystem::create_directories(dir.path() / "y");
+    addFiles({"x/clip.avi", "y/clip.avi", "c.avi"});
+    ASSERT_TRUE(driver.Convert(out(), 0, 2));
+    scheduler.advance(500ms);
+    ASSERT_EQ(components.size(), 2u);
+    EXPECT_EQ(components[0]->Output_File_Name, out() + "/clip.mpeg");
+    EXPECT_EQ(components[1]->Output_File_Name, out() + "/clip (2).mpeg");
+    EXPECT_FALSE(rows.rows[2].taken) << "a third job waits for a free slot";
+
+    load(*components[0]);
+    load(*components[1]);
+    end(*components[1]);
+    scheduler.advance(500ms);
+    EXPECT_EQ(components[1]->Output_File_Name, out() + "/c.mpeg") << "the free slot takes the next row";
+    load(*components[1]);
+    end(*components[0]);
+    end(*components[1]);
+    scheduler.advance(500ms);
+
+    const std::vector<std::string> expected = {"Task begin",
+                                               "[t]Load: clip.avi [Success]",
+                                               "[t]Convert to: clip (2).mpeg [Success]",
+                                               "[t]Load: clip.avi [Success]",
+                                               "[t]Convert to: clip.mpeg [Success]",
+                                               "[t]Load: c.avi [Success]",
+                                               "[t]Convert to: c.mpeg [Success]",
+                                               "Task End",
+                                               ""};
+    EXPECT_EQ(untimed(view.memo), expected);
+    EXPECT_EQ(rows.pictures(), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(view.lastOutput, out() + "/c.mpeg");
+    EXPECT_FALSE(driver.Running());
+}
+
+TEST_F(SeveralJobsTest, AFailedJobDoesNotStopTheOthers) {
+    addFiles({"bad.avi", "good.avi", "late.avi"});
+    ASSERT_TRUE(driver.Convert(out(), 3, 2));
+    scheduler.advance(500ms);
+    load(*components[1]);
+    components[0]->OnError(3, "open input 'bad.avi': Invalid data found when processing input");
+    scheduler.advance(500ms);
+    EXPECT_EQ(components[0]->Output_File_Name, out() + "/late.flv") << "the failed job's slot goes on";
+    load(*components[0]);
+    end(*components[0]);
+    end(*components[1]);
+    scheduler.advance(500ms);
+    EXPECT_EQ(rows.pictures(), (std::vector<int>{1, 2, 2}));
+    const std::vector<std::string> expected = {
+        "Task begin",
+        "[Error message]: open input 'bad.avi': Invalid data found when processing input",
+        "[t]Load: late.avi [Success]",
+        "[t]Convert to: late.flv [Success]",
+        "[t]Load: good.avi [Success]",
+        "[t]Convert to: good.flv [Success]",
+        "Task End",
+        ""};
+    EXPECT_EQ(untimed(view.memo), expected);
+}
+
+// Stop ends every running job; their Load lines stay, no row claims a conversion, and a new run
+// waits until every stopped job has said it ended.
+TEST_F(SeveralJobsTest, StopEndsEveryRunningJob) {
+    addFiles({"a.avi", "b.avi", "c.avi"});
+    ASSERT_TRUE(driver.Convert(out(), 0, 2));
+    scheduler.advance(500ms);
+    load(*components[0]);
+    load(*components[1]);
+    driver.Stop();
+    EXPECT_EQ(components[0]->stops, 1);
+    EXPECT_EQ(components[1]->stops, 1);
+    EXPECT_FALSE(driver.Running());
+    end(*components[0], false);
+    EXPECT_TRUE(driver.JobPending());
+    EXPECT_FALSE(driver.Convert(out(), 0, 2)) << "one stopped job has not ended yet";
+    end(*components[1], false);
+    EXPECT_FALSE(driver.JobPending());
+    scheduler.advance(2000ms);
+    EXPECT_EQ(startsOf(0) + startsOf(1), 2) << "nothing more started";
+    EXPECT_EQ(rows.pictures(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(untimed(view.memo),
+              (std::vector<std::string>{"Task begin", "[t]Load: a.avi [Success]", "[t]Load: b.avi [Success]"}));
+}
+
+// The same file listed twice has one output: its second row waits until the first is done,
+// while another file takes the free slot.
+TEST_F(SeveralJobsTest, TheSameFileIsNeverConvertedTwiceAtOnce) {
+    addFiles({"a.avi", "b.avi"});
+    rows.rows.insert(rows.rows.begin() + 1, rows.rows[0]);
+    ASSERT_TRUE(driver.Convert(out(), 0, 2));
+    scheduler.advance(500ms);
+    EXPECT_EQ(components[0]->Output_File_Name, out() + "/a.mpeg");
+    EXPECT_EQ(components[1]->Output_File_Name, out() + "/b.mpeg");
+    EXPECT_FALSE(rows.rows[1].taken);
+    end(*components[1]);
+    scheduler.advance(500ms);
+    EXPECT_FALSE(rows.rows[1].taken) << "a.avi is still being converted";
+    end(*components[0]);
+    scheduler.advance(500ms);
+    EXPECT_TRUE(rows.rows[1].taken);
+    EXPECT_EQ(startsOf(0) + startsOf(1), 3);
+}
+
+// Without a number, the encoders say how many run at once: x264 keeps every core busy by itself,
+// so its jobs run one at a time; FLV's encoder uses one core, so a job runs on each.
+TEST_F(SeveralJobsTest, ByTheEncodersOneJobForH264AndOnePerCoreOtherwise) {
+    struct Case {
+        const char* name;
+        int page;
+        const char* mp4Compression;
+        int atOnce;
+    } cases[] = {
+        {"MP4 with H.264", 1, "H264", 1},
+        {"MP4 with MPEG-4", 1, "MPEG4", std::min(engine::CoreCount(), 4)},
+        {"FLV", 3, "MPEG4", std::min(engine::CoreCount(), 4)},
+    };
+    addFiles({"a.avi", "b.avi", "c.avi", "d.avi"});
+    for (const Case& c : cases) {
+        settings.MP4Compression = c.mp4Compression;
+        view.memo.clear();
+        for (auto* component : components) component->starts = 0;
+        ASSERT_TRUE(driver.Convert(out(), c.page, JobSlots::kByEncoder)) << c.name;
+        scheduler.advance(500ms);
+        int running = 0;
+        for (auto* component : components) running += component->starts;
+        EXPECT_EQ(running, c.atOnce) << c.name;
+        driver.Stop();
+        for (auto* component : components)
+            if (component->starts) end(*component, false);
+    }
 }

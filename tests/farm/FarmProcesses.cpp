@@ -340,11 +340,12 @@ std::unique_ptr<Process> FarmFixture::watcher(const std::string& url, const std:
 }
 
 std::unique_ptr<Process> FarmFixture::worker(const std::string& url, const std::string& name, int claimSeconds,
-                                             const fs::path& inDir) {
+                                             const fs::path& inDir, int jobs) {
     return std::make_unique<Process>(std::vector<std::string>{PELLUCOR_CLI_PATH, "worker", "--queue", url, "--in",
                                                               (inDir.empty() ? dir / "in" : inDir).string(), "--out",
                                                               (dir / "out").string(), "--log", (dir / "log").string(),
-                                                              "--claim-timeout", std::to_string(claimSeconds)},
+                                                              "--claim-timeout", std::to_string(claimSeconds), "--jobs",
+                                                              std::to_string(jobs)},
                                      dir / "run", name);
 }
 

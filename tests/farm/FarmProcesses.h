@@ -96,8 +96,9 @@ protected:
     std::string urlFor(int port) const;
     std::unique_ptr<Process> watcher(const std::string& url, const std::string& name = "watcher",
                                      std::vector<std::string> extra = {});
+    // A worker converting `jobs` files at once (one: its lines are written as they happen).
     std::unique_ptr<Process> worker(const std::string& url, const std::string& name, int claimSeconds = 3,
-                                    const fs::path& inDir = {});
+                                    const fs::path& inDir = {}, int jobs = 1);
     // A file arrives whole: written beside the folder, then moved in.
     void drop(const std::string& relative);
     // The day logs, each line after a line break (so "\r\nFinish: [" counts every Finish line).

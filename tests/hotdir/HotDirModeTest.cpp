@@ -3,6 +3,7 @@
 // recorder; the monitor is real but fed by the test through the mode's HotDirFileReady.
 #include "../conversion/RecordingVideoEdit.h"
 #include "ManualScheduler.h"
+#include "conversion/JobEvents.h"
 #include "conversion/OutputName.h"
 #include "fixtures/TempDir.h"
 #include "hotdir/HotDirMode.h"
@@ -288,6 +289,125 @@ TEST_F(HotDirModeTest, AVanishedLogFolderIsReportedAndConversionsGoOn) {
     EXPECT_EQ(edit.starts, 1);
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems[0].find("log"), std::string::npos) << problems[0];
+}
+
+// The next file starts as soon as the conversion before it ends, and a file reported while
+// nothing converts starts at once: no beat to wait for.
+TEST_F(HotDirModeTest, TheNextFileStartsAsSoonAsThePreviousEnds) {
+    ASSERT_EQ(mode.Run(folders), RunRefusal::None);
+    const std::size_t monitorTimers = scheduler.activeTimers();
+    arrive(in("a.avi"));
+    EXPECT_EQ(edit.starts, 1) << "started when reported";
+    arrive(in("b.avi"));
+    EXPECT_EQ(edit.starts, 1) << "one at a time";
+    finish();
+    EXPECT_EQ(edit.starts, 2) << "started when the one before ended";
+    EXPECT_EQ(edit.Output_File_Name, out("b.mpeg"));
+    EXPECT_EQ(scheduler.activeTimers(), monitorTimers) << "the mode needs no timer of its own";
+}
+
+namespace {
+
+// The mode with two conversions at once: its second component is a recorder too.
+struct TwoJobsTest : HotDirModeTest {
+    std::vector<test::RecordingVideoEdit*> components{&edit};
+
+    void SetUp() override {
+        HotDirModeTest::SetUp();
+        mode.SetComponentMaker([this] {
+            auto made = std::make_unique<test::RecordingVideoEdit>(scheduler);
+            components.push_back(made.get());
+            return made;
+        });
+        conversion::RouteJobEvents(edit, mode);
+        ASSERT_EQ(mode.Run(folders, 2), RunRefusal::None);
+    }
+    static void end(test::RecordingVideoEdit& component, bool completed = true) {
+        component.completed = completed;
+        component.OnStop();
+    }
+    std::vector<std::string> blockOf(const std::string& source, const std::string& output) {
+        return {"Start: [t]", "Load: " + in(source) + " [Success]", "Save to: " + out(output) + " [Success]",
+                "Finish: [t]"};
+    }
+};
+
+}  // namespace
+
+// Two files convert at once, a third waits for a free slot; each file's lines are one block in
+// the day log, in the order the conversions ended.
+TEST_F(TwoJobsTest, TwoFilesAtOnceEachWithItsLinesTogether) {
+    arrive(in("a.avi"));
+    arrive(in("b.avi"));
+    arrive(in("two.avi"));
+    ASSERT_EQ(components.size(), 2u);
+    EXPECT_EQ(components[0]->Output_File_Name, out("a.mpeg"));
+    EXPECT_EQ(components[1]->Output_File_Name, out("b.mpeg"));
+    components[0]->OnStart();
+    components[1]->OnStart();
+    end(*components[1]);
+    EXPECT_EQ(components[1]->Output_File_Name, out("two.mpeg")) << "the free slot takes the waiting file";
+    components[1]->OnStart();
+    end(*components[0]);
+    end(*components[1]);
+    EXPECT_FALSE(mode.Busy());
+
+    std::vector<std::string> expected = blockOf("b.avi", "b.mpeg");
+    for (const auto& block : {blockOf("a.avi", "a.mpeg"), blockOf("two.avi", "two.mpeg")})
+        expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(logLines(), expected);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mode.ProcessedFiles().ValueAt(i), "1") << i;
+}
+
+// A file written again while it converts is converted again after that job, never beside it:
+// two jobs would write one output.
+TEST_F(TwoJobsTest, AFileReportedAgainWaitsForItsOwnJob) {
+    arrive(in("clip.avi"));
+    arrive(in("clip.avi"));
+    arrive(in("a.avi"));
+    EXPECT_EQ(components[0]->Output_File_Name, out("clip.mpeg"));
+    EXPECT_EQ(components[1]->Output_File_Name, out("a.mpeg")) << "the other file takes the second slot";
+    end(*components[1]);
+    EXPECT_EQ(components[1]->starts, 1) << "clip.avi waits for its own job";
+    end(*components[0]);
+    EXPECT_EQ(components[0]->starts + components[1]->starts, 3) << "converted again once its job ended";
+    EXPECT_EQ(mode.ProcessedFiles().ValueAt(0), "1");
+    EXPECT_EQ(mode.ProcessedFiles().ValueAt(1), "") << "the report that came during the first job waits for the second";
+    end(*components[0]);
+    end(*components[1]);
+    EXPECT_EQ(mode.ProcessedFiles().ValueAt(1), "1");
+}
+
+// A failed file ends its block with the error; the other conversion goes on.
+TEST_F(TwoJobsTest, AFailedFileDoesNotStopTheOther) {
+    arrive(in("bad.avi"));
+    arrive(in("good.avi"));
+    components[1]->OnStart();
+    components[0]->OnError(3, "open input: Invalid data found when processing input");
+    end(*components[1]);
+    std::vector<std::string> expected = {"Start: [t]",
+                                         "[Error message]: open input: Invalid data found when processing input"};
+    const auto good = blockOf("good.avi", "good.mpeg");
+    expected.insert(expected.end(), good.begin(), good.end());
+    EXPECT_EQ(logLines(), expected);
+    EXPECT_EQ(mode.ProcessedFiles().ValueAt(0), "2");
+    EXPECT_EQ(mode.ProcessedFiles().ValueAt(1), "1");
+}
+
+// End stops every conversion; each leaves the lines it had, and nothing is saved.
+TEST_F(TwoJobsTest, EndStopsEveryConversion) {
+    arrive(in("a.avi"));
+    arrive(in("b.avi"));
+    components[0]->OnStart();
+    mode.End();
+    EXPECT_EQ(components[0]->stops, 1);
+    EXPECT_EQ(components[1]->stops, 1);
+    EXPECT_TRUE(mode.Busy()) << "until both have said they ended";
+    end(*components[0], false);
+    end(*components[1], false);
+    EXPECT_FALSE(mode.Busy());
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"Start: [t]", "Load: " + in("a.avi") + " [Success]", "Start: [t]"}));
 }
 
 TEST(TStringValuesTable, PairsAndBounds) {

@@ -1,7 +1,8 @@
 #pragma once
-// The 81 settings as the design lists them: name, kind, default, in declaration order. Written
-// out by hand on purpose, so a typo in the class (a "fixed" MPEGTragetBitrate, a moved row, a
-// wrong default) shows up against this list. SavePath and Applocation depend on the machine.
+// The 81 settings as the design lists them, and HotDirJobs after them: name, kind, default, in
+// declaration order. Written out by hand on purpose, so a typo in the class (a "fixed"
+// MPEGTragetBitrate, a moved row, a wrong default) shows up against this list. SavePath and
+// Applocation depend on the machine.
 #include "settings/uBaseSettings.h"
 
 #include <string>
@@ -106,6 +107,7 @@ inline const std::vector<ExpectedProperty>& expectedSettings() {
         {"G_WMVVedioCodec", K::String, "Windows Media Video 9"},
 
         {"Applocation", K::String, nullptr},
+        {"HotDirJobs", K::Integer, "1"},
     };
     return list;
 }

@@ -22,7 +22,8 @@ const std::array kVerbs = {
          "settings get NAME          the value of one setting\n"
          "settings set NAME VALUE    change one setting (Integer: a whole number; Boolean: true, false, 1 or 0)",
          &runSettingsVerb},
-    Verb{"convert", "convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--output DIR] [--dry-run] FILE...",
+    Verb{"convert",
+         "convert [--format mpeg|mp4|wmv|flv|mov|mp3] [--preset N] [--output DIR] [--jobs N] [--dry-run] FILE...",
          &runConvertVerb},
     Verb{"presets",
          "presets [--format F]       every format's presets, numbered as --preset takes them; * the stored one",
@@ -32,13 +33,13 @@ const std::array kVerbs = {
          "start",
          &runLanguageVerb},
     Verb{"watch",
-         "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N]\n"
+         "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N] [--jobs N]\n"
          "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N] --queue URL [--password-file FILE] "
          "[--poll SECONDS]",
          &runWatchVerb},
     Verb{"worker",
          "worker --queue URL [--password-file FILE] --in DIR --out DIR --log DIR [--claim-timeout SECONDS] "
-         "[--stall-timeout SECONDS]",
+         "[--stall-timeout SECONDS] [--jobs N]",
          &runWorkerVerb},
     Verb{"queue", "queue --queue URL [--password-file FILE] [--json]   what waits, runs, is done and parked",
          &runQueueVerb},

@@ -1,11 +1,12 @@
-// pellucor-cli convert: converts files one after another through the same job builder, batch
-// driver and component as the window, printing the memo lines.
+// pellucor-cli convert: converts files through the same job builder, batch driver and component
+// as the window, several at once (--jobs), printing the memo lines.
 #include "app/cli/ConvertVerb.h"
 #include "text/FileNameText.h"
 
 #include "app/cli/Cli.h"
 #include "app/cli/FormatOptions.h"
 #include "app/cli/Headless.h"
+#include "app/cli/JobsOption.h"
 #include "app/cli/VerbOptions.h"
 
 #include "app/QtScheduler.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace pellucor::cli {
@@ -64,13 +66,18 @@ std::string clockText(double seconds) {
 
 struct PrintView : conversion::BatchView {
     using Clock = std::chrono::steady_clock;
+    // A job on the progress line: its output, when it was first seen going, how far it got.
+    struct Shown {
+        std::string output;
+        Clock::time_point started;
+        engine::JobProgress progress;
+    };
     std::ostream& out;
     std::ostream& err;
     bool terminal = platform::StandardErrorIsTerminal();
     bool progressShown = false;
-    std::string fileName;       // the file being converted, as the progress line names it
-    Clock::time_point started;  // when its job started
-    Clock::time_point drawn;    // when the progress line was last drawn
+    Clock::time_point drawn;  // when the progress line was last drawn
+    std::map<const engine::VideoEdit*, Shown> jobs;
     PrintView(std::ostream& o, std::ostream& e) : out(o), err(e) {}
 
     void clearProgressLine() {
@@ -84,16 +91,34 @@ struct PrintView : conversion::BatchView {
         out << line << std::endl;
     }
     void showProgress(int) override {}
-    // On a terminal: the file, the per cent, the speed and the time left, redrawn at most ten
-    // times a second. Elsewhere (a log, a pipe) only the memo lines.
-    void showDetail(const engine::JobProgress& p) {
+    // On a terminal: each running job's file and per cent, and for a job alone its speed and the
+    // time left, redrawn at most ten times a second. Elsewhere (a log, a pipe) only the memo lines.
+    void showDetail(const engine::VideoEdit& edit, const engine::JobProgress& p) {
         if (!terminal) return;
         const auto now = Clock::now();
+        Shown& shown = jobs[&edit];
+        if (shown.output != edit.Output_File_Name) shown = {edit.Output_File_Name, now, {}};
+        shown.progress = p;
         if (progressShown && p.percent < 100 && now - drawn < std::chrono::milliseconds(100)) return;
         drawn = now;
-        const double elapsed = std::chrono::duration<double>(now - started).count();
+        std::vector<const Shown*> running;
+        for (const auto& [component, job] : jobs)
+            if (component->IsRunning()) running.push_back(&job);
+        std::string line;
+        for (const Shown* job : running)
+            line += (line.empty() ? "" : "   ") + (running.size() == 1 ? detailText(*job, now) : percentText(*job));
+        err << "\r\033[K" << line << std::flush;
+        progressShown = true;
+    }
+    static std::string percentText(const Shown& job) {
+        return text::VisibleText(conversion::FileNameOf(job.output)) + "  " + std::to_string(job.progress.percent) +
+               "%";
+    }
+    static std::string detailText(const Shown& job, Clock::time_point now) {
+        const engine::JobProgress& p = job.progress;
+        const double elapsed = std::chrono::duration<double>(now - job.started).count();
         std::ostringstream line;
-        line << fileName << "  " << p.percent << "%";
+        line << percentText(job);
         if (elapsed > 0.2 && p.secondsDone > 0) {
             if (p.frameRate > 0) line << "  " << std::lround(p.secondsDone * p.frameRate / elapsed) << " fps";
             char speed[32];
@@ -102,8 +127,7 @@ struct PrintView : conversion::BatchView {
             if (p.secondsTotal > p.secondsDone)
                 line << "  " << clockText((p.secondsTotal - p.secondsDone) * elapsed / p.secondsDone) << " left";
         }
-        err << "\r\033[K" << line.str() << std::flush;
-        progressShown = true;
+        return line.str();
     }
     void resetProgress() override {}
     void hideProgress() override { clearProgressLine(); }
@@ -161,8 +185,11 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     const auto& outputOption =
         options.value("output", "DIR", "the folder the outputs go to; made when missing", "the stored output folder");
     const auto& dryRunOption = options.flag("dry-run", "say for each file what would be written, and convert nothing");
+    const JobsOption jobsOption(options);
     if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
     if (!format.read(options, err)) return kExitUsage;
+    const std::optional<int> jobs = jobsOption.read(options, err);
+    if (!jobs) return kExitUsage;
     const bool outputGiven = options.isSet(outputOption), dryRun = options.isSet(dryRunOption);
     const std::string output = outputGiven ? options.text(outputOption) : run.SavePath;
     if (outputGiven) {
@@ -194,40 +221,39 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
             err << "pellucor-cli: made the output folder " << text::VisibleText(output) << std::endl;
     }
     app::QtScheduler& scheduler = headless.scheduler;
-    engine::VideoEdit& edit = headless.edit;
     PrintView view(out, err);
-    conversion::BatchDriver driver(scheduler, edit, run, rows, view);
+    conversion::BatchDriver driver(scheduler, headless.edit, run, rows, view);
+    // Every component's job is drawn on the progress line.
+    const auto drawn = [&view](engine::VideoEdit& edit) {
+        edit.OnProgressDetail = [&view, &edit](const engine::JobProgress& p) { view.showDetail(edit, p); };
+    };
+    drawn(headless.edit);
+    driver.SetComponentMaker([&] {
+        std::unique_ptr<engine::VideoEdit> made = headless.makeComponent();
+        drawn(*made);
+        return made;
+    });
+    conversion::RouteJobEvents(headless.edit, driver);
 
-    int failures = 0;
     bool interrupted = false;
-    // The next file starts as soon as one ends, rather than on the window's 500 ms beat.
-    auto next = [&] {
+    driver.OnJobEnded = [&] {
+        if (interrupted) {
+            // Every stopped job has removed its partial output once it has said it ended.
+            if (!driver.JobPending()) QCoreApplication::quit();
+            return;
+        }
+        // The next file starts as soon as one ends, rather than on the window's 500 ms beat.
         scheduler.postToMain([&] {
             if (driver.Running()) driver.Tick();
         });
     };
-    conversion::RouteJobEvents(edit, driver, [&](bool failed) {
-        failures += failed;
-        if (interrupted)
-            QCoreApplication::quit();
-        else
-            next();
-    });
-    // The progress line on a terminal names the file and reckons its speed from its start.
-    edit.OnStart = [&] {
-        view.started = PrintView::Clock::now();
-        view.fileName = text::VisibleText(conversion::FileNameOf(edit.Output_File_Name));
-        driver.VideoEditStart();
-    };
-    edit.OnProgressDetail = [&](const engine::JobProgress& p) { view.showDetail(p); };
     platform::TerminationSignals termination([&](int) {
         interrupted = true;
-        const bool jobRunning = edit.IsRunning();
         driver.Stop();
-        if (!jobRunning) QCoreApplication::quit();
+        if (!driver.JobPending()) QCoreApplication::quit();
     });
 
-    if (!driver.Convert(output, run.PageIndex)) return kExitUsage;
+    if (!driver.Convert(output, run.PageIndex, *jobs)) return kExitUsage;
     driver.Tick();
     headless.exec();
     view.clearProgressLine();
@@ -235,7 +261,7 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     int converted = 0;
     for (const auto& r : rows.rows) converted += r.picture == conversion::PictureConverted;
     if (interrupted) err << "pellucor-cli: stopped\n";
-    return (failures == 0 && !interrupted && converted == rows.rowCount()) ? kExitOk : kExitFailed;
+    return (!interrupted && converted == rows.rowCount()) ? kExitOk : kExitFailed;
 }
 
 }  // namespace pellucor::cli

@@ -2,16 +2,15 @@
 
 #include "app/cli/Cli.h"
 #include "app/cli/Headless.h"
+#include "app/cli/JobsOption.h"
 #include "app/cli/VerbOptions.h"
 #include "farm/JobQueue.h"
 #include "farm/ProcessName.h"
-#include "farm/QueueWorker.h"
 #include "farm/RedisConnection.h"
+#include "farm/WorkerPool.h"
 #include "hotdir/HotDirMode.h"
 #include "platform/TerminationSignals.h"
-#include "text/IntegerText.h"
 #include "text/VisibleText.h"
-#include "conversion/JobEvents.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -20,7 +19,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <charconv>
 
 namespace pellucor::cli {
 
@@ -73,16 +71,6 @@ void writeText(const farm::QueueAddress& address, const farm::QueueStatus& s, st
 
 }  // namespace
 
-std::optional<int> SecondsOption(const VerbOptions& options, const QCommandLineOption& option, int fallback,
-                                 std::ostream& err) {
-    if (!options.isSet(option)) return fallback;
-    const std::string text = options.text(option);
-    const std::optional<std::int32_t> seconds = text::ParseInt32(text);
-    if (seconds && *seconds >= 1) return *seconds;
-    options.usageError("'" + text + "' is not a number of seconds", err);
-    return std::nullopt;
-}
-
 QueueOptions::QueueOptions(VerbOptions& options)
     : queueOption_(options.value("queue", "URL",
                                  "the farm's queue: redis://[USER][:PASSWORD]@HOST[:PORT]/NAME or "
@@ -124,11 +112,14 @@ int runWorkerVerb(const std::vector<std::string>& args, std::ostream& out, std::
     const auto& stall = options.value("stall-timeout", "SECONDS",
                                       "after how long without progress a conversion is ended and given back",
                                       QString::number(stallDefault));
+    const JobsOption jobsOption(options);
     if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
     if (!queueOptions.read(options, err)) return kExitUsage;
+    const std::optional<int> jobs = jobsOption.read(options, err);
+    if (!jobs) return kExitUsage;
     farm::WorkerFolders folders{options.text(in), options.text(outDir), options.text(log)};
-    const std::optional<int> claimSeconds = SecondsOption(options, claim, claimDefault, err);
-    const std::optional<int> stallSeconds = SecondsOption(options, stall, stallDefault, err);
+    const std::optional<int> claimSeconds = options.count(claim, claimDefault, "seconds", err);
+    const std::optional<int> stallSeconds = options.count(stall, stallDefault, "seconds", err);
     if (!claimSeconds || !stallSeconds) return kExitUsage;
     times.claimTimeout = std::chrono::seconds(*claimSeconds);
     times.stallTimeout = std::chrono::seconds(*stallSeconds);
@@ -144,24 +135,20 @@ int runWorkerVerb(const std::vector<std::string>& args, std::ostream& out, std::
     Headless headless;
     farm::RedisConnection redis(*queueOptions.address);
     farm::JobQueue queue(redis);
-    farm::QueueWorker worker(headless.scheduler, headless.edit, queue, folders, farm::WorkerName(), times);
+    farm::WorkerPool workers(
+        headless.scheduler, [&] { return headless.makeComponent(); }, queue, folders, farm::WorkerName(), times, *jobs);
     int exitCode = kExitOk;
-    worker.OnProblem = [&](const std::string& text) { err << "pellucor-cli: " << text << std::endl; };
-    worker.OnLogLine = [&](const std::string& line) { out << line << std::endl; };
-    conversion::RouteJobEvents(headless.edit, worker);
-    bool signalled = false;  // else the worker stopped by itself: the queue refused its login
-    const platform::TerminationSignals termination([&](int) {
-        signalled = true;
-        worker.Stop();
-    });
-    err << "pellucor-cli: worker " << worker.Name() << " takes jobs from " << queueOptions.address->text()
+    workers.OnProblem = [&](const std::string& text) { err << "pellucor-cli: " << text << std::endl; };
+    workers.OnLogLine = [&](const std::string& line) { out << line << std::endl; };
+    const platform::TerminationSignals termination([&](int) { workers.Stop(); });
+    err << "pellucor-cli: worker " << workers.Name() << " takes jobs from " << queueOptions.address->text()
         << " (Ctrl+C ends)" << std::endl;
-    worker.OnStopped = [&] {
-        if (!signalled) exitCode = kExitFailed;
-        // Queued: a login refused at the start stops the worker before the event loop runs.
+    workers.OnStopped = [&](bool refused) {
+        if (refused) exitCode = kExitFailed;
+        // Queued: a login refused at the start stops the workers before the event loop runs.
         QTimer::singleShot(0, [] { QCoreApplication::quit(); });
     };
-    worker.Start();
+    workers.Start();
     headless.exec();
     return exitCode;
 }

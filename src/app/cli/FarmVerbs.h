@@ -32,11 +32,6 @@ private:
     const QCommandLineOption& passwordFileOption_;
 };
 
-// An option's whole number of seconds, at least 1; nothing, and a usage error said on err, for
-// anything else. `fallback` when the option was not given.
-std::optional<int> SecondsOption(const VerbOptions& options, const QCommandLineOption& option, int fallback,
-                                 std::ostream& err);
-
 int runWorkerVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runQueueVerb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <memory>
+
 namespace pellucor::cli {
 
 class Headless {
@@ -15,6 +17,12 @@ public:
     Headless& operator=(const Headless&) = delete;
 
     int exec() { return QCoreApplication::exec(); }
+    // A further component like `edit`, for a job beside its own.
+    std::unique_ptr<engine::VideoEdit> makeComponent() {
+        auto made = std::make_unique<engine::VideoEdit>(scheduler);
+        made->Video_Preview_Enabled = false;
+        return made;
+    }
 
 private:
     int argc_ = 1;

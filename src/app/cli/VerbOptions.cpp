@@ -1,6 +1,7 @@
 #include "app/cli/VerbOptions.h"
 
 #include "app/cli/Cli.h"
+#include "text/IntegerText.h"
 #include "text/VisibleText.h"
 
 #include <sstream>
@@ -87,6 +88,16 @@ std::optional<int> VerbOptions::parse(const std::vector<std::string>& args, std:
 }
 
 std::string VerbOptions::text(const QCommandLineOption& option) const { return toBytes(parser_.value(option)); }
+
+std::optional<int> VerbOptions::count(const QCommandLineOption& option, int fallback, const std::string& unit,
+                                      std::ostream& err) const {
+    if (!isSet(option)) return fallback;
+    const std::string given = text(option);
+    const std::optional<std::int32_t> number = text::ParseInt32(given);
+    if (number && *number >= 1) return *number;
+    usageError("'" + given + "' is not a number of " + unit, err);
+    return std::nullopt;
+}
 
 std::vector<std::string> VerbOptions::positional() const {
     std::vector<std::string> out;

@@ -33,6 +33,10 @@ public:
 
     bool isSet(const QCommandLineOption& option) const { return parser_.isSet(option); }
     std::string text(const QCommandLineOption& option) const;  // the value's bytes as given
+    // The option's whole number, at least 1 (`fallback` when it was not given); nothing, and a
+    // usage error said on err ("'x' is not a number of <unit>"), for anything else.
+    std::optional<int> count(const QCommandLineOption& option, int fallback, const std::string& unit,
+                             std::ostream& err) const;
     std::vector<std::string> positional() const;
 
     // "pellucor-cli: <why>" and the usage on err; returns the usage exit code, for checks a verb

@@ -8,8 +8,10 @@
 #include "app/cli/FarmVerbs.h"
 #include "app/cli/FormatOptions.h"
 #include "app/cli/Headless.h"
+#include "app/cli/JobsOption.h"
 #include "app/cli/VerbOptions.h"
 #include "conversion/ConversionLog.h"
+#include "conversion/JobSlots.h"
 #include "engine/VideoEdit.h"
 #include "farm/JobQueue.h"
 #include "farm/QueueWatcher.h"
@@ -113,16 +115,21 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     const auto& poll =
         options.value("poll", "SECONDS", "with --queue: look at the tree this often instead of relying on inotify",
                       "inotify, or 5 on a network file system");
+    const JobsOption jobsOption(options);
     if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
     if (!format.read(options, err) || !queue.read(options, err)) return kExitUsage;
+    const std::optional<int> jobs = jobsOption.read(options, err);
+    if (!jobs) return kExitUsage;
     const hotdir::HotDirFolders folders{options.text(in), options.text(outDir), options.text(log),
                                         options.isSet(subdir)};
-    const std::optional<int> pollSeconds = SecondsOption(options, poll, 0, err);
+    const std::optional<int> pollSeconds = options.count(poll, 0, "seconds", err);
     if (!pollSeconds) return kExitUsage;
     if (folders.inDir.empty() || folders.outDir.empty() || folders.logDir.empty())
         return options.usageError("--in, --out and --log are needed", err);
     if (!queue.address && (options.isSet(poll) || !queue.passwordFile.empty()))
         return options.usageError("--poll and --password-file go with --queue", err);
+    if (queue.address && *jobs != conversion::JobSlots::kByEncoder)
+        return options.usageError("--jobs goes with the workers: a watcher with --queue converts nothing", err);
 
     // The refusals speak the language file's words, as the window's do.
     lang::LanguageFile = lang::FindLanguageFile(lang::kLanguageRegistryValue);
@@ -141,28 +148,28 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     }
 
     Headless headless;
-    app::QtScheduler& scheduler = headless.scheduler;
-    engine::VideoEdit& edit = headless.edit;
-    hotdir::MonitorHub hub(scheduler);
+    hotdir::MonitorHub hub(headless.scheduler);
     hotdir::DirectoryMonitor monitor(hub);
-    hotdir::HotDirMode mode(scheduler, edit, *AppSettings, monitor);
+    hotdir::HotDirMode mode(headless.scheduler, headless.edit, *AppSettings, monitor);
     mode.OnProblem = [&](const std::string& text) { err << "pellucor-cli: " << text << std::endl; };
     mode.OnLogLine = [&](const std::string& line) { out << line << std::endl; };
+    mode.SetComponentMaker([&] { return headless.makeComponent(); });
+    conversion::RouteJobEvents(headless.edit, mode);
 
     bool ending = false;
-    conversion::RouteJobEvents(edit, mode, [&](bool) {
-        if (ending) QCoreApplication::quit();
-    });
+    // Every stopped job has removed its partial output once it has said it ended.
+    mode.OnJobEnded = [&] {
+        if (ending && !mode.Busy()) QCoreApplication::quit();
+    };
     const platform::TerminationSignals termination([&](int) {
         if (ending) return;
         ending = true;
-        const bool jobRunning = edit.IsRunning();
         mode.End();
-        if (!jobRunning) QCoreApplication::quit();
+        if (!mode.Busy()) QCoreApplication::quit();
     });
 
     try {
-        if (mode.Run(folders) != hotdir::RunRefusal::None) return kExitUsage;
+        if (mode.Run(folders, *jobs) != hotdir::RunRefusal::None) return kExitUsage;
     } catch (const std::exception& e) {
         err << "pellucor-cli: cannot watch " << text::VisibleText(folders.inDir) << ": " << e.what() << "\n";
         return kExitFailed;

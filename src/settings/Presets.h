@@ -34,8 +34,12 @@ const std::vector<std::string>& PresetItems(OutputFormat format);
 inline constexpr std::int32_t kPresetsVersion = 2;
 inline constexpr const char* kPresetsVersionValue = "PresetsVersion";
 
+// The item a new account's list of the format selects: the first H.264 preset for MP4 and MOV,
+// whose files play in every browser; the first item elsewhere.
+int FreshPresetSelection(OutputFormat format);
+
 // Moves stored preset positions written under an earlier version of the lists to the same items
-// now: the custom items keep meaning the custom items.
+// now: the custom items keep meaning the custom items. Positions the hive lacks are left alone.
 void MigratePresetPositions(TcdSettings& settings, std::int32_t fromVersion);
 
 // Where the hive held none of a profile value that the selected preset of its format writes,

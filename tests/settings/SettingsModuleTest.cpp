@@ -69,7 +69,8 @@ TEST(SettingsModule, CollectsLoadAndHiveMessagesAndGoesOn) {
 }
 
 // The MP4 and MOV lists grew by their H.264 and H.265 presets before the custom items: a hive
-// written before keeps its custom selections, one written after keeps its new presets.
+// written before keeps its custom selections, one written after keeps its new presets, and a
+// fresh account (no stored selection, no version) starts on the H.264 presets.
 TEST(SettingsModule, StoredPresetPositionsKeepTheirMeaningAcrossTheNewPresets) {
     struct Case {
         const char* name;
@@ -80,6 +81,8 @@ TEST(SettingsModule, StoredPresetPositionsKeepTheirMeaningAcrossTheNewPresets) {
         {"presets of old lists", "\"MP4CbbIdx\"=dword:00000002\n\"MOVCbbIdx\"=dword:00000001\n", 2, 1},
         {"new presets of new lists",
          "\"MP4CbbIdx\"=dword:00000004\n\"MOVCbbIdx\"=dword:00000005\n\"PresetsVersion\"=dword:00000002\n", 4, 5},
+        {"a fresh account", "", 4, 5},
+        {"one list stored, the other fresh", "\"MP4CbbIdx\"=dword:00000004\n", 8, 5},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -111,7 +114,7 @@ TEST(SettingsModule, UnstoredProfileValuesAreTheSelectedPresets) {
             expected.Assign(*AppSettings);
             expected.AutoLoad = false;
             expected.RegistryKey.clear();
-            pellucor::ApplyPreset(expected, format, 0);
+            pellucor::ApplyPreset(expected, format, pellucor::FreshPresetSelection(format));
             for (int p = 0; p < expected.PublishedPropertyCount(); ++p) {
                 if (expected.IsExcluded(expected.PublishedPropertyName(p))) continue;
                 EXPECT_EQ(AppSettings->propertyText(p), expected.propertyText(p))

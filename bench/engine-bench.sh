@@ -18,12 +18,17 @@
 #   bench/engine-bench.sh            RUNS=3 by default; RUNS=5 bench/engine-bench.sh for more
 #   LENGTH=2 bench/engine-bench.sh   a quick trial of the script with 2-second inputs
 #   NO_CLI=1 bench/engine-bench.sh   the engine alone, without timing pellucor-cli too
+#   PRESETS="mp4:4,5 mov:5" bench/engine-bench.sh   only these presets (format:positions), reported
+#                                    in a section of their own; the full run's section stays
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=$ROOT/build-bench
 RUNS=${RUNS:-3}
 LENGTH=${LENGTH:-20}
+PRESETS=${PRESETS:-}
+TITLE="## Conversion engine"
+[ -z "$PRESETS" ] || TITLE="$TITLE, presets $PRESETS"
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 RESULTS=$ROOT/bench/results.md
 
@@ -67,6 +72,16 @@ time_run() {
   tail -n 1 "$t" | awk '{print $1, $2, $3 + $4}' >>"$out"
 }
 
+# chosen PAGE INDEX: whether PRESETS (empty: every preset) names the preset.
+chosen() {
+  [ -z "$PRESETS" ] && return 0
+  local item
+  for item in $PRESETS; do
+    [ "${item%%:*}" = "$1" ] && [[ ",${item#*:}," == *",$2,"* ]] && return 0
+  done
+  return 1
+}
+
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
 # Video bit rate of a file in kbit/s: the video packets' bytes over the video's length.
@@ -103,6 +118,7 @@ for input in hd720-mjpeg hd720-natural vga-mpeg4; do
   for p in 0 1 2 3 4 5; do
     page=${pages[$p]}
     for ((i = 0; i < ${counts[$p]}; i++)); do
+      chosen "$page" "$i" || continue
       echo "  $input $page preset $i ..." >&2
       mapfile -t fargs < <("$BENCH" --ffmpeg-args "$page" "$i" "$src" /tmp/x."$page")
       ours="$WORK/out/$input.${exts[$p]}"
@@ -162,7 +178,7 @@ done
 # --- the report ------------------------------------------------------------------------------
 section=$WORK/section.md
 {
-  echo "## Conversion engine"
+  echo "$TITLE"
   echo
   echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`bench/engine-bench.sh\` (RUNS=$RUNS, three times as many for jobs under 2 s; medians), on"
   echo "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')),"
@@ -170,6 +186,7 @@ section=$WORK/section.md
   echo "Ratio = our wall time / the ffmpeg tool's wall time for the same work (below 1 is faster)."
   [ -n "$CLI" ] && echo "\"cli\" is \`pellucor-cli convert\` (the whole program path); \"engine\" is the engine alone (bench/engine_bench.cpp)."
   [ -z "$CLI" ] && echo "pellucor-cli was not timed (NO_CLI, or it did not build): \"cli\" columns are empty, ratios are the engine's."
+  [ -n "$PRESETS" ] && echo "Only these presets were run (PRESETS=\"$PRESETS\", LENGTH=$LENGTH s); the others stand as the full run measured them."
   echo
   echo "### Per format (median over the presets of the three inputs)"
   echo
@@ -178,6 +195,7 @@ section=$WORK/section.md
   for page in "${pages[@]}"; do
     awk -v pg="$page" '$2==pg' "$rows" >"$WORK/pg.txt"
     n=$(wc -l <"$WORK/pg.txt")
+    [ "$n" -gt 0 ] || continue
     rc=$(awk '$4!="nan" && $6>0 {print $4/$6}' "$WORK/pg.txt" | median)
     re=$(awk '$6>0 {print $5/$6}' "$WORK/pg.txt" | median)
     worst=$(awk '$4!="nan" && $6>0 {print $4/$6}' "$WORK/pg.txt" | sort -g | tail -n1)
@@ -226,6 +244,7 @@ section=$WORK/section.md
   echo "|---|---|---|---|"
   awk -F'|' '{printf "| %s | %s | %s | %s |\n", $1, toupper($2), $3, $4}' "$stages"
   echo
+  if [ -z "$PRESETS" ]; then  # what the full run found, kept out of a run of a few presets
   echo "### What made the difference, per format"
   echo
   echo "- Every format from Motion JPEG: two decoders take turns, each on a thread of its own, since"
@@ -258,6 +277,7 @@ section=$WORK/section.md
   echo "- MP3: no video is decoded (the demuxer drops the video packets); what is left is the audio"
   echo "  encoder and starting the program, where the two are close."
   echo
+  fi
   echo "### The rules"
   echo
   ratios=$(awk '$2!="mp3" && $6>0 {print ratio()}'"$ROW_AWK" "$rows")
@@ -272,6 +292,7 @@ section=$WORK/section.md
   echo "- Video presets off their bit rate by more than 10 % where the ffmpeg tool is within it: $(awk '$10!="-" && $11!="-" && $12!="-" {d=($11-$10)/$10; f=($12-$10)/$10; if ((d>0.1||d<-0.1) && f<=0.1 && f>=-0.1) print}' "$rows" | wc -l)."
   echo "- Video presets whose engine peak memory is above the ffmpeg tool's: $(awk '$2!="mp3" && $8>$9' "$rows" | wc -l) (largest excess $(awk '$2!="mp3" && $8-$9>m {m=$8-$9} END {printf "%.1f", m/1024}' "$rows") MB)."
   echo
+  if [ -z "$PRESETS" ]; then  # what the full run found, kept out of a run of a few presets
   echo "The presets above 0.8 with a floor above 0.8 cannot get under it on this machine without doing"
   echo "less work: they are H.264/H.265 presets, where the same encoder at the same settings is nine"
   echo "tenths of the work on both sides and already keeps every core busy. The others above 0.8 are"
@@ -280,6 +301,7 @@ section=$WORK/section.md
   echo "further was tried for WMV (above) and did not pay. Jobs of under a second also swing by a"
   echo "tenth of a second from run to run, so those near the line cross it between runs."
   echo
+  fi
   echo "### Peak memory against the input's length (MP4 preset 0, engine alone; $LENGTH s and $((LENGTH * 3)) s)"
   echo
   echo "| Input | Engine MB | ffmpeg MB |"
@@ -289,8 +311,8 @@ section=$WORK/section.md
 
 # Replace this script's section in bench/results.md, keeping anything else in the file.
 if [ -f "$RESULTS" ]; then
-  awk -v sec="$section" '
-    /^## / { if (skip) skip=0; if ($0=="## Conversion engine") { while ((getline l < sec) > 0) print l; print ""; skip=1; done=1; next } }
+  awk -v sec="$section" -v title="$TITLE" '
+    /^## / { if (skip) skip=0; if ($0==title) { while ((getline l < sec) > 0) print l; print ""; skip=1; done=1; next } }
     !skip { print }
     END { if (!done) { print ""; while ((getline l < sec) > 0) print l } }' "$RESULTS" >"$WORK/results.md"
 else

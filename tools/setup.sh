@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6test6 libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   libhiredis-dev redis-server stunnel4 openssl
-  libgtest-dev ffmpeg xvfb xauth x11-utils fonts-dejavu-core chromium dpkg-dev lintian
+  libgtest-dev ffmpeg xvfb xauth x11-utils fonts-dejavu-core chromium dpkg-dev lintian clang-format
 )
 
 missing=()

@@ -78,7 +78,9 @@ std::optional<QString> Dialogs::browseForFolder(QWidget* parent, const QString& 
             ++g_script->unanswered_;
             return std::nullopt;
         }
-        std::optional<QString> folder = g_script->folders_.front();
+        // Kept const: without it GCC 12 (at -O2 and above) warns that the QString inside a queued
+        // "no folder" may be used uninitialized, which it never is.
+        const std::optional<QString> folder = g_script->folders_.front();
         g_script->folders_.pop_front();
         return folder;
     }

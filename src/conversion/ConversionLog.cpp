@@ -1,8 +1,8 @@
 #include "conversion/ConversionLog.h"
-#include "text/FileNameText.h"
 
 #include "conversion/OutputName.h"
 #include "platform/DurableAppend.h"
+#include "text/FileNameText.h"
 #include "text/VisibleText.h"
 
 #include <cerrno>

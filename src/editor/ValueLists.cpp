@@ -7,6 +7,7 @@ namespace pellucor::editor {
 namespace {
 
 using namespace std::string_view_literals;
+using engine::kSameAsSource;
 
 constexpr std::array kFrameSizes{
     "80*60"sv,    "96*72"sv,     "128*96"sv,  "160*120"sv, "176*96"sv,   "176*120"sv,  "176*144"sv,   "192*144"sv,
@@ -34,12 +35,15 @@ constexpr std::array kVideoBitrates{"128"sv,  "256"sv,  "512"sv,   "768"sv,   "1
                                     "2376"sv, "2500"sv, "3000"sv,  "3500"sv,  "4000"sv,  "4500"sv, "5000"sv,
                                     "8000"sv, "9000"sv, "10000"sv, "11000"sv, "12000"sv, "15000"sv};
 static_assert(kVideoBitrates.size() == 20);
-constexpr std::array kFrameRates{"23.979"sv, "24"sv, "25"sv, "29.97"sv, "30"sv, "50"sv, "59.94"sv, "60"sv};
+// "Same as source" last, so the pages without it show the first eight.
+constexpr std::array kFrameRates{"23.979"sv, "24"sv,    "25"sv, "29.97"sv,    "30"sv,
+                                 "50"sv,     "59.94"sv, "60"sv, kSameAsSource};
 constexpr std::array kAudioCodecs{"None"sv, "MP3"sv, "MP2"sv, "PCM"sv, "AAC"sv, "AC3"sv, "WAV"sv};
 constexpr std::array kAudioBitrates{"64"sv, "96"sv, "112"sv, "128"sv, "160"sv, "192"sv, "224"sv, "256"sv, "320"sv};
 constexpr std::array kSampleRates{"48000"sv, "44100"sv, "32000"sv, "24000"sv, "22050"sv,
                                   "16000"sv, "12000"sv, "11025"sv, "8000"sv};
-constexpr std::array kConstraints{"None"sv, "PAL"sv, "NTSC"sv, "iPod"sv, "iPod Nano"sv, "iPhone"sv, "Film"sv, "HD"sv};
+constexpr std::array kConstraints{"None"sv,   "PAL"sv,  "NTSC"sv, "iPod"sv,   "iPod Nano"sv,
+                                  "iPhone"sv, "Film"sv, "HD"sv,   "At most"sv};
 
 constexpr std::array kChannels{"Mono"sv, "Stereo"sv};
 constexpr std::array kMpegCompressions{"MPEG1"sv, "MPEG2"sv};
@@ -104,7 +108,10 @@ int ExactIndex(ValueList list, std::string_view text) {
 int FrameSizeIndex(std::string_view text) { return indexOr(kFrameSizes, text, 42); }
 int AspectRatioIndex(std::string_view text) { return indexOr(kAspectRatios, text, 0); }
 int VideoBitrateIndex(std::string_view text) { return indexOr(kVideoBitrates, text, 5); }
-int FrameRateIndex(std::string_view text) { return indexOr(kFrameRates, text, 3); }
+int FrameRateIndex(std::string_view text) {
+    // "0" has always told the engine to keep the source's rate: it opens as the entry that says so.
+    return indexOr(kFrameRates, text == "0" ? kSameAsSource : text, 3);
+}
 int AudioCodecIndex(std::string_view text) { return indexOr(kAudioCodecs, text, 2); }
 int AudioBitrateIndex(std::string_view text) { return indexOr(kAudioBitrates, text, 6); }
 int SampleRateIndex(std::string_view text) { return indexOr(kSampleRates, text, 1); }

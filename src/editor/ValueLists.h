@@ -9,6 +9,8 @@
 // list of its own, in its own order and without "Original".
 //
 // Everything here is constant data and pure functions; any thread may use it.
+#include "engine/VideoEditTypes.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,11 +25,11 @@ using ValueList = std::span<const std::string_view>;
 ValueList FrameSizes();     // 43 entries, "Original" last
 ValueList AspectRatios();   // 4
 ValueList VideoBitrates();  // 20, in kbps
-ValueList FrameRates();     // 8
+ValueList FrameRates();     // 9, engine::kSameAsSource last
 ValueList AudioCodecs();    // 7
 ValueList AudioBitrates();  // 9, in kbps
 ValueList SampleRates();    // 9, in Hz
-ValueList Constraints();    // 8
+ValueList Constraints();    // 9, "At most" (the frame size and rate are ceilings) last
 
 // Lists that are not looked up in a master list.
 ValueList WmvFrameSizes();  // 42 sizes, its own order, no "Original"
@@ -45,7 +47,10 @@ ValueList WmvAudioFormats1();  // formats of "Windows Media Audio Voice 9"
 ValueList WmvAudioFormats2();  // formats of "Windows Media Audio 9.2"
 ValueList WmvAudioFormats3();  // formats of "Windows Media Audio 10 Professional"
 
-// Shorter page lists: how many master entries they show.
+// Shorter page lists: how many master entries they show. The source's timing is kept in MP4 and
+// MOV only; the MPEG, WMV and FLV pages, whose files hold a constant rate (and WMV's profile its
+// rate as a number), show the frame rates without "Same as source".
+inline constexpr int kFixedFrameRateCount = 8;
 inline constexpr int kFlvVideoBitrateCount = 6;
 inline constexpr int kMp4MovAudioBitrateCount = 4;
 
@@ -54,7 +59,7 @@ inline constexpr int kMp4MovAudioBitrateCount = 4;
 int FrameSizeIndex(std::string_view text);     // fallback 42, "Original"
 int AspectRatioIndex(std::string_view text);   // fallback 0, "1:1"
 int VideoBitrateIndex(std::string_view text);  // fallback 5, "1150"
-int FrameRateIndex(std::string_view text);     // fallback 3, "29.97"
+int FrameRateIndex(std::string_view text);     // fallback 3, "29.97"; "0" is "Same as source"
 int AudioCodecIndex(std::string_view text);    // fallback 2, "MP2"
 int AudioBitrateIndex(std::string_view text);  // fallback 6, "224"
 int SampleRateIndex(std::string_view text);    // fallback 1, "44100"

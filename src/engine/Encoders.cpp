@@ -35,7 +35,7 @@ CodecContextPtr openVideoEncoder(const VideoPlan& plan, bool globalHeader, int t
     enc->height = plan.height;
     enc->sample_aspect_ratio = AVRational{plan.sampleAspect.num, plan.sampleAspect.den};
     enc->framerate = AVRational{plan.frameRate.num, plan.frameRate.den};
-    enc->time_base = AVRational{plan.frameRate.den, plan.frameRate.num};  // one tick per frame
+    enc->time_base = AVRational{plan.timeBase.num, plan.timeBase.den};
     enc->pix_fmt = encoderPixelFormat(plan);
     enc->color_range = plan.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     enc->gop_size = plan.gopSize;

@@ -72,6 +72,7 @@ InputFile::InputFile(const std::string& path, JobControl& control, bool debug,
         const AVRational rate = av_guess_frame_rate(format_.get(), v, nullptr);
         if (rate.num > 0 && rate.den > 0 && av_q2d(rate) <= 1000)
             facts_.frameRate = reduced(Fraction{rate.num, rate.den});
+        facts_.timeBase = reduced(Fraction{v->time_base.num, v->time_base.den});
     }
     if (AVStream* a = audioStream()) {
         facts_.hasAudio = true;

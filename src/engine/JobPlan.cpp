@@ -59,7 +59,7 @@ std::string describe(const JobPlan& p) {
         out << " video " << codecName(v.codec) << " " << v.width << "x" << v.height << " (picture " << v.picture.width
             << "x" << v.picture.height << " at " << v.picture.x << "," << v.picture.y << ", pixels "
             << v.sampleAspect.num << ":" << v.sampleAspect.den << ") " << v.frameRate.num << "/" << v.frameRate.den
-            << " fps, ";
+            << " fps" << (v.timing == Timing::Source ? " (the source's timing)" : "") << ", ";
         if (v.rate.quality)
             out << "quantiser " << v.rate.quality;
         else

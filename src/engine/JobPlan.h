@@ -39,12 +39,21 @@ struct RateControl {
     int minQuantiser = 0;         // finest quantiser the rate control may use, 0 = encoder's (2)
 };
 
+// How the output's pictures get their times.
+enum class Timing {
+    Constant,  // exactly frameRate: source pictures are repeated or dropped as the two clocks drift
+    Source,    // each source picture once, at its own time: a variable rate stays variable
+};
+
 struct VideoPlan {
     VideoCodec codec = VideoCodec::None;
     int width = 0, height = 0;    // encoded frame size, even
     Fraction sampleAspect{1, 1};  // shape of one encoded pixel
     PictureRect picture;          // where the source goes; the rest is black
-    Fraction frameRate;           // exact output rate
+    Fraction frameRate;           // exact output rate; with Timing::Source the rate it averages
+    Timing timing = Timing::Constant;
+    Fraction timeBase;  // seconds per tick of the pictures' times: 1/frameRate for Timing::Constant
+    Fraction ceiling;   // Timing::Source: a picture sooner than 1/ceiling after the last is dropped
     RateControl rate;
     int gopSize = 12;
     int maxBFrames = 0;
@@ -88,6 +97,7 @@ struct SourceFacts {
     int width = 0, height = 0;
     Fraction sampleAspect{1, 1};
     Fraction frameRate;  // invalid when the source does not say
+    Fraction timeBase;   // seconds per tick of the video's timestamps
     bool hasAudio = false;
     int sampleRate = 0;
     int channels = 0;

@@ -6,6 +6,8 @@
 #include "engine/AudioChoice.h"
 #include "engine/ContainerChoice.h"
 #include "engine/EngineError.h"
+#include "engine/PictureShape.h"
+#include "engine/PictureTiming.h"
 #include "engine/VideoChoice.h"
 #include "engine/WmvSettings.h"
 #include "text/AsciiCase.h"
@@ -126,24 +128,6 @@ TvNorm tvNormFor(Constraint c) {
     return c == Constraint::Ntsc ? TvNorm::Ntsc : c == Constraint::Pal ? TvNorm::Pal : TvNorm::None;
 }
 
-// FRAMERATE: "0" keeps the source's; empty or nonsense is the format's default; a device caps it.
-Fraction chosenFrameRate(const Params& p, const FormatDefaults& def, const SourceFacts& source,
-                         const DeviceLimits* device, std::vector<std::string>& notes) {
-    std::optional<Fraction> rate;
-    const std::string_view rateText = p.text("FRAMERATE");
-    if (!rateText.empty() && parseDecimal(rateText) == 0.0)
-        rate = source.frameRate;
-    else if (!rateText.empty())
-        rate = parseFrameRate(rateText);
-    if (!rateText.empty() && !rate && parseDecimal(rateText) != 0.0)
-        notes.push_back("FRAMERATE '" + std::string(rateText) + "' is not a frame rate: " + def.frameRate);
-    if (!rate || !rate->valid()) rate = parseFrameRate(def.frameRate);
-    if (!rate || !rate->valid()) rate = source.frameRate.valid() ? source.frameRate : Fraction{25, 1};
-    if (device && rate->value() > device->maxFrameRate + 0.01)
-        rate = rate->den == 1001 ? Fraction{30000, 1001} : Fraction{30, 1};
-    return *rate;
-}
-
 // VIDEO_BITRATE and VIDEO_BITRATE_MODE, the target capped at a device's limit.
 RateControl chosenRateControl(const Params& p, const FormatDefaults& def, const DeviceLimits* device,
                               std::vector<std::string>& notes) {
@@ -163,16 +147,17 @@ RateControl chosenRateControl(const Params& p, const FormatDefaults& def, const 
 
 // A VCD, SVCD or DVD has one multiplex, frame rate, GOP and rate window; they replace the
 // chosen ones.
-void applyDiscTarget(const DiscTarget& disc, Fraction& rate, JobPlan& plan) {
+void applyDiscTarget(const DiscTarget& disc, JobPlan& plan) {
     VideoPlan& v = plan.video;
     plan.container.muxer = disc.muxer;
     plan.container.packetSize = disc.packetSize;
     plan.container.muxRate = disc.muxRate;
     plan.container.preloadMicros = disc.preloadMicros;
-    if (!(reduced(rate) == disc.frameRate))
+    if (!(reduced(v.frameRate) == disc.frameRate))
         plan.notes.push_back("frame rate -> " + std::to_string(disc.frameRate.num) + "/" +
                              std::to_string(disc.frameRate.den) + ": a " + disc.name + " has no other");
-    rate = disc.frameRate;
+    v.frameRate = disc.frameRate;
+    useConstantRate(v);
     v.gopSize = disc.gopSize;
     if (disc.minVideoRate) {
         if (v.rate.bitRate != disc.minVideoRate)
@@ -188,18 +173,27 @@ void applyDiscTarget(const DiscTarget& disc, Fraction& rate, JobPlan& plan) {
     v.scanOffset = disc.scanOffset;
 }
 
-// ASPECT_RATIO: "1:1" is square pixels whatever the frame size; another ratio is the display
-// aspect of the whole frame. The source's picture is fitted into that shape, with bars.
-void planAspect(const Params& p, const FormatDefaults& def, bool disc, const SourceFacts& source, VideoPlan& v,
-                std::vector<std::string>& notes) {
+// ASPECT_RATIO: "1:1" is square pixels whatever the frame size, or, where the frame is the
+// source's (`shaped`), the source's own shape; another ratio is the display aspect of the whole
+// frame. The source's picture is fitted into that shape, with bars.
+void planAspect(const Params& p, const FormatDefaults& def, bool disc, const ShapedFrame* shaped,
+                const SourceFacts& source, VideoPlan& v, std::vector<std::string>& notes) {
     const std::string_view aspectText =
         p.text("ASPECT_RATIO").empty() ? std::string_view(def.aspect) : p.text("ASPECT_RATIO");
     auto aspect = parseRatio(aspectText);
     if (!aspect) notes.push_back("ASPECT_RATIO '" + std::string(aspectText) + "' is not a ratio: square pixels");
     const bool square = !aspect || aspect->num == aspect->den;
+    if (square && shaped && !disc) {
+        v.sampleAspect = shaped->sampleAspect;
+        v.picture = PictureRect{0, 0, v.width, v.height};
+        return;
+    }
     // A disc has no square pixels at its sizes: players take 4:3 or 16:9 only, so "1:1" there is
-    // the 4:3 screen.
-    if (disc && square) aspect = Fraction{4, 3};
+    // the 4:3 screen, or for the source's own frame the nearer of the two.
+    if (disc && square) {
+        const bool wide = shaped && shaped->sampleAspect.value() * v.width / v.height > (16.0 / 9 + 4.0 / 3) / 2;
+        aspect = wide ? Fraction{16, 9} : Fraction{4, 3};
+    }
     if (v.codec == VideoCodec::Flv1) {
         // FLV stores no pixel shape: the frame keeps square pixels and shows the chosen shape.
         v.sampleAspect = Fraction{1, 1};
@@ -211,6 +205,31 @@ void planAspect(const Params& p, const FormatDefaults& def, bool disc, const Sou
     }
 }
 
+// The frame from WIDTH and HEIGHT, or the source's own frame (sourceShapedFrame) when both are 0
+// ("Original") or they are the most the At most constraint allows; a device's limit holds either
+// way. Returns the source's frame when it is one.
+std::optional<ShapedFrame> planFrameSize(const Params& p, const FormatDefaults& def, Constraint constraint,
+                                         const DeviceLimits* device, const SourceFacts& source, VideoPlan& v,
+                                         std::vector<std::string>& notes) {
+    const auto asked = [&](const char* name, int fallback) {
+        return static_cast<int>(std::clamp<std::int64_t>(p.number(name, fallback, notes), 0, 8192));
+    };
+    const int w = asked("WIDTH", def.width), h = asked("HEIGHT", def.height);
+    if ((w > 0 || h > 0) && constraint != Constraint::AtMost) {
+        chooseFrameSize(v.codec, w, h, source, device, v.width, v.height, notes);
+        return std::nullopt;
+    }
+    const ShapedFrame shaped = device ? sourceShapedFrame(v.codec, source, device->maxWidth, device->maxHeight)
+                                      : sourceShapedFrame(v.codec, source, w, h);
+    v.width = shaped.width;
+    v.height = shaped.height;
+    if (shaped.width != source.width || shaped.height != source.height)
+        notes.push_back("frame size " + std::to_string(source.width) + "x" + std::to_string(source.height) + " -> " +
+                        std::to_string(shaped.width) + "x" + std::to_string(shaped.height) +
+                        ": the source's display shape, within the most asked");
+    return shaped;
+}
+
 // The video of Format_IndStr_Standard_MPEG, whatever its codec: size, frame rate, rate control,
 // GOP and B-frames by constraint, a disc's fixed values, shape, then profile and level.
 void planVideo(const Params& p, const FormatDefaults& def, Constraint constraint, const SourceFacts& source,
@@ -219,11 +238,8 @@ void planVideo(const Params& p, const FormatDefaults& def, Constraint constraint
     auto& notes = plan.notes;
     const DeviceLimits* device = deviceLimits(constraint);
 
-    const std::int64_t w = std::max<std::int64_t>(0, p.number("WIDTH", def.width, notes));
-    const std::int64_t h = std::max<std::int64_t>(0, p.number("HEIGHT", def.height, notes));
-    chooseFrameSize(v.codec, static_cast<int>(std::min<std::int64_t>(w, 8192)),
-                    static_cast<int>(std::min<std::int64_t>(h, 8192)), source, device, v.width, v.height, notes);
-    Fraction rate = chosenFrameRate(p, def, source, device, notes);
+    const std::optional<ShapedFrame> shaped = planFrameSize(p, def, constraint, device, source, v, notes);
+    planTiming(p.text("FRAMERATE"), def.frameRate, constraint, device, source, plan.container.muxer, v, notes);
     v.rate = chosenRateControl(p, def, device, notes);
     v.gopSize = gopFor(constraint);
 
@@ -239,13 +255,12 @@ void planVideo(const Params& p, const FormatDefaults& def, Constraint constraint
                                  ? discTargetFor(v.codec, v.width, v.height, tvNormFor(constraint))
                                  : nullptr;
     if (disc) {
-        applyDiscTarget(*disc, rate, plan);
+        applyDiscTarget(*disc, plan);
     } else if (v.codec == VideoCodec::Mpeg1 || v.codec == VideoCodec::Mpeg2) {
         // The largest buffer an MPEG-2 Main Profile decoder has (and MPEG-1 players in practice).
         v.rate.bufferSize = std::min<std::int64_t>(v.rate.bufferSize, 1835008);
     }
-    v.frameRate = legalFrameRate(v.codec, rate, notes);
-    planAspect(p, def, disc != nullptr, source, v, notes);
+    planAspect(p, def, disc != nullptr, shaped ? &*shaped : nullptr, source, v, notes);
 
     if (v.codec == VideoCodec::H264 || v.codec == VideoCodec::H265) planAvc(constraint, v);
 
@@ -348,6 +363,7 @@ JobPlan planAvi(const JobRequest& r, const SourceFacts& source) {
         v.picture = PictureRect{0, 0, v.width, v.height};
         v.frameRate =
             legalFrameRate(v.codec, source.frameRate.valid() ? source.frameRate : Fraction{25, 1}, plan.notes);
+        useConstantRate(v);
         v.rate.quality = 3;  // Motion JPEG has no bit-rate control worth the name; fixed quality
         v.gopSize = 1;
     }

@@ -33,6 +33,7 @@ std::optional<Constraint> constraintFromText(std::string_view text) {
     if (t == "iphone") return Constraint::IPhone;
     if (t == "film") return Constraint::Film;
     if (t == "hd") return Constraint::Hd;
+    if (t == "at most") return Constraint::AtMost;
     if (t == "none") return Constraint::None;
     return std::nullopt;
 }
@@ -61,14 +62,18 @@ void chooseFrameSize(VideoCodec codec, int wantWidth, int wantHeight, const Sour
         width = static_cast<int>(width * scale);
         height = static_cast<int>(height * scale);
     }
-    // MPEG-1/2 sequence headers hold 12-bit sizes.
-    const int most = (codec == VideoCodec::Mpeg1 || codec == VideoCodec::Mpeg2) ? 4094 : 8192;
-    width = std::clamp(width / 2 * 2, 16, most);
-    height = std::clamp(height / 2 * 2, 16, most);
+    legalFrameSize(codec, width, height);
     if (width != askedW || height != askedH)
         notes.push_back("frame size " + std::to_string(askedW) + "x" + std::to_string(askedH) + " -> " +
                         std::to_string(width) + "x" + std::to_string(height) +
                         (device ? ": within the device's limits, even sizes" : ": the encoder needs even sizes"));
+}
+
+void legalFrameSize(VideoCodec codec, int& width, int& height) {
+    // MPEG-1/2 sequence headers hold 12-bit sizes.
+    const int most = (codec == VideoCodec::Mpeg1 || codec == VideoCodec::Mpeg2) ? 4094 : 8192;
+    width = std::clamp(width / 2 * 2, 16, most);
+    height = std::clamp(height / 2 * 2, 16, most);
 }
 
 Fraction sampleAspectFor(Fraction displayAspect, int width, int height) {

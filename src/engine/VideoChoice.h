@@ -14,8 +14,10 @@ namespace pellucor::engine {
 // empty or unknown.
 std::optional<VideoCodec> videoCodecFromText(std::string_view text);
 
-enum class Constraint { None, Ntsc, Pal, IPod, IPodNano, IPhone, Film, Hd };
-// "NTSC", "PAL", "iPod", "iPod Nano", "iPhone", "Film", "HD", "None", any letter case.
+// AtMost: the frame size and rate asked for are the most the output has; the source's are kept
+// below them (PictureShape, PictureTiming).
+enum class Constraint { None, Ntsc, Pal, IPod, IPodNano, IPhone, Film, Hd, AtMost };
+// "NTSC", "PAL", "iPod", "iPod Nano", "iPhone", "Film", "HD", "At most", "None", any letter case.
 std::optional<Constraint> constraintFromText(std::string_view text);
 
 // What a player device takes: MPEG-4 Simple Profile within these numbers.
@@ -26,11 +28,14 @@ struct DeviceLimits {
 };
 const DeviceLimits* deviceLimits(Constraint c);  // nullptr when c is not a device
 
-// Frame size: 0 keeps the source's; then a device's limit (shrunk, proportions kept), even
-// numbers (every encoder here works on 4:2:0 pictures), at least 16, at most what the
-// codec's headers can hold.
+// Frame size: 0 keeps the source's; then a device's limit (shrunk, proportions kept), and
+// legalFrameSize.
 void chooseFrameSize(VideoCodec codec, int wantWidth, int wantHeight, const SourceFacts& source,
                      const DeviceLimits* device, int& width, int& height, std::vector<std::string>& notes);
+
+// Even numbers (every encoder here works on 4:2:0 pictures), at least 16, at most what the
+// codec's headers can hold.
+void legalFrameSize(VideoCodec codec, int& width, int& height);
 
 // The pixel shape that shows a width x height frame at the display aspect.
 Fraction sampleAspectFor(Fraction displayAspect, int width, int height);

@@ -3,6 +3,7 @@
 // own so the planner can use them without the component.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pellucor::engine {
@@ -11,6 +12,10 @@ enum TVFOutputFormat { Format_AVI = 0, Format_WMV = 1, Format_IndStr_Standard_MP
 enum TVF_WMV_Mode { VF_WM_ExternalProfile = 0, VF_WM_CustomSettings = 2 };
 enum TVF_WMV_Stream_Mode { VF_SM_CBR = 0, VF_SM_VBR_Quality = 1, VF_SM_VBR_Bitrate = 2, VF_SM_VBR_PeakBitrate = 3 };
 enum TVFTVSystem { VF_TS_PAL = 0, VF_TS_NTSC = 1, VF_TS_Other = 2 };
+
+// The FRAMERATE text (any letter case; "0" says the same) that keeps the source's frame rate and
+// timing. The profile editor offers it as it is, so a profile stores it as it is.
+inline constexpr std::string_view kSameAsSource = "Same as source";
 
 // How far a job has got: the whole per cent of OnProgress, and what it was reckoned from (the
 // output's seconds so far and the source's length, 0 when unknown), with the output's frame rate

@@ -27,7 +27,7 @@ VideoPipeline::VideoPipeline(AVStream* input, std::int64_t inputStart, std::vect
       decoded_(kDecodedQueue, control.cancelledFlag()),
       decoding_(std::move(decoders), decoded_, control),
       frames_(kFrameQueue, control.cancelledFlag()),
-      timeline_(plan.frameRate),
+      timeline_(plan),
       scaler_(plan) {
     const AVRational rate = av_guess_frame_rate(nullptr, input, nullptr);
     frameSeconds_ = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / plan.frameRate.value();
@@ -77,18 +77,18 @@ void VideoPipeline::scaleStage() {
 // (the lead-in) is scaled on the spot and not kept.
 void VideoPipeline::take(FramePtr frame) {
     const double seconds = secondsOf(frame.get());
-    const std::int64_t count = timeline_.arrive(seconds);
+    const FrameTimeline::Run run = timeline_.arrive(seconds);
     if (held_)
-        emit(held_.get(), count);
+        emit(held_.get(), run);
     else
-        emit(frame.get(), count);  // lead-in before the first picture
+        emit(frame.get(), run);  // lead-in before the first picture
     held_ = std::move(frame);
     heldScaled_.reset();
     heldSeconds_ = seconds;
 }
 
-void VideoPipeline::emit(const AVFrame* source, std::int64_t count) {
-    if (count <= 0) return;
+void VideoPipeline::emit(const AVFrame* source, FrameTimeline::Run run) {
+    if (run.count <= 0) return;
     const bool isHeld = source == held_.get();
     FramePtr scaledHere;
     if (!isHeld || !heldScaled_) {
@@ -96,11 +96,10 @@ void VideoPipeline::emit(const AVFrame* source, std::int64_t count) {
         scaledHere = scaler_.scale(source);
     }
     const AVFrame* picture = scaledHere ? scaledHere.get() : heldScaled_.get();
-    const std::int64_t first = timeline_.next() - count;
-    for (std::int64_t i = 0; i < count; ++i) {
+    for (std::int64_t i = 0; i < run.count; ++i) {
         FramePtr out(av_frame_clone(picture));  // shares the picture's buffers
         if (!out) throw EngineError(Error_Internal, "copy video frame: out of memory");
-        out->pts = first + i;  // encoder time base: one tick per output frame
+        out->pts = run.first + i;  // encoder time base: the plan's ticks
         out->pict_type = AV_PICTURE_TYPE_NONE;
         if (preview_.wanted && preview_.wanted()) preview_.send(scaler_.preview(out.get(), 192, 144));
         if (!frames_.push(std::move(out))) return;

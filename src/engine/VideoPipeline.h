@@ -61,7 +61,7 @@ private:
     void scaleStage();
     void encodeStage();
     void take(FramePtr frame);
-    void emit(const AVFrame* source, std::int64_t count);
+    void emit(const AVFrame* source, FrameTimeline::Run run);
     void drainEncoder();
     double secondsOf(const AVFrame* frame) const;
 

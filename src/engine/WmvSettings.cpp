@@ -6,6 +6,8 @@
 
 #include "engine/AudioChoice.h"
 #include "engine/ContainerChoice.h"
+#include "engine/PictureShape.h"
+#include "engine/PictureTiming.h"
 #include "engine/VideoChoice.h"
 
 #include <algorithm>
@@ -22,6 +24,16 @@ std::optional<double> numberBefore(std::string_view part, std::string_view unit)
     std::size_t start = head.size();
     while (start > 0 && ((head[start - 1] >= '0' && head[start - 1] <= '9') || head[start - 1] == '.')) --start;
     return parseDecimal(head.substr(start));
+}
+
+// The profile names Windows Media codecs FFmpeg cannot write (Windows Media Video 9, the Windows
+// Media Audio 9 and 10 family): the note says what the file really holds.
+void noteCodecWritten(const std::string& named, const char* written, const char* encoder,
+                      std::vector<std::string>& notes) {
+    const std::string_view name = text::TrimBlanks(named);
+    if (name.empty() || text::EqualsNoCase(name, written) || text::EqualsNoCase(name, encoder)) return;
+    notes.push_back("'" + std::string(name) + "' is written as " + written + " (" + encoder +
+                    "), the Windows Media encoder there is");
 }
 
 }  // namespace
@@ -69,10 +81,17 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
     if (source.hasVideo && (!custom || r.WMV_Custom_Video_StreamPresent)) {
         VideoPlan& v = plan.video;
         v.codec = VideoCodec::Wmv2;
-        chooseFrameSize(v.codec, r.WMV_Custom_Video_Width, r.WMV_Custom_Video_Height, source, nullptr, v.width,
-                        v.height, plan.notes);
-        // ASF players ignore stored pixel shapes, so square pixels and bars keep the picture true.
-        v.sampleAspect = Fraction{1, 1};
+        if (custom) noteCodecWritten(r.WMV_Custom_Video_Codec, "Windows Media Video 8", "wmv2", plan.notes);
+        // ASF players ignore stored pixel shapes, so square pixels (and bars, in a frame of another
+        // shape) keep the picture true; the source's own size is its display size.
+        if (r.WMV_Custom_Video_Width <= 0 && r.WMV_Custom_Video_Height <= 0) {
+            const ShapedFrame shaped = sourceShapedFrame(v.codec, source, 0, 0);
+            v.width = shaped.width;
+            v.height = shaped.height;
+        } else {
+            chooseFrameSize(v.codec, r.WMV_Custom_Video_Width, r.WMV_Custom_Video_Height, source, nullptr, v.width,
+                            v.height, plan.notes);
+        }
         v.picture = fitPicture(source.width, source.height, source.sampleAspect, v.width, v.height, v.sampleAspect);
         std::optional<Fraction> rate = frameRateOf(r.WMV_Custom_Video_FrameRate);
         if (!rate) {
@@ -84,6 +103,7 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
                 rate = source.frameRate.valid() ? source.frameRate : Fraction{25, 1};
         }
         v.frameRate = legalFrameRate(v.codec, *rate, plan.notes);
+        useConstantRate(v);
         const std::int64_t target = (r.WMV_Custom_Video_Bitrate > 0 ? r.WMV_Custom_Video_Bitrate : 512) * 1000LL;
         const int bufferMillis = r.WMV_Custom_Video_Buffer_Size > 0 ? r.WMV_Custom_Video_Buffer_Size : 1000;
         switch (r.WMV_Custom_Video_Mode) {
@@ -104,6 +124,7 @@ JobPlan planWmv(const JobRequest& r, const SourceFacts& source) {
     if (source.hasAudio && (!custom || r.WMV_Custom_Audio_StreamPresent)) {
         AudioPlan wanted;
         wanted.codec = AudioCodec::Wmav2;
+        if (custom) noteCodecWritten(r.WMV_Custom_Audio_Codec, "Windows Media Audio 2", "wmav2", plan.notes);
         wanted.bitRate = 128000;
         wanted.sampleRate = 44100;
         wanted.channels = 2;

@@ -3,10 +3,10 @@
 // queue can add a job by hand; a worker converts only what the window and the profile editor
 // could have asked for: a plain relative source path to an .avi file, an output name with the
 // format's extension inside the output folder, numbers where numbers belong, and profile values
-// within what the editor's lists offer (frame sizes up to 1440*1080, frame rates up to 60,
-// video bit rates up to 15000 kbps, audio bit rates up to 320 kbps, 8000 to 48000 Hz). The peak
-// bit rates, typed in the editor, are held to 100000 kbps. Everything else is refused, with one
-// short reason.
+// within what the editor's lists offer (frame sizes up to 1440*1080, frame rates up to 60 or
+// "Same as source", video bit rates up to 15000 kbps, audio bit rates up to 320 kbps, 8000 to
+// 48000 Hz). The peak bit rates, typed in the editor, are held to 100000 kbps. Everything else
+// is refused, with one short reason.
 #include "farm/JobQueue.h"
 
 #include <string>

@@ -1,5 +1,4 @@
 #include "farm/QueueWorker.h"
-#include "text/FileNameText.h"
 
 #include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
@@ -12,6 +11,7 @@
 #include "farm/TreeMarker.h"
 #include "platform/ContainedFile.h"
 #include "settings/cdSettings.h"
+#include "text/FileNameText.h"
 #include "text/VisibleText.h"
 
 #include <ctime>

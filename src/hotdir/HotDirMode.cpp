@@ -1,19 +1,14 @@
 #include "hotdir/HotDirMode.h"
-#include "text/Blanks.h"
-#include "text/FileNameText.h"
 
 #include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
-#include "conversion/StartJob.h"
 #include "engine/VideoEdit.h"
-#include "hotdir/PathText.h"
 #include "hotdir/uHotDir.h"
 #include "platform/ContainedFile.h"
 #include "settings/cdSettings.h"
 #include "text/VisibleText.h"
 
 #include <chrono>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 

@@ -8,10 +8,10 @@
 // settings and the monitor from its owner. Threads: main thread only (the monitor delivers its
 // files there, the component its events).
 #include "conversion/JobEvents.h"
-#include "lang/StringTable.h"
 #include "conversion/JobRunner.h"
 #include "conversion/OutputClaims.h"
 #include "hotdir/TStringValues.h"
+#include "lang/StringTable.h"
 #include "platform/Scheduler.h"
 
 #include <functional>

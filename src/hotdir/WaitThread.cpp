@@ -1,11 +1,11 @@
 #include "hotdir/WaitThread.h"
-#include "text/FileNameText.h"
 
 #include "hotdir/ChangeDecoder.h"
 #include "hotdir/MonitorHub.h"
 #include "hotdir/PathText.h"
 #include "hotdir/uHotDir.h"
 #include "platform/DirectoryChangeSource.h"
+#include "text/FileNameText.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,10 +1,10 @@
 #include "hotdir/uHotDir.h"
-#include "text/Blanks.h"
 
 #include "hotdir/MonitorHub.h"
 #include "hotdir/PathText.h"
 #include "hotdir/WaitThread.h"
 #include "platform/DirectoryChangeSource.h"
+#include "text/Blanks.h"
 
 #include <stdexcept>
 

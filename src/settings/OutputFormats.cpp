@@ -10,7 +10,7 @@ namespace {
 using S = TcdSettings;
 using engine::Format_IndStr_Standard_MPEG;
 
-const std::array<FormatTraits, kOutputFormatCount> kTraits = {{
+constexpr std::array<FormatTraits, kOutputFormatCount> kTraits = {{
     {OutputFormat::MPEG, "mpeg", "MPEG", ".mpeg", Format_IndStr_Standard_MPEG, &S::MPEGCbbIdx, "cbbmpeg",
      StandardProfile{&S::MPEGCompression, "MPEG2", &S::MPEGFrameSize, &S::MPEGAspectRatio, &S::MPEGTragetBitrate,
                      &S::MPEGFrameRate, &S::MPEGConstraint, &S::MPEGWidth, &S::MPEGHeight, &S::MPEGAudioCodec,
@@ -33,6 +33,17 @@ const std::array<FormatTraits, kOutputFormatCount> kTraits = {{
     // Our MP3 page writes a real MP3 file rather than an AVI container with PCM audio.
     {OutputFormat::MP3, "mp3", "MP3", ".mp3", engine::Format_MP3, &S::MP3CbbIdx, "cbbMP3profile", std::nullopt},
 }};
+
+// PageIndex is stored as a number and read back with FormatAt: the enumeration's values must be
+// the positions of the format pages, 0 to 5, in this order.
+constexpr bool inPageOrder() {
+    for (int i = 0; i < kOutputFormatCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (IndexOf(kOutputFormats[at]) != i || kTraits[at].format != kOutputFormats[at]) return false;
+    }
+    return true;
+}
+static_assert(inPageOrder(), "OutputFormat's values are the stored page positions, and its traits stand in that order");
 
 }  // namespace
 

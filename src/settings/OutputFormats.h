@@ -66,7 +66,7 @@ const FormatTraits& Traits(OutputFormat format);
 
 // The format of a stored index (PageIndex), nullopt outside 0 to 5.
 std::optional<OutputFormat> FormatAt(std::int32_t index);
-inline std::int32_t IndexOf(OutputFormat format) { return static_cast<std::int32_t>(format); }
+constexpr std::int32_t IndexOf(OutputFormat format) { return static_cast<std::int32_t>(format); }
 // The settings' current format (PageIndex, which the settings keep within 0 to 5).
 OutputFormat CurrentFormat(const TcdSettings& settings);
 // A command-line name, ASCII case ignored ("mp4", "MP4"); nullopt for any other text.

@@ -48,7 +48,7 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
       {"720*480", "1:1", "4000", "29.97", "MPEG2", "48000", "720", "480", "NTSC"},
       {"720*576", "1:1", "4000", "25", "MPEG2", "48000", "720", "576", "PAL"},
       {"480*480", "4:3", "2376", "29.97", "MPEG2", "44100", "480", "480", "NTSC"},
-      {"480*576", "4:3", "2048", "25", "MPEG2", "44100", "480", "576", "PAL"},
+      {"480*576", "4:3", "2376", "25", "MPEG2", "44100", "480", "576", "PAL"},
       {"352*240", "4:3", "1150", "29.97", "MPEG1", "44100", "352", "240", "NTSC"},
       {"352*288", "4:3", "1150", "25", "MPEG1", "44100", "352", "288", "PAL"}}},
     // MP4, the first H.264 item: plays in every browser
@@ -57,24 +57,25 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
       "MPEG-4 iPhone - Normal Quality(MPEG-4, 24fps, 320*240 PAL Standard)",
       "MPEG-4 iPod - Normal Quality(MPEG-4, 24fps, 320*240 iPod Standard)",
       "MPEG-4 iPod Nano - Normal Quality(iPod Nano, 24kbps, 320*240  iPod Nano Standard)",
-      "H.264 - plays in browsers, phones and TVs (H.264, 2048kbps, 30fps, Original frame size)",
-      "H.264 HD 720p - plays in browsers, phones and TVs (H.264, 2500kbps, 30fps, 1280*720)",
-      "H.264 360p - small files for phones (H.264, 768kbps, 30fps, 640*360)",
-      "H.265 - half the size for recent devices (H.265, 1024kbps, 30fps, Original frame size)", "[Custom MP4]"},
+      "H.264 - plays in browsers, phones and TVs (H.264, 2048kbps, source's fps up to 30, Original frame size)",
+      "H.264 HD 720p - plays in browsers, phones and TVs (H.264, 2500kbps, source's fps up to 60, up to 1280*720)",
+      "H.264 360p - small files for phones (H.264, 768kbps, source's fps up to 30, up to 640*360)",
+      "H.265 - half the size for recent devices (H.265, 1024kbps, source's fps up to 30, Original frame size)",
+      "[Custom MP4]"},
      {{&S::MP4AudioCodec, "AAC"},
       {&S::MP4AudioBitrate, "128"},
       {&S::MP4AudioChannels, "Stereo"},
       {&S::MP4AudioFrequency, "48000"}},
      {&S::MP4FrameSize, &S::MP4AspectRatio, &S::MP4TragetBitrate, &S::MP4FrameRate, &S::MP4Width, &S::MP4Height,
       &S::MP4constraint, &S::MP4Compression},
-     {{"640*480", "1:1", "1150", "30", "640", "480", "NTSC", "MPEG4"},
+     {{"640*480", "1:1", "1150", "30", "640", "480", "iPhone", "MPEG4"},
       {"320*240", "1:1", "1150", "24", "320", "240", "PAL", "MPEG4"},
       {"320*240", "4:3", "768", "24", "320", "240", "iPod", "MPEG4"},
       {"320*240", "4:3", "768", "24", "320", "240", "iPod Nano", "MPEG4"},
-      {"Original", "1:1", "2048", "30", "0", "0", "None", "H264"},
-      {"1280*720", "1:1", "2500", "30", "1280", "720", "None", "H264"},
-      {"640*360", "1:1", "768", "30", "640", "360", "None", "H264"},
-      {"Original", "1:1", "1024", "30", "0", "0", "None", "H265"}}},
+      {"Original", "1:1", "2048", "30", "0", "0", "At most", "H264"},
+      {"1280*720", "1:1", "2500", "60", "1280", "720", "At most", "H264"},
+      {"640*360", "1:1", "768", "30", "640", "360", "At most", "H264"},
+      {"Original", "1:1", "1024", "30", "0", "0", "At most", "H265"}}},
     // WMV
     {0,
      {"Microsoft Zune - Normal Quality (320*240, near 512kbps, CBR)",
@@ -94,7 +95,7 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
      {&S::WMVFrameSize, &S::WMVTragetBitrate, &S::WMVFramerate, &S::WMVWidth, &S::WMVHeight, &S::WMVVedioMode},
      {{"320*240", "512", "29.97", "320", "240", 0},
       {"640*480", "1150", "30", "640", "480", 0},
-      {"320*240", "1150", "29.97", "320", "240", 1},
+      {"320*240", "512", "29.97", "320", "240", 1},
       {"640*480", "1150", "29.97", "640", "480", 1},
       {"640*480", "1150", "29.97", "640", "480", 2},
       {"320*240", "786", "29.97", "320", "240", 0}}},
@@ -118,16 +119,16 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
      {"Quick Time - HD Quality 480p(640*480; MP2, 128kbps)", "Quick Time - Optimal Quality (352*288; MP3, 128kbps)",
       "Quick Time - Highest Available Quality (MPEG4; MP3 112kbps)",
       "Quick Time - Standard Quality (176*144; MP3, 128kbps)", "Quick Time - Balanced Quality (MPEG4; MP3, 96kbps)",
-      "Quick Time - H.264 (H.264, 2048kbps, 30fps, Original frame size; AAC, 128kbps)", "[Custom MOV]"},
-     {{&S::MOVAudioChannels, "Stereo"}, {&S::MOVconstraint, "PAL"}},
+      "Quick Time - H.264 (H.264, 2048kbps, source's fps up to 30, Original frame size; AAC, 128kbps)", "[Custom MOV]"},
+     {{&S::MOVAudioChannels, "Stereo"}},
      {&S::MOVFrameSize, &S::MOVAspectRatio, &S::MOVTragetBitrate, &S::MOVAudioCodec, &S::MOVAudioBitrate,
-      &S::MOVAudioFrequency, &S::MOVWidth, &S::MOVHeight, &S::MOVFrameRate, &S::MOVCompression},
-     {{"640*480", "4:3", "1150", "AAC", "128", "48000", "640", "480", "25", "MPEG4"},
-      {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288", "25", "MPEG4"},
-      {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0", "25", "MPEG4"},
-      {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144", "25", "MPEG4"},
-      {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0", "25", "MPEG4"},
-      {"Original", "1:1", "2048", "AAC", "128", "48000", "0", "0", "30", "H264"}}},
+      &S::MOVAudioFrequency, &S::MOVWidth, &S::MOVHeight, &S::MOVFrameRate, &S::MOVCompression, &S::MOVconstraint},
+     {{"640*480", "4:3", "1150", "MP2", "128", "48000", "640", "480", "25", "MPEG4", "PAL"},
+      {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288", "25", "MPEG4", "PAL"},
+      {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0", "25", "MPEG4", "PAL"},
+      {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144", "25", "MPEG4", "PAL"},
+      {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0", "25", "MPEG4", "PAL"},
+      {"Original", "1:1", "2048", "AAC", "128", "48000", "0", "0", "30", "H264", "At most"}}},
     // MP3
     {0,
      {"For Mobile - MP3:44100 Hz, Stereo, 8bit", "For Media Play -MP3:48000 Hz, Stereo, 8bit",
@@ -162,6 +163,47 @@ void FillUnstoredFromSelectedPresets(TcdSettings& settings) {
             const std::string value = preset.propertyText(p);
             if (value != settings.propertyText(p)) settings.setPropertyText(p, value);
         }
+    }
+}
+
+namespace {
+
+// What the rows changed in version 3 wrote before: the added H.264 and H.265 presets held 30
+// frames a second (the source's rate up to their ceiling since), and four rows did not write what
+// their items say (MOV 0's MP2, SVCD PAL's 2376 kbit/s, WMV 2's 512 kbit/s, MP4 0's iPhone).
+struct RowBefore {
+    OutputFormat format;
+    int item;
+    std::vector<std::pair<std::string TcdSettings::*, const char*>> values;
+};
+
+const std::vector<RowBefore>& rowsBeforeVersion3() {
+    static const std::vector<RowBefore> rows = {
+        {OutputFormat::MPEG, 5, {{&S::MPEGTragetBitrate, "2048"}}},
+        {OutputFormat::MP4, 0, {{&S::MP4constraint, "NTSC"}}},
+        {OutputFormat::MP4, 4, {{&S::MP4FrameRate, "30"}, {&S::MP4constraint, "None"}}},
+        {OutputFormat::MP4, 5, {{&S::MP4FrameRate, "30"}, {&S::MP4constraint, "None"}}},
+        {OutputFormat::MP4, 6, {{&S::MP4FrameRate, "30"}, {&S::MP4constraint, "None"}}},
+        {OutputFormat::MP4, 7, {{&S::MP4FrameRate, "30"}, {&S::MP4constraint, "None"}}},
+        {OutputFormat::WMV, 2, {{&S::WMVTragetBitrate, "1150"}}},
+        {OutputFormat::MOV, 0, {{&S::MOVAudioCodec, "AAC"}}},
+        {OutputFormat::MOV, 5, {{&S::MOVFrameRate, "30"}, {&S::MOVconstraint, "PAL"}}},
+    };
+    return rows;
+}
+
+}  // namespace
+
+void MigratePresetValues(TcdSettings& settings, std::int32_t fromVersion) {
+    if (fromVersion >= 3) return;
+    for (const RowBefore& row : rowsBeforeVersion3()) {
+        if (PresetSelection(settings, row.format) != row.item) continue;
+        bool asWritten = true;
+        for (const auto& [member, before] : row.values) asWritten = asWritten && settings.*member == before;
+        if (!asWritten) continue;  // changed since by the user: theirs stands
+        TcdSettings now;           // a scratch copy without a registry key: never saved
+        ApplyPreset(now, row.format, row.item);
+        for (const auto& [member, before] : row.values) settings.*member = now.*member;
     }
 }
 

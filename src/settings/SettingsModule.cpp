@@ -42,9 +42,10 @@ std::string SettingsModule::bringUpToDate() {
         if (!key.openKey(kSettingsKey, true)) return {};
         const std::int32_t version = key.valueExists(kPresetsVersionValue) ? key.readInteger(kPresetsVersionValue) : 1;
         MigratePresetPositions(*AppSettings, version);
+        MigratePresetValues(*AppSettings, version);
         FillUnstoredFromSelectedPresets(*AppSettings);
         if (version >= kPresetsVersion) return {};
-        // The moved positions and the version that says so are stored together, at once: a
+        // The moved positions and values and the version that says so are stored together, at once: a
         // later save could otherwise pair new positions with no version, or the reverse.
         AppSettings->SaveSettings();
         key.writeInteger(kPresetsVersionValue, kPresetsVersion);

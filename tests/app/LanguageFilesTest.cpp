@@ -121,11 +121,6 @@ std::map<std::string, QString> TextsOf(const QWidget& form) {
     return texts;
 }
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 using LanguageFiles = test::FormFixture;
 
 TEST_F(LanguageFiles, EveryLineOfTheWindowSectionSetsATextOfTheWindow) {
@@ -315,7 +310,7 @@ TEST_F(LanguageFiles, GermanIsFoundBesideTheProgram) {
     }
     const std::string found = lang::FindLanguageFile(lang::kLanguageRegistryValue, {hive, {}, {}});
     EXPECT_EQ(std::filesystem::path(found).filename(), "German.lng") << found;
-    EXPECT_EQ(ReadBytes(found), ReadBytes(kGerman)) << found << " is not the current German.lng";
+    EXPECT_EQ(fixtures::readFile(found), fixtures::readFile(kGerman)) << found << " is not the current German.lng";
 }
 
 // Help > Language: the files beside the program with the one in use checked, and the desktop's

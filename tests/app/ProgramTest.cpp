@@ -9,8 +9,6 @@
 #include <QThread>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -38,12 +36,7 @@ protected:
     }
     std::filesystem::path lockFile() const { return dir / "run" / "Tamrix free Pellucor.lock"; }
     std::filesystem::path hive() const { return dir / "config" / "Tamrix" / "Pellucor" / "user.reg"; }
-    std::string hiveText() const {
-        std::ifstream in(hive());
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string hiveText() const { return fixtures::readFile(hive()); }
     // Waits, for at most half a minute, until the started program holds the lock.
     bool programHoldsTheLock() {
         for (int i = 0; i < 3000 && process.state() == QProcess::Running; ++i) {

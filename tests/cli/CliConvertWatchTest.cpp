@@ -1,5 +1,6 @@
 // pellucor-cli convert and watch, run as the real program on a temporary home: the conversions
 // are real, the settings those of a fresh account.
+#include "CliRun.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"
 
@@ -7,59 +8,32 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using pellucor::fixtures::AviSpec;
+using pellucor::fixtures::readFile;
 using pellucor::fixtures::TempDir;
 using pellucor::fixtures::writeAvi;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// One run of pellucor-cli with HOME and XDG_CONFIG_HOME in the test's folder; its output goes
-// to files in `outputs` (the home folder unless another run's output must stay apart).
+// One run of pellucor-cli on the test's folder as its home; its output goes to files in `outputs`
+// (the home folder unless another run's output must stay apart).
 class Cli {
 public:
     explicit Cli(const fs::path& home, const fs::path& outputs = {})
         : home_(home), outputs_(outputs.empty() ? home : outputs) {}
 
     pid_t start(const std::vector<std::string>& args) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("HOME", home_.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-            int out = open((outputs_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open((outputs_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv{const_cast<char*>(PELLUCOR_CLI_PATH)};
-            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(PELLUCOR_CLI_PATH, argv.data());
-            _exit(127);
-        }
-        return pid;
+        return pellucor::test::startCli(PELLUCOR_CLI_PATH, home_, home_, args, outputs_);
     }
-    static int wait(pid_t pid) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    static int wait(pid_t pid) { return pellucor::test::waitCli(pid); }
     int run(const std::vector<std::string>& args) { return wait(start(args)); }
-    std::string out() const { return readAll(outputs_ / "stdout"); }
-    std::string err() const { return readAll(outputs_ / "stderr"); }
+    std::string out() const { return readFile(outputs_ / "stdout"); }
+    std::string err() const { return readFile(outputs_ / "stderr"); }
 
 private:
     fs::path home_;
@@ -115,12 +89,12 @@ TEST(CliConvert, NeverWritesOverASourceOfTheRun) {
     const fs::path out = home / "out";
     ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), writeAvi(home / "clip.avi", {})}), 0)
         << cli.err();
-    const std::string before = readAll(out / "clip.mp4");
+    const std::string before = readFile(out / "clip.mp4");
     fs::create_symlink(out / "clip.mp4", home / "clip.mp4");
     for (const fs::path& input : {out / "clip.mp4", home / "clip.mp4"}) {
         EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), input.string()}), 0) << input;
         EXPECT_TRUE(contains(cli.out(), "]Convert to: clip (2).mp4 [Success]\n")) << cli.out();
-        EXPECT_EQ(readAll(out / "clip.mp4"), before) << input << ": the source was replaced";
+        EXPECT_EQ(readFile(out / "clip.mp4"), before) << input << ": the source was replaced";
     }
 
     // "a.avi" would be named "a.mp4", which is the run's next source.
@@ -130,7 +104,7 @@ TEST(CliConvert, NeverWritesOverASourceOfTheRun) {
                        (home / "a.mp4").string()}),
               0)
         << cli.err();
-    EXPECT_EQ(readAll(home / "a.mp4"), before) << "a source of the run was replaced before it was read";
+    EXPECT_EQ(readFile(home / "a.mp4"), before) << "a source of the run was replaced before it was read";
     EXPECT_TRUE(contains(cli.out(), "]Convert to: a (2).mp4 [Success]\n")) << cli.out();
     EXPECT_TRUE(contains(cli.out(), "]Convert to: a (3).mp4 [Success]\n")) << cli.out();
 }
@@ -150,7 +124,7 @@ TEST(CliConvert, TwoSourcesOfOneNameGetTwoOutputs) {
     EXPECT_EQ(cli.run({"convert", "--format", "flv", "--output", out.string(), a, b}), 0) << cli.err();
     EXPECT_TRUE(contains(cli.out(), "]Convert to: clip.flv [Success]\n")) << cli.out();
     EXPECT_TRUE(contains(cli.out(), "]Convert to: clip (2).flv [Success]\n")) << cli.out();
-    EXPECT_NE(readAll(out / "clip.flv"), readAll(out / "clip (2).flv"));
+    EXPECT_NE(readFile(out / "clip.flv"), readFile(out / "clip (2).flv"));
 }
 
 TEST(CliConvert, UsageErrorsExitWithTwo) {
@@ -225,11 +199,21 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "5", "--output", out.string(), "--dry-run", a, b}), 0)
         << cli.err();
     const std::string text = cli.out();
-    EXPECT_TRUE(contains(text, a + " -> " + (out / "a.mp4").string() + "\n  mp4: video libx264 1280x720")) << text;
+    // 720p is at most 1280x720: the 160x120 source keeps its size and its 25 frames a second.
+    EXPECT_TRUE(contains(text, a + " -> " + (out / "a.mp4").string() + "\n  mp4: video libx264 160x120")) << text;
+    EXPECT_TRUE(contains(text, "25/1 fps (the source's timing)")) << text;
     EXPECT_TRUE(contains(text, b + " -> " + (out / "a (2).mp4").string() + "\n")) << text;
     EXPECT_TRUE(contains(text, "2500 kbit/s")) << text;
     EXPECT_TRUE(contains(text, "audio aac 48000 Hz 2 ch 128 kbit/s")) << text;
     EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
+
+    // The WMV profile names codecs FFmpeg has no encoder for; the run says what is written.
+    ASSERT_EQ(cli.run({"convert", "--format", "wmv", "--preset", "0", "--output", out.string(), "--dry-run", a}), 0)
+        << cli.err();
+    const std::string wmv = cli.out();
+    EXPECT_TRUE(contains(wmv, "asf: video wmv2 320x240")) << wmv;
+    EXPECT_TRUE(contains(wmv, "note: 'Windows Media Video 9' is written as Windows Media Video 8 (wmv2)")) << wmv;
+    EXPECT_TRUE(contains(wmv, "note: 'Windows Media Audio 9.2' is written as Windows Media Audio 2 (wmav2)")) << wmv;
 }
 
 // On a terminal the progress line names the file and tells the speed and the time left; the
@@ -295,7 +279,7 @@ TEST(CliWatch, ConvertsACopiedFileIntoTheMirroredTreeAndEndsOnSigint) {
 
     EXPECT_TRUE(fs::exists(target)) << cli.out() << cli.err();
     std::string log;
-    for (auto& e : fs::directory_iterator(home / "log")) log += readAll(e.path());
+    for (auto& e : fs::directory_iterator(home / "log")) log += readFile(e.path());
     EXPECT_TRUE(contains(log, "Load: " + (home / "in" / "day1" / "clip.avi").string() + " [Success]\r\n")) << log;
     EXPECT_TRUE(contains(log, "Save to: " + target.string() + " [Success]\r\n")) << log;
 

@@ -2,6 +2,7 @@
 // temporary XDG_CONFIG_HOME, where a value set in one run is there in the next.
 #include "settings/ExpectedSettings.h"
 #include "fixtures/TempDir.h"
+#include "CliRun.h"
 #include "app/cli/Cli.h"
 #include "settings/Presets.h"
 #include "settings/SettingsModule.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +20,10 @@ using pellucor::SettingsModule;
 using pellucor::fixtures::readFile;
 using pellucor::fixtures::TempDir;
 using pellucor::fixtures::writeFile;
+using pellucor::test::CliRun;
+using pellucor::test::runCli;
+using pellucor::test::startCli;
+using pellucor::test::waitCli;
 using pellucor::testing::expectedSettings;
 
 namespace {
@@ -57,7 +61,7 @@ struct VerbCase {
 TEST(CliSettingsVerb, AnswersAndRefusesAsDocumented) {
     const std::vector<VerbCase> cases = {
         {{"settings", "get", "MPEGTragetBitrate"}, 0, "1150\n", ""},
-        {{"settings", "get", "mp4CONSTRAINT"}, 0, "NTSC\n", ""},
+        {{"settings", "get", "mp4CONSTRAINT"}, 0, "iPhone\n", ""},  // MP4 preset 0, "iPhone Standard"
         {{"settings", "get", "WMVAudioFormat2"}, 0, "6\n", ""},
         {{"settings", "get", "SubDir"}, 0, "false\n", ""},
         {{"settings", "get", "MPEGTargetBitrate"}, 2, "", "no setting named 'MPEGTargetBitrate'"},
@@ -154,32 +158,11 @@ TEST(CliSettingsVerb, HelpGoesToStandardOutput) {
 class CliProgram : public ::testing::Test {
 protected:
     TempDir home;
-    std::filesystem::path hive = home / ".config" / "Tamrix" / "Pellucor" / "user.reg";
+    std::filesystem::path hive = home / "config" / "Tamrix" / "Pellucor" / "user.reg";
 
     Outcome run(const std::vector<std::string>& args) {
-        const auto outFile = home / "out.txt";
-        const auto errFile = home / "err.txt";
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setenv("HOME", home.path().c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            std::vector<char*> argv{const_cast<char*>(PELLUCOR_CLI_PATH)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(PELLUCOR_CLI_PATH, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Outcome r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readFile(outFile);
-        r.err = readFile(errFile);
-        return r;
+        CliRun r = runCli(PELLUCOR_CLI_PATH, home.path(), home.path(), args);
+        return {r.status, std::move(r.out), std::move(r.err)};
     }
 };
 
@@ -226,7 +209,7 @@ TEST_F(CliProgram, AValueOfTheWrongTypeIsReportedAndTheOthersAreKept) {
 // The value is on disk before `set` says so; when it cannot be stored the real cause is given
 // and the exit code says it failed.
 TEST_F(CliProgram, SetStoresAtOnceOrFailsWithTheCause) {
-    writeFile(home / ".config", "a file where the settings folder should be");
+    writeFile(home / "config", "a file where the settings folder should be");
     const Outcome r = run({"settings", "set", "PageIndex", "3"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("PageIndex was not stored: Failed to set data for"), std::string::npos) << r.err;
@@ -314,18 +297,9 @@ TEST_F(CliProgram, PresetsListsEveryFormatsItemsAndMarksTheStoredOne) {
 TEST_F(CliProgram, APresetGivenToWatchIsTheOneSelected) {
     for (const char* folder : {"in", "out", "log"}) std::filesystem::create_directories(home / folder);
     ASSERT_EQ(run({"settings", "set", "MP4CbbIdx", "0"}).code, 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("HOME", home.path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execl(PELLUCOR_CLI_PATH, PELLUCOR_CLI_PATH, "watch", "--in", (home / "in").c_str(), "--out",
-                (home / "out").c_str(), "--log", (home / "log").c_str(), "--format", "mp4", "--preset", "4",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t pid = startCli(PELLUCOR_CLI_PATH, home.path(), home.path(),
+                               {"watch", "--in", (home / "in").string(), "--out", (home / "out").string(), "--log",
+                                (home / "log").string(), "--format", "mp4", "--preset", "4"});
     // Run stores the folders at once: once the input folder is stored, the watcher is running.
     for (int i = 0; i < 3000 && readFile(hive).find("\"Indir\"=\"" + (home / "in").string()) == std::string::npos; ++i)
         ::usleep(10000);
@@ -345,33 +319,24 @@ TEST_F(CliProgram, APresetGivenToWatchIsTheOneSelected) {
 // position, which now names the H.264 preset).
 TEST_F(CliProgram, RunsStartedAtOnceBringTheHiveUpToDateOnce) {
     constexpr int kRounds = 24, kRuns = 4;  // the race showed in about one round of 25 before the lock
+    auto outputs = [&](int run) { return home / ("run" + std::to_string(run)); };
+    for (int i = 0; i < kRuns; ++i) std::filesystem::create_directories(outputs(i));
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         writeFile(hive, "Windows Registry Editor Version 5.00\n\n"
                         "[HKEY_CURRENT_USER\\Software\\Tamrix\\Pellucor\\Setting]\n\"MP4CbbIdx\"=dword:00000004\n");
         std::vector<pid_t> runs;
+        for (int i = 0; i < kRuns; ++i)
+            runs.push_back(
+                startCli(PELLUCOR_CLI_PATH, home.path(), home.path(), {"presets", "--format", "mp4"}, outputs(i)));
+        for (pid_t pid : runs) waitCli(pid);
         for (int i = 0; i < kRuns; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::setenv("HOME", home.path().c_str(), 1);
-                ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-                const std::string out = (home / ("presets" + std::to_string(i))).string();
-                const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                ::dup2(fd, 1);
-                ::execl(PELLUCOR_CLI_PATH, PELLUCOR_CLI_PATH, "presets", "--format", "mp4",
-                        static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            runs.push_back(pid);
-        }
-        for (pid_t pid : runs) ::waitpid(pid, nullptr, 0);
-        for (int i = 0; i < kRuns; ++i) {
-            const std::string out = readFile(home / ("presets" + std::to_string(i)));
+            const std::string out = readFile(outputs(i) / "stdout");
             EXPECT_NE(out.find("\n  * -  [Custom MP4]\n"), std::string::npos) << "run " << i << ":\n" << out;
         }
         const std::string text = readFile(hive);
         EXPECT_NE(text.find("\"MP4CbbIdx\"=dword:00000008\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("\"PresetsVersion\"=dword:00000002\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\"PresetsVersion\"=dword:00000003\n"), std::string::npos) << text;
         if (::testing::Test::HasFailure()) break;
     }
 }

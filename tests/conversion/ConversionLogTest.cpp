@@ -6,19 +6,12 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 using namespace pellucor::conversion;
+using pellucor::fixtures::readFile;
 
 namespace {
-std::string readAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::time_t localTime(int year, int month, int day, int hour) {
     std::tm t{};
     t.tm_year = year - 1900;
@@ -53,10 +46,10 @@ TEST(ConversionLog, AppendCreatesThenKeepsEarlierLines) {
     pellucor::fixtures::TempDir dir;
     const auto file = dir.path() / "24-03-15.log";
     AppendLogLine("Start: [10:00:00]", file.string());
-    EXPECT_EQ(readAll(file), "Start: [10:00:00]\r\n");
+    EXPECT_EQ(readFile(file), "Start: [10:00:00]\r\n");
     AppendLogLine("Load: /in/a.avi [Success]", file.string());
     AppendLogLine("", file.string());
-    EXPECT_EQ(readAll(file), "Start: [10:00:00]\r\nLoad: /in/a.avi [Success]\r\n\r\n");
+    EXPECT_EQ(readFile(file), "Start: [10:00:00]\r\nLoad: /in/a.avi [Success]\r\n\r\n");
 }
 
 TEST(ConversionLog, AMissingOrReadOnlyFolderRaisesWithTheFileName) {
@@ -93,7 +86,7 @@ TEST(ConversionLog, TheDayLogIsNeverALinkOrAnythingButAFile) {
         const std::string why = AppendToDayLog("Start: [10:00:00]", dir.path().string());
         EXPECT_NE(why.find(log), std::string::npos) << why;
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
-        EXPECT_EQ(readAll(victim), "mine\n");
+        EXPECT_EQ(readFile(victim), "mine\n");
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
     }
 }

@@ -77,7 +77,10 @@ inline const std::vector<PageTable>& PageTables() {
           {"Label27", "Audio Codec:"},
           {"lblformat", "Format:"},
           {"Label28", "Peak bit rate:"},
-          {"Label31", "(kbps)"}}},
+          {"Label31", "(kbps)"},
+          {"lblwmvwritten",
+           "Files are written as Windows Media Video 8 with Windows Media Audio 2, whatever codecs are chosen "
+           "above: they are the Windows Media encoders there are on Linux."}}},
         {3,
          "tsFLV",
          {"cbbflvbitrate", "cbbflvaudiobitrate", "cbbflvchannels", "cbbflvfrequency", "cbbflvframesize",

@@ -40,11 +40,11 @@ TEST(ValueLists, HoldTheSettingsValuesInTheirOrder) {
         {"video bit rates", VideoBitrates(),
          "128|256|512|768|1024|1150|2048|2376|2500|3000|3500|4000|4500|5000|8000|9000|10000|"
          "11000|12000|15000"},
-        {"frame rates", FrameRates(), "23.979|24|25|29.97|30|50|59.94|60"},
+        {"frame rates", FrameRates(), "23.979|24|25|29.97|30|50|59.94|60|Same as source"},
         {"audio codecs", AudioCodecs(), "None|MP3|MP2|PCM|AAC|AC3|WAV"},
         {"audio bit rates", AudioBitrates(), "64|96|112|128|160|192|224|256|320"},
         {"sample rates", SampleRates(), "48000|44100|32000|24000|22050|16000|12000|11025|8000"},
-        {"constraints", Constraints(), "None|PAL|NTSC|iPod|iPod Nano|iPhone|Film|HD"},
+        {"constraints", Constraints(), "None|PAL|NTSC|iPod|iPod Nano|iPhone|Film|HD|At most"},
         {"channels", Channels(), "Mono|Stereo"},
         {"MPEG compression", MpegCompressions(), "MPEG1|MPEG2"},
         {"MP4 compression", Mp4Compressions(), "MPEG4|H264|H265"},
@@ -118,8 +118,17 @@ TEST(ValueLists, LookupsCompareExactlyAndFallBack) {
         {"SampleRateIndex", SampleRateIndex, "44.1", 1},      {"ConstraintIndex", ConstraintIndex, "None", 0},
         {"ConstraintIndex", ConstraintIndex, "iPod Nano", 4}, {"ConstraintIndex", ConstraintIndex, "HD", 7},
         {"ConstraintIndex", ConstraintIndex, "ipod", 0},      {"ConstraintIndex", ConstraintIndex, "NTSC ", 0},
+        {"ConstraintIndex", ConstraintIndex, "At most", 8},
     };
     for (const Case& c : cases) EXPECT_EQ(c.fn(c.text), c.position) << c.lookup << "(\"" << c.text << "\")";
+    // The source's rate: its entry, and "0", the engine's own way of asking for it.
+    const Case sourceRates[] = {
+        {"FrameRateIndex", FrameRateIndex, "Same as source", 8},
+        {"FrameRateIndex", FrameRateIndex, "0", 8},
+        {"FrameRateIndex", FrameRateIndex, "same as source", 3},
+        {"FrameRateIndex", FrameRateIndex, "0.0", 3},
+    };
+    for (const Case& c : sourceRates) EXPECT_EQ(c.fn(c.text), c.position) << c.lookup << "(\"" << c.text << "\")";
 }
 
 TEST(ValueLists, SingleListRules) {

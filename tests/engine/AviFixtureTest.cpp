@@ -90,6 +90,39 @@ TEST(AviFixture, ThePictureMoves) {
     EXPECT_NE(first, later) << "a still picture cannot show dropped or repeated frames";
 }
 
+TEST(AviFixture, WritesThePixelShapeAsked) {
+    fixtures::TempDir dir;
+    AviSpec spec;
+    spec.width = 720;
+    spec.height = 576;
+    spec.sarNum = 64;
+    spec.sarDen = 45;
+    spec.seconds = 0.2;
+    for (const auto video : {AviSpec::Video::MJPEG, AviSpec::Video::MPEG4}) {
+        spec.video = video;
+        const Probed p = probe(fixtures::writeAvi(dir / "wide.avi", spec));
+        const ProbedStream* v = p.first("video");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->get("sample_aspect_ratio"), "64:45") << v->get("codec_name");
+        EXPECT_EQ(v->get("display_aspect_ratio"), "16:9") << v->get("codec_name");
+    }
+}
+
+TEST(AviFixture, AVariableRateTimesEachPictureByItsOwnTicks) {
+    fixtures::TempDir dir;
+    AviSpec spec;
+    spec.fpsNum = 60;
+    spec.variableRate = true;
+    const std::string path = fixtures::writeAvi(dir / "variable.avi", spec);
+    std::vector<double> expected;
+    const int ticks[] = {2, 3, 4, 3};
+    for (int at = 0, i = 0; at < 60; at += ticks[i++ % 4]) expected.push_back(at / 60.0);
+    const std::vector<double> times = pictureTimes(path);
+    ASSERT_EQ(times.size(), expected.size());
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], expected[i], 1e-6) << "picture " << i;
+    EXPECT_EQ(distinctPictures(path), static_cast<int>(times.size())) << "every picture differs from the last";
+}
+
 TEST(AviFixture, RefusesImpossibleRequests) {
     fixtures::TempDir dir;
     struct Case {
@@ -126,6 +159,13 @@ TEST(AviFixture, RefusesImpossibleRequests) {
              return s;
          }(),
          dir / "d.avi"},
+        {"no pixel shape",
+         [] {
+             AviSpec s;
+             s.sarDen = 0;
+             return s;
+         }(),
+         dir / "f.avi"},
         {"unwritable place", AviSpec{}, dir / "missing" / "e.avi"},
     };
     for (const auto& c : cases) {

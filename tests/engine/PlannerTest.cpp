@@ -6,6 +6,8 @@
 #include "engine/EngineError.h"
 #include "engine/FrameTimeline.h"
 #include "engine/NumberText.h"
+#include "engine/PictureShape.h"
+#include "engine/PictureTiming.h"
 #include "engine/VideoChoice.h"
 #include "engine/WmvSettings.h"
 
@@ -110,29 +112,91 @@ TEST(WmaFormatText, NamesRateChannelsAndBitRate) {
     }
 }
 
-TEST(FrameTimeline, RepeatsAndDropsToHoldTheRate) {
-    // Source frame times in, output frames each source frame fills out (the last one at finish).
+VideoPlan constantRate(Fraction rate) {
+    VideoPlan v;
+    v.frameRate = rate;
+    useConstantRate(v);
+    return v;
+}
+
+VideoPlan sourceTimed(Fraction timeBase, Fraction ceiling) {
+    VideoPlan v;
+    v.timing = Timing::Source;
+    v.timeBase = timeBase;
+    v.ceiling = ceiling;
+    return v;
+}
+
+TEST(FrameTimeline, PlacesEachSourceFrameAsTheTimingSays) {
+    // Source frame times in; the output pictures each source frame fills out, as {first, count}
+    // per arrival (for the frame held until then), then at finish.
+    using Run = FrameTimeline::Run;
     struct Case {
         const char* name;
-        Fraction rate;
+        VideoPlan plan;
         std::vector<double> times;
         double end;
-        std::vector<std::int64_t> counts;  // per arrival (for the previous frame), then finish
+        std::vector<Run> runs;
     } cases[] = {
-        {"same rate", {25, 1}, {0.0, 0.04, 0.08}, 0.12, {0, 1, 1, 1}},
-        {"25 to 50 repeats every frame", {50, 1}, {0.0, 0.04, 0.08}, 0.12, {0, 2, 2, 2}},
-        {"50 to 25 drops every second frame", {25, 1}, {0.0, 0.02, 0.04, 0.06}, 0.08, {0, 1, 0, 1, 0}},
-        {"late start is padded with the first picture", {25, 1}, {0.2, 0.24}, 0.28, {5, 1, 1}},
-        {"a gap repeats the frame before it", {25, 1}, {0.0, 0.4}, 0.44, {0, 10, 1}},
-        {"timestamps going back drop the frame", {25, 1}, {0.0, 0.04, 0.02}, 0.08, {0, 1, 0, 1}},
-        {"a single short frame still gives one frame", {25, 1}, {0.0}, 0.001, {0, 1}},
+        {"same rate", constantRate({25, 1}), {0.0, 0.04, 0.08}, 0.12, {{0, 0}, {0, 1}, {1, 1}, {2, 1}}},
+        {"25 to 50 repeats every frame",
+         constantRate({50, 1}),
+         {0.0, 0.04, 0.08},
+         0.12,
+         {{0, 0}, {0, 2}, {2, 2}, {4, 2}}},
+        {"50 to 25 drops every second frame",
+         constantRate({25, 1}),
+         {0.0, 0.02, 0.04, 0.06},
+         0.08,
+         {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+        {"late start is padded with the first picture",
+         constantRate({25, 1}),
+         {0.2, 0.24},
+         0.28,
+         {{0, 5}, {5, 1}, {6, 1}}},
+        {"a gap repeats the frame before it", constantRate({25, 1}), {0.0, 0.4}, 0.44, {{0, 0}, {0, 10}, {10, 1}}},
+        {"timestamps going back drop the frame",
+         constantRate({25, 1}),
+         {0.0, 0.04, 0.02},
+         0.08,
+         {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {"a single short frame still gives one frame", constantRate({25, 1}), {0.0}, 0.001, {{0, 0}, {0, 1}}},
+        {"source timing keeps every time, uneven gaps too",
+         sourceTimed({1, 60}, {}),
+         {0.0, 2 / 60.0, 5 / 60.0, 9 / 60.0},
+         0.2,
+         {{0, 0}, {0, 1}, {2, 1}, {5, 1}, {9, 1}}},
+        {"source timing starts the output at 0", sourceTimed({1, 25}, {}), {0.2, 0.24}, 0.28, {{0, 0}, {0, 1}, {6, 1}}},
+        {"a ceiling of 30 keeps every second frame of 60",
+         sourceTimed({1, 60}, {30, 1}),
+         {0.0, 1 / 60.0, 2 / 60.0, 3 / 60.0, 4 / 60.0},
+         5 / 60.0,
+         {{0, 0}, {0, 1}, {0, 0}, {2, 1}, {0, 0}, {4, 1}}},
+        {"30 a second in whole milliseconds is within a ceiling of 30",
+         sourceTimed({1, 1000}, {30, 1}),
+         {0.0, 0.033, 0.067, 0.1},
+         0.133,
+         {{0, 0}, {0, 1}, {33, 1}, {67, 1}, {100, 1}}},
+        {"source timing drops a frame whose time goes back",
+         sourceTimed({1, 25}, {}),
+         {0.0, 0.08, 0.04},
+         0.12,
+         {{0, 0}, {0, 1}, {2, 1}, {0, 0}}},
+        {"source timing of a single frame gives one frame", sourceTimed({1, 25}, {}), {0.5}, 0.54, {{0, 0}, {0, 1}}},
     };
     for (const auto& c : cases) {
-        FrameTimeline timeline(c.rate);
-        std::vector<std::int64_t> got;
+        FrameTimeline timeline(c.plan);
+        std::vector<Run> got;
         for (double t : c.times) got.push_back(timeline.arrive(t));
         got.push_back(timeline.finish(c.end));
-        EXPECT_EQ(got, c.counts) << c.name;
+        ASSERT_EQ(got.size(), c.runs.size()) << c.name;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            // An empty run places nothing: where it would have started does not matter.
+            EXPECT_EQ(got[i].count, c.runs[i].count) << c.name << ", run " << i;
+            if (c.runs[i].count) {
+                EXPECT_EQ(got[i].first, c.runs[i].first) << c.name << ", run " << i;
+            }
+        }
     }
 }
 
@@ -290,8 +354,27 @@ SourceFacts clip() {
     s.width = 160;
     s.height = 120;
     s.frameRate = {25, 1};
+    s.timeBase = {1, 25};
     s.sampleRate = 44100;
     s.channels = 2;
+    return s;
+}
+
+// A DVD copy of a 16:9 film: 720x576 pixels each 64:45 wide, 25 frames/s.
+SourceFacts anamorphic() {
+    SourceFacts s = clip();
+    s.width = 720;
+    s.height = 576;
+    s.sampleAspect = {64, 45};
+    return s;
+}
+
+SourceFacts sized(int width, int height, Fraction rate = {25, 1}, Fraction timeBase = {1, 25}) {
+    SourceFacts s = clip();
+    s.width = width;
+    s.height = height;
+    s.frameRate = rate;
+    s.timeBase = timeBase;
     return s;
 }
 
@@ -560,6 +643,198 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
     }
 }
 
+TEST(SourceRate, ACeilingDividesTheRateByAWholeNumber) {
+    struct Case {
+        Fraction source, ceiling, kept;
+    } cases[] = {
+        {{25, 1}, {30, 1}, {25, 1}},
+        {{24000, 1001}, {30, 1}, {24000, 1001}},
+        {{30, 1}, {30, 1}, {30, 1}},
+        {{50, 1}, {30, 1}, {25, 1}},
+        {{60000, 1001}, {30, 1}, {30000, 1001}},
+        {{60, 1}, {30, 1}, {30, 1}},
+        {{120, 1}, {30, 1}, {30, 1}},
+        {{100, 1}, {30, 1}, {25, 1}},
+        {{50, 1}, {60, 1}, {50, 1}},
+        {{60000, 1001}, {0, 1}, {60000, 1001}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sourceRateWithin(c.source, c.ceiling), c.kept)
+            << c.source.num << "/" << c.source.den << " within " << c.ceiling.num;
+}
+
+TEST(PictureShape, CodecsStoreTheShapesTheirHeadersHold) {
+    struct Case {
+        const char* name;
+        VideoCodec codec;
+        Fraction wanted;
+        int width, height;
+        std::optional<Fraction> stored;
+    } cases[] = {
+        {"square is square everywhere", VideoCodec::Flv1, {1, 1}, 720, 576, Fraction{1, 1}},
+        {"H.264 stores 64:45", VideoCodec::H264, {64, 45}, 720, 576, Fraction{64, 45}},
+        {"FLV stores no shape", VideoCodec::Flv1, {64, 45}, 720, 576, std::nullopt},
+        {"WMV players ignore a stored shape", VideoCodec::Wmv2, {64, 45}, 720, 576, std::nullopt},
+        {"MPEG-4 stores a shape of bytes", VideoCodec::Mpeg4, {64, 45}, 720, 576, Fraction{64, 45}},
+        {"MPEG-4 brings a finer shape to bytes", VideoCodec::Mpeg4, {1001, 1000}, 720, 576, Fraction{1, 1}},
+        {"MPEG-2 stores 16:9 at 720x576", VideoCodec::Mpeg2, {64, 45}, 720, 576, Fraction{64, 45}},
+        {"MPEG-2 stores 4:3 at 720x576", VideoCodec::Mpeg2, {16, 15}, 720, 576, Fraction{16, 15}},
+        {"MPEG-2 has no 15:11 display", VideoCodec::Mpeg2, {10, 11}, 720, 480, std::nullopt},
+        {"MPEG-1's table has 16:9 PAL", VideoCodec::Mpeg1, {64, 45}, 720, 576, Fraction{10000, 7031}},
+        {"MPEG-1's table is 2 % off 16:15", VideoCodec::Mpeg1, {16, 15}, 720, 576, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(storedPixelShape(c.codec, c.wanted, c.width, c.height), c.stored) << c.name;
+}
+
+TEST(PictureShape, TheSourcesFrameKeepsItsShapeAndNeverGrows) {
+    struct Case {
+        const char* name;
+        VideoCodec codec;
+        SourceFacts source;
+        int maxWidth, maxHeight;
+        ShapedFrame frame;
+    } cases[] = {
+        {"anamorphic in H.264 keeps its pixels", VideoCodec::H264, anamorphic(), 0, 0, {720, 576, {64, 45}}},
+        {"anamorphic in FLV is square at its display size", VideoCodec::Flv1, anamorphic(), 0, 0, {1024, 576, {1, 1}}},
+        {"anamorphic in WMV is square at its display size", VideoCodec::Wmv2, anamorphic(), 0, 0, {1024, 576, {1, 1}}},
+        {"within 1280x720 the anamorphic frame stays", VideoCodec::H264, anamorphic(), 1280, 720, {720, 576, {64, 45}}},
+        {"within 640x360 the anamorphic frame shrinks, pixels kept",
+         VideoCodec::H264,
+         anamorphic(),
+         640,
+         360,
+         {450, 360, {64, 45}}},
+        {"640x480 is not enlarged to 1280x720", VideoCodec::H264, sized(640, 480), 1280, 720, {640, 480, {1, 1}}},
+        {"1920x1080 within 1280x720", VideoCodec::H264, sized(1920, 1080), 1280, 720, {1280, 720, {1, 1}}},
+        {"4:3 1440x1080 within 640x360 keeps 4:3", VideoCodec::H264, sized(1440, 1080), 640, 360, {480, 360, {1, 1}}},
+        {"odd sizes become even", VideoCodec::H264, sized(161, 121), 0, 0, {160, 120, {1, 1}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sourceShapedFrame(c.codec, c.source, c.maxWidth, c.maxHeight), c.frame) << c.name;
+}
+
+TEST(Planner, KeepsThePictureAsItWasFilmed) {
+    auto h264 = [](const char* file, std::vector<std::pair<std::string, std::string>> params) {
+        params.insert(params.begin(), {"OUTPUT_FORMAT", "H264"});
+        return standard(file, std::move(params));
+    };
+    struct Case {
+        const char* name;
+        JobRequest request;
+        SourceFacts source;
+        std::function<void(const VideoPlan&)> check;
+    } cases[] = {
+        {"Same as source keeps the rate and each picture's time", standard("a.mp4", {{"FRAMERATE", "Same as source"}}),
+         clip(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.frameRate, (Fraction{25, 1}));
+             EXPECT_EQ(v.timing, Timing::Source);
+             EXPECT_EQ(v.timeBase, (Fraction{1, 25}));
+             EXPECT_FALSE(v.ceiling.valid());
+         }},
+        {"same as source in any letter case", standard("a.mov", {{"FRAMERATE", " same AS source "}}),
+         sized(320, 240, {24000, 1001}, {1001, 24000}),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.frameRate, (Fraction{24000, 1001}));
+             EXPECT_EQ(v.timing, Timing::Source);
+         }},
+        {"0 is the source's rate too", standard("a.mp4", {{"FRAMERATE", "0"}}), clip(),
+         [](const VideoPlan& v) { EXPECT_EQ(v.timing, Timing::Source); }},
+        {"a rate asked is held constant, also the source's", standard("a.mp4", {{"FRAMERATE", "25"}}), clip(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.timing, Timing::Constant);
+             EXPECT_EQ(v.timeBase, (Fraction{1, 25}));
+         }},
+        {"At most 30 keeps 25", h264("a.mp4", {{"CONSTRAINT", "At most"}, {"FRAMERATE", "30"}}), clip(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.frameRate, (Fraction{25, 1}));
+             EXPECT_EQ(v.timing, Timing::Source);
+             EXPECT_EQ(v.ceiling, (Fraction{30, 1}));
+             EXPECT_EQ(v.gopSize, 50);
+         }},
+        {"At most 30 keeps every second picture of 50", h264("a.mp4", {{"CONSTRAINT", "at most"}, {"FRAMERATE", "30"}}),
+         sized(160, 120, {50, 1}, {1, 50}),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.frameRate, (Fraction{25, 1}));
+             EXPECT_EQ(v.timing, Timing::Source);
+         }},
+        {"At most 60 keeps 59.94", h264("a.mp4", {{"CONSTRAINT", "At most"}, {"FRAMERATE", "60"}}),
+         sized(160, 120, {60000, 1001}, {1001, 60000}),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.frameRate, (Fraction{60000, 1001}));
+         }},
+        {"At most in an MPEG file holds a standard rate",
+         standard("a.mpeg", {{"CONSTRAINT", "At most"}, {"FRAMERATE", "30"}}), clip(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.frameRate, (Fraction{25, 1}));
+             EXPECT_EQ(v.timing, Timing::Constant);
+         }},
+        {"MPEG-4 counts ticks in 16 bits: a 90 kHz clock holds the rate instead",
+         standard("a.mp4", {{"FRAMERATE", "Same as source"}}), sized(160, 120, {25, 1}, {1, 90000}),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.frameRate, (Fraction{25, 1}));
+             EXPECT_EQ(v.timing, Timing::Constant);
+         }},
+        {"a device's limit is a ceiling on the source's rate",
+         standard("i.mp4", {{"CONSTRAINT", "iPod"}, {"FRAMERATE", "Same as source"}}), sized(160, 120, {50, 1}),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.frameRate, (Fraction{25, 1}));
+         }},
+        {"Original keeps the anamorphic frame and its pixel shape", h264("a.mp4", {{"WIDTH", "0"}, {"HEIGHT", "0"}}),
+         anamorphic(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.width, 720);
+             EXPECT_EQ(v.height, 576);
+             EXPECT_EQ(v.sampleAspect, (Fraction{64, 45}));
+             EXPECT_EQ(v.picture, (PictureRect{0, 0, 720, 576}));
+         }},
+        {"Original FLV is square pixels at the display size", standard("a.flv", {{"ASPECT_RATIO", "1:1"}}),
+         anamorphic(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.width, 1024);
+             EXPECT_EQ(v.sampleAspect, (Fraction{1, 1}));
+             EXPECT_EQ(v.picture, (PictureRect{0, 0, 1024, 576}));
+         }},
+        {"Original MPEG-1 writes its table's 16:9 shape", standard("a.mpeg", {{"OUTPUT_FORMAT", "MPEG1"}}),
+         anamorphic(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.width, 720);
+             EXPECT_EQ(v.sampleAspect, (Fraction{10000, 7031}));
+             EXPECT_EQ(v.picture, (PictureRect{0, 0, 720, 576}));
+         }},
+        {"an Original DVD of a 16:9 source is a 16:9 DVD without bars",
+         standard("d.mpeg", {{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "PAL"}, {"FRAMERATE", "25"}}), anamorphic(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.sampleAspect, (Fraction{64, 45}));
+             EXPECT_EQ(v.picture, (PictureRect{0, 0, 720, 576}));
+         }},
+        {"At most 1280x720 does not enlarge 640x480",
+         h264("a.mp4", {{"CONSTRAINT", "At most"}, {"WIDTH", "1280"}, {"HEIGHT", "720"}}), sized(640, 480),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.width, 640);
+             EXPECT_EQ(v.height, 480);
+             EXPECT_EQ(v.picture, (PictureRect{0, 0, 640, 480}));
+         }},
+        {"At most 640x360 shrinks the anamorphic frame, pixels kept",
+         h264("a.mp4", {{"CONSTRAINT", "At most"}, {"WIDTH", "640"}, {"HEIGHT", "360"}}), anamorphic(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.width, 450);
+             EXPECT_EQ(v.height, 360);
+             EXPECT_EQ(v.sampleAspect, (Fraction{64, 45}));
+         }},
+        {"a fixed size letterboxes the anamorphic source as before",
+         standard("a.mp4", {{"WIDTH", "640"}, {"HEIGHT", "480"}, {"ASPECT_RATIO", "1:1"}}), anamorphic(),
+         [](const VideoPlan& v) {
+             EXPECT_EQ(v.sampleAspect, (Fraction{1, 1}));
+             EXPECT_EQ(v.picture, (PictureRect{0, 60, 640, 360}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(planJob(c.request, c.source).video);
+    }
+}
+
 TEST(Planner, WmvAviAndMp3FollowTheirProperties) {
     JobRequest wmv;
     wmv.Output_Format = Format_WMV;
@@ -619,6 +894,36 @@ TEST(Planner, WmvAviAndMp3FollowTheirProperties) {
         EXPECT_EQ(p.audio.vbrQuality, quality) << bits << " bits";
         EXPECT_EQ(p.video.codec, VideoCodec::None) << bits << " bits";
     }
+}
+
+TEST(Planner, WmvSaysWhichCodecsItWritesAndShowsTheSourcesShape) {
+    JobRequest wmv;
+    wmv.Output_Format = Format_WMV;
+    wmv.Output_File_Name = "w.wmv";
+    wmv.WMV_Mode = VF_WM_CustomSettings;
+    wmv.WMV_Custom_Audio_StreamPresent = wmv.WMV_Custom_Video_StreamPresent = true;
+    struct Case {
+        const char *video, *audio;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"Windows Media Video 9",
+         "Windows Media Audio Voice 9",
+         {"'Windows Media Video 9' is written as Windows Media Video 8 (wmv2), the Windows Media encoder there is",
+          "'Windows Media Audio Voice 9' is written as Windows Media Audio 2 (wmav2), the Windows Media encoder there "
+          "is"}},
+        {" windows media video 8", "WMAV2", {}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        wmv.WMV_Custom_Video_Codec = c.video;
+        wmv.WMV_Custom_Audio_Codec = c.audio;
+        EXPECT_EQ(planJob(wmv, clip()).notes, c.notes) << c.video << " / " << c.audio;
+    }
+    // Width and height 0: the source's frame, square pixels at its display size (no bars).
+    const JobPlan p = planJob(wmv, anamorphic());
+    EXPECT_EQ(p.video.width, 1024);
+    EXPECT_EQ(p.video.height, 576);
+    EXPECT_EQ(p.video.picture, (PictureRect{0, 0, 1024, 576}));
 }
 
 TEST(Planner, RefusesWhatCannotBeWritten) {

@@ -48,7 +48,8 @@ std::vector<std::string> topLevelBoxes(const std::string& path) {
 
 std::string nameOf(const Expected& e) { return std::string(presets::pageName(e.page)) + "_" + std::to_string(e.index); }
 
-// The source is 160x120 at 25 frames/s with 44.1 kHz stereo, so "Original" sizes are 160x120.
+// The source is 160x120 at 25 frames/s with 44.1 kHz stereo, so "Original" sizes are 160x120, and
+// the H.264 and H.265 presets, which never enlarge it, keep its size and rate.
 const Expected kPresets[] = {
     {Page::Mpeg, 0, "mpeg1video", 160, 120, "30000/1001", "mp2", 44100, 2, 0},
     {Page::Mpeg, 1, "mpeg2video", 160, 120, "30000/1001", "mp2", 44100, 2, 0},
@@ -62,10 +63,10 @@ const Expected kPresets[] = {
     {Page::Mp4, 1, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
     {Page::Mp4, 2, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
     {Page::Mp4, 3, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 4, "h264", 160, 120, "30/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 5, "h264", 1280, 720, "30/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 6, "h264", 640, 360, "30/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 7, "hevc", 160, 120, "30/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 4, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 5, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 6, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {Page::Mp4, 7, "hevc", 160, 120, "25/1", "aac", 48000, 2, 0},
     {Page::Wmv, 0, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
     {Page::Wmv, 1, "wmv2", 640, 480, "30/1", "wmav2", 44100, 2, 0},
     {Page::Wmv, 2, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
@@ -76,12 +77,12 @@ const Expected kPresets[] = {
     {Page::Flv, 1, "flv1", 160, 120, "25/1", "mp3", 22050, 2, 0},
     {Page::Flv, 2, "flv1", 160, 120, "25/1", "mp3", 22050, 2, 0},
     {Page::Flv, 3, "flv1", 160, 120, "25/1", "mp3", 11025, 2, 0},
-    {Page::Mov, 0, "mpeg4", 640, 480, "25/1", "aac", 48000, 2, 0},
+    {Page::Mov, 0, "mpeg4", 640, 480, "25/1", "mp2", 48000, 2, 0},
     {Page::Mov, 1, "mpeg4", 352, 288, "25/1", "mp3", 44100, 2, 0},
     {Page::Mov, 2, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
     {Page::Mov, 3, "mpeg4", 176, 144, "25/1", "mp3", 44100, 2, 0},
     {Page::Mov, 4, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
-    {Page::Mov, 5, "h264", 160, 120, "30/1", "aac", 48000, 2, 0},
+    {Page::Mov, 5, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
     {Page::Mp3, 0, "", 0, 0, "", "mp3", 44100, 2, 0},
     {Page::Mp3, 1, "", 0, 0, "", "mp3", 48000, 2, 0},
     {Page::Mp3, 2, "", 0, 0, "", "mp3", 44100, 2, 0},
@@ -153,6 +154,41 @@ TEST_P(PresetConversion, WritesWhatThePresetAsksFor) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPreset, PresetConversion, ::testing::ValuesIn(kPresets),
                          [](const auto& info) { return nameOf(info.param); });
+
+// The presets at "Original frame size" show a 16:9 DVD copy (720x576 pixels, each 64:45 wide) at
+// 16:9 without bars: MPEG-1 and MPEG-2 write its pixel shape, FLV, which cannot, has square pixels
+// at the display size.
+TEST(OriginalSizePresets, ShowAnAnamorphicSourceAtItsShapeWithoutBars) {
+    fixtures::TempDir dir;
+    fixtures::AviSpec wide;
+    wide.width = 720;
+    wide.height = 576;
+    wide.sarNum = 64;
+    wide.sarDen = 45;
+    wide.seconds = 0.5;
+    const std::string source = fixtures::writeAvi(dir / "wide.avi", wide);
+    struct Case {
+        int page, index;
+        int width;
+    } cases[] = {{Page::Mpeg, 0, 720}, {Page::Mpeg, 1, 720}, {Page::Flv, 0, 1024}, {Page::Mov, 2, 720}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(presets::pageName(c.page)) + " " + std::to_string(c.index);
+        const std::string dest = (dir / ("out" + std::string(presets::extensionOf(c.page)))).string();
+        EngineRun run;
+        presets::configure(run.edit, c.page, c.index, source, dest);
+        run.edit.Start();
+        ASSERT_TRUE(run.waitForEnd()) << name;
+        ASSERT_TRUE(run.stopped()) << name << ": " << run.describe();
+        const Probed p = probe(dest);
+        const ProbedStream* v = p.first("video");
+        ASSERT_NE(v, nullptr) << name;
+        EXPECT_EQ(v->integer("width"), c.width) << name;
+        EXPECT_EQ(v->integer("height"), 576) << name;
+        const std::string shape = v->get("display_aspect_ratio");
+        EXPECT_TRUE(shape == "16:9" || (c.width == 1024 && shape == "N/A")) << name << ": " << shape;
+        EXPECT_EQ(picturedArea(dest), (Rect{c.width, 576, 0, 0})) << name << ": bars in the picture";
+    }
+}
 
 }  // namespace
 }  // namespace pellucor::test

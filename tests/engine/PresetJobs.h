@@ -2,8 +2,7 @@
 // The default presets of the six formats written out as the component settings a job builder
 // makes of them (format, output name, the encoder parameters in order, the WMV and MP3
 // properties), so engine tests and the benchmark can run every preset without the settings and
-// conversion code. The MPEG presets carry the corrected values: item 1 "MPEG2", item 6 "MPEG1",
-// item 7 "PAL".
+// conversion code. The presets carry the corrected values (settings/Presets.h says which).
 #include "engine/VideoEdit.h"
 
 #include <array>
@@ -40,19 +39,19 @@ inline MpegRow mpegRow(int page, int i) {
         {"MPEG2", "MPEG2", "1:1", "MVBR", "MP2", "NTSC", "720", "480", "29.97", "4000", "2", "48000", "224"},
         {"MPEG2", "MPEG2", "1:1", "MVBR", "MP2", "PAL", "720", "576", "25", "4000", "2", "48000", "224"},
         {"MPEG2", "MPEG2", "4:3", "MVBR", "MP2", "NTSC", "480", "480", "29.97", "2376", "2", "44100", "224"},
-        {"MPEG2", "MPEG2", "4:3", "MVBR", "MP2", "PAL", "480", "576", "25", "2048", "2", "44100", "224"},
+        {"MPEG2", "MPEG2", "4:3", "MVBR", "MP2", "PAL", "480", "576", "25", "2376", "2", "44100", "224"},
         {"MPEG1", "MPEG2", "4:3", "MVBR", "MP2", "NTSC", "352", "240", "29.97", "1150", "2", "44100", "224"},
         {"MPEG1", "MPEG2", "4:3", "MVBR", "MP2", "PAL", "352", "288", "25", "1150", "2", "44100", "224"},
     }};
     static const std::array<MpegRow, 8> mp4{{
-        {"MPEG4", "MPEG4", "1:1", "MVBR", "AAC", "NTSC", "640", "480", "30", "1150", "2", "48000", "128"},
+        {"MPEG4", "MPEG4", "1:1", "MVBR", "AAC", "iPhone", "640", "480", "30", "1150", "2", "48000", "128"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "AAC", "PAL", "320", "240", "24", "1150", "2", "48000", "128"},
         {"MPEG4", "MPEG4", "4:3", "MVBR", "AAC", "iPod", "320", "240", "24", "768", "2", "48000", "128"},
         {"MPEG4", "MPEG4", "4:3", "MVBR", "AAC", "iPod Nano", "320", "240", "24", "768", "2", "48000", "128"},
-        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "None", "0", "0", "30", "2048", "2", "48000", "128"},
-        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "None", "1280", "720", "30", "2500", "2", "48000", "128"},
-        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "None", "640", "360", "30", "768", "2", "48000", "128"},
-        {"H265", "MPEG4", "1:1", "MVBR", "AAC", "None", "0", "0", "30", "1024", "2", "48000", "128"},
+        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "At most", "0", "0", "30", "2048", "2", "48000", "128"},
+        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "At most", "1280", "720", "60", "2500", "2", "48000", "128"},
+        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "At most", "640", "360", "30", "768", "2", "48000", "128"},
+        {"H265", "MPEG4", "1:1", "MVBR", "AAC", "At most", "0", "0", "30", "1024", "2", "48000", "128"},
     }};
     static const std::array<MpegRow, 4> flv{{
         {"FLV", "FLV", "1:1", "MVBR", "MP3", "PAL", "0", "0", "25", "768", "2", "44100", "256"},
@@ -61,12 +60,12 @@ inline MpegRow mpegRow(int page, int i) {
         {"FLV", "FLV", "1:1", "MVBR", "MP3", "PAL", "0", "0", "25", "128", "2", "11025", "64"},
     }};
     static const std::array<MpegRow, 6> mov{{
-        {"MPEG4", "MPEG4", "4:3", "MVBR", "AAC", "PAL", "640", "480", "25", "1150", "2", "48000", "128"},
+        {"MPEG4", "MPEG4", "4:3", "MVBR", "MP2", "PAL", "640", "480", "25", "1150", "2", "48000", "128"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "MP3", "PAL", "352", "288", "25", "1150", "2", "44100", "128"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "MP3", "PAL", "0", "0", "25", "1150", "2", "44100", "112"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "MP3", "PAL", "176", "144", "25", "1024", "2", "44100", "128"},
         {"MPEG4", "MPEG4", "1:1", "MVBR", "MP3", "PAL", "0", "0", "25", "768", "2", "44100", "96"},
-        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "PAL", "0", "0", "30", "2048", "2", "48000", "128"},
+        {"H264", "MPEG4", "1:1", "MVBR", "AAC", "At most", "0", "0", "30", "2048", "2", "48000", "128"},
     }};
     switch (page) {
     case Mpeg: return mpeg.at(i);
@@ -87,7 +86,7 @@ inline WmvRow wmvRow(int i) {
     static const std::array<WmvRow, 6> rows{{
         {320, 240, 29.97, 512, VF_SM_CBR},
         {640, 480, 30, 1150, VF_SM_CBR},
-        {320, 240, 29.97, 1150, VF_SM_VBR_Bitrate},
+        {320, 240, 29.97, 512, VF_SM_VBR_Bitrate},
         {640, 480, 29.97, 1150, VF_SM_VBR_Bitrate},
         {640, 480, 29.97, 1150, VF_SM_VBR_PeakBitrate},
         {320, 240, 29.97, 786, VF_SM_CBR},

@@ -50,7 +50,7 @@ Probed probe(const std::string& path) {
     // compact output: one line per section, "stream|key=value|key=value".
     const std::string out = commandOutput(
         "ffprobe -v error -show_entries "
-        "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,"
+        "stream=codec_type,codec_name,width,height,r_frame_rate,avg_frame_rate,sample_rate,channels,"
         "sample_aspect_ratio,display_aspect_ratio,profile,has_b_frames,pix_fmt,codec_tag_string:format=format_name,"
         "duration "
         "-of compact " +
@@ -76,6 +76,42 @@ Probed probe(const std::string& path) {
         }
     }
     return result;
+}
+
+std::vector<double> pictureTimes(const std::string& path) {
+    const std::string out = commandOutput("ffprobe -v error -select_streams v:0 -show_entries "
+                                          "frame=best_effort_timestamp_time -of csv=p=0 " +
+                                          quoted(path) + " 2>/dev/null");
+    std::vector<double> times;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty()) times.push_back(std::atof(line.c_str()));
+    return times;
+}
+
+int distinctPictures(const std::string& path) {
+    // Every picture the filter lets through is one line of the frame checksums; "#" lines are
+    // the header.
+    const std::string out = commandOutput("ffmpeg -v error -i " + quoted(path) +
+                                          " -an -vf mpdecimate -fps_mode passthrough -f framecrc - 2>/dev/null");
+    int count = 0;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) count += !line.empty() && line[0] != '#';
+    return count;
+}
+
+Rect picturedArea(const std::string& path) {
+    // cropdetect reports on standard error, for every picture, the area found so far; the last
+    // report covers them all.
+    const std::string out =
+        commandOutput("ffmpeg -v info -nostats -i " + quoted(path) + " -an -vf cropdetect=round=2 -f null - 2>&1");
+    Rect area;
+    const auto at = out.rfind("crop=");
+    if (at != std::string::npos)
+        std::sscanf(out.c_str() + at, "crop=%d:%d:%d:%d", &area.width, &area.height, &area.x, &area.y);
+    return area;
 }
 
 std::vector<unsigned char> greyFrame(const std::string& path, double seconds, int width, int height) {

@@ -2,6 +2,7 @@
 // Reads a media file back with the ffprobe tool, as any other program would, so the tests
 // judge the engine's files by what a reader finds in them, not by what the engine meant.
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,24 @@ Probed probe(const std::string& path);
 
 // What a shell command writes to its standard output ("" when it cannot be started).
 std::string commandOutput(const std::string& command);
+
+// When each picture of the first video stream is shown, in seconds, in showing order.
+std::vector<double> pictureTimes(const std::string& path);
+
+// How many pictures of the first video stream the ffmpeg tool's mpdecimate filter keeps: a
+// picture that repeats the one before it (as a frame rate held by repeating does) is left out.
+int distinctPictures(const std::string& path);
+
+// The largest rectangle of the video that is not black in any picture, as the ffmpeg tool's
+// cropdetect filter finds it (to the pixel pair): the whole frame when there are no bars.
+struct Rect {
+    int width = 0, height = 0, x = 0, y = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+    friend void PrintTo(const Rect& r, std::ostream* out) {
+        *out << r.width << "x" << r.height << " at " << r.x << "," << r.y;
+    }
+};
+Rect picturedArea(const std::string& path);
 
 // The luma plane of the frame at `seconds`, decoded by the ffmpeg tool and brought to
 // limited-range 4:2:0 (rows of `width` bytes); empty when it cannot be decoded.

@@ -13,17 +13,9 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 namespace pellucor::test {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
     const auto giveUp = std::chrono::steady_clock::now() + limit;
@@ -319,7 +311,7 @@ void FarmFixture::SetUp() {
     spec.seconds = 2;
     spec.width = 320;
     spec.height = 240;
-    clip = readAll(fixtures::writeAvi(dir / "src" / "clip.avi", spec));
+    clip = fixtures::readFile(fixtures::writeAvi(dir / "src" / "clip.avi", spec));
 }
 
 std::string FarmFixture::urlFor(int port) const { return "redis://127.0.0.1:" + std::to_string(port) + "/jobs"; }
@@ -363,7 +355,7 @@ void FarmFixture::drop(const std::string& relative) {
 std::string FarmFixture::log() const {
     std::string text = "\r\n";
     for (const auto& e : fs::directory_iterator(dir / "log"))
-        if (e.path().extension() == ".log") text += readAll(e.path());
+        if (e.path().extension() == ".log") text += fixtures::readFile(e.path());
     return text;
 }
 

@@ -22,7 +22,6 @@ namespace pellucor::test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string readAll(const fs::path& p);
 bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit);
 int freePort();
 std::size_t countOf(const std::string& text, const std::string& what);
@@ -36,8 +35,8 @@ public:
     void signal(int sig);
     // The exit status, 128 + the signal for a killed process; -1 when it did not end in time.
     int wait(std::chrono::seconds limit = 60s);
-    std::string out() const { return readAll(out_); }
-    std::string err() const { return readAll(err_); }
+    std::string out() const { return fixtures::readFile(out_); }
+    std::string err() const { return fixtures::readFile(err_); }
 
 private:
     fs::path out_, err_;

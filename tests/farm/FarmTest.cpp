@@ -78,7 +78,7 @@ TEST_F(Farm, AStoppedWorkerGivesItsJobBackToAnother) {
     longer.seconds = 20;
     longer.width = 640;
     longer.height = 480;
-    clip = readAll(fixtures::writeAvi(dir / "src" / "long.avi", longer));
+    clip = fixtures::readFile(fixtures::writeAvi(dir / "src" / "long.avi", longer));
     drop("long.avi");
     ASSERT_TRUE(waitFor([&] { return first->out().find("Load: ") != std::string::npos; }, 120s)) << first->err();
     first->signal(SIGTERM);

@@ -4,6 +4,7 @@
 #include "FarmProcesses.h"
 #include "conversion/ConversionLog.h"
 #include "farm/FinishLog.h"
+#include "farm/JobCheck.h"
 #include "farm/JobPaths.h"
 #include "farm/JobQueue.h"
 #include "farm/QueueAddress.h"
@@ -11,6 +12,7 @@
 #include "hotdir/ChangeDecoder.h"
 #include "platform/ChangeRecords.h"
 #include "platform/FileSystemKind.h"
+#include "settings/cdSettings.h"
 
 #include <array>
 #include <fstream>
@@ -92,6 +94,37 @@ TEST(JobPath, OnlyPlainRelativePathsInsideTheirFolder) {
     EXPECT_FALSE(farm::OutputInside((dir / "out").string(), "../clip.mpeg", why));
 }
 
+// A profile value is what the editor could have stored: numbers in its range, or for the frame
+// rates of the formats that hand it to the engine as text, "Same as source".
+TEST(JobCheck, ProfileValuesAreWhatTheEditorOffers) {
+    struct Case {
+        const char* name;
+        const char* value;
+        bool accepted;
+    } cases[] = {
+        {"MP4FrameRate", "30", true},
+        {"MP4FrameRate", "Same as source", true},
+        {"MOVFrameRate", "Same as source", true},
+        {"MP4FrameRate", "same as source", false},
+        {"MPEGFrameRate", "1000", false},
+        {"WMVFramerate", "Same as source", false},
+    };
+    for (const auto& c : cases) {
+        farm::QueuedJob job;
+        job.fields = {{"path", "clip.avi"},
+                      {"size", "1"},
+                      {"modified", "1.000000000"},
+                      {"queued", "1"},
+                      {"tree", "abc"},
+                      {"output", "clip.mp4"},
+                      {"profile:PageIndex", "1"},
+                      {std::string("profile:") + c.name, c.value}};
+        TcdSettings scratch;
+        const std::string why = farm::CheckJob(job, scratch);
+        EXPECT_EQ(why.empty(), c.accepted) << c.name << " '" << c.value << "': " << why;
+    }
+}
+
 TEST(NetworkFileSystem, KindsWhoseWritesInotifyDoesNotSee) {
     EXPECT_EQ(platform::NetworkFileSystemName(0x6969), "nfs");
     EXPECT_EQ(platform::NetworkFileSystemName(0xFF534D42), "cifs");
@@ -135,7 +168,7 @@ TEST(FinishLog, TheRecordIsWrittenOnceWhoeverWritesIt) {
         farm::NewFinishRecord(dir.path().string(), {conversion::SaveLine("/out/clip.mpeg"), "Finish: [10:00:00]"});
     EXPECT_TRUE(farm::WriteFinishOnce(dir.path().string(), record));
     EXPECT_FALSE(farm::WriteFinishOnce(dir.path().string(), record)) << "a second writer finds it";
-    const std::string log = readAll(dir / record.logName);
+    const std::string log = fixtures::readFile(dir / record.logName);
     EXPECT_EQ(countOf(log, "Finish: ["), 1u) << log;
     EXPECT_EQ(countOf(log, "Save to: /out/clip.mpeg [Success]\r\n"), 1u) << log;
     farm::FinishRecord hostile = record;

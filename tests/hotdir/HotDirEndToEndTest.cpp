@@ -15,7 +15,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/inotify.h>
 #include <thread>
 #include <vector>
@@ -132,12 +131,7 @@ TEST(HotDirEndToEnd, AFolderThatCannotBeWatchedIsLoggedAndItsFilesStillConvert) 
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].rfind(expected, 0), 0u) << problems[0];
     std::string log;
-    for (const auto& e : fs::directory_iterator(dir / "log")) {
-        std::ifstream in(e.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        log += text.str();
-    }
+    for (const auto& e : fs::directory_iterator(dir / "log")) log += fixtures::readFile(e.path());
     EXPECT_EQ(log.rfind("[Error message]: " + problems[0] + "\r\nStart: [", 0), 0u) << log;
     mode.End();
 }

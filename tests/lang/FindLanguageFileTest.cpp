@@ -7,10 +7,8 @@
 
 #include "fixtures/TempDir.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -49,11 +47,6 @@ struct Places {
     LanguageChoice choose() const { return ChooseLanguageFile(kLanguageRegistryValue, places()); }
     std::string find() const { return choose().path; }
 };
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(FindLanguageFile, Cases) {
     using Key = platform::RegistryKey;
@@ -214,9 +207,9 @@ TEST(FindLanguageFile, TheFilesOnOfferAndAStoredChoice) {
 TEST(FindLanguageFile, NeverWritesTheHive) {
     Places places;
     places.value([](platform::RegistryKey& k) { k.writeInteger("Language", 1); });
-    const std::string before = ReadBytes(places.hive);
+    const std::string before = fixtures::readFile(places.hive);
     places.find();
-    EXPECT_EQ(ReadBytes(places.hive), before);
+    EXPECT_EQ(fixtures::readFile(places.hive), before);
 
     Places empty;
     empty.find();

@@ -2,6 +2,7 @@
 // this process and in another one, and is free again once the holder is gone.
 #include "platform/InstanceLock.h"
 
+#include "ScopedEnv.h"
 #include "fixtures/TempDir.h"
 
 #include <cstdlib>
@@ -74,19 +75,13 @@ TEST(InstanceLock, AnUnwritableFolderIsUnavailableNotAnotherInstance) {
 
 TEST(InstanceLockPath, RuntimeFolderFirstThenTheTemporaryFolderWithTheUserId) {
     fixtures::TempDir dir;
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string restore = saved ? saved : "";
-    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    const test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().string());
     EXPECT_EQ(instanceLockPath("Tamrix free Pellucor"), dir / "Tamrix free Pellucor.lock");
     ::setenv("XDG_RUNTIME_DIR", "", 1);
     const auto fallback = instanceLockPath("Tamrix free Pellucor");
     EXPECT_EQ(fallback.filename().string(), "Tamrix free Pellucor-" + std::to_string(::getuid()) + ".lock");
     ::setenv("XDG_RUNTIME_DIR", (dir.path() / "missing").c_str(), 1);
     EXPECT_EQ(instanceLockPath("x"), fallback.parent_path() / ("x-" + std::to_string(::getuid()) + ".lock"));
-    if (saved)
-        ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
-    else
-        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Where the program, its data files and the user's documents are.
 #include "platform/Paths.h"
+#include "ScopedEnv.h"
 #include "fixtures/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -45,20 +46,11 @@ TEST(Paths, DataFilesBesideTheProgramComeBeforeTheSharedFolder) {
 
 TEST(Paths, DocumentsFollowTheXdgUserDirs) {
     pellucor::fixtures::TempDir home;
-    const char* oldHome = std::getenv("HOME");
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedHome = oldHome ? oldHome : "";
-    const std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
-    ::setenv("HOME", home.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
+    const pellucor::test::ScopedEnv homeVariable("HOME", home.path().string());
+    const pellucor::test::ScopedEnv configVariable("XDG_CONFIG_HOME", (home / "cfg").string());
     writeFile(home / "cfg" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papiere/\"\n");
     std::filesystem::create_directories(home / "Papiere");
     const std::string documents = documentsFolder();
-    ::setenv("HOME", savedHome.c_str(), 1);
-    if (savedConfig)
-        ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(documents, (home / "Papiere").string()) << "no trailing slash";
 }
 

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,15 +79,6 @@ void writeSources(const fs::path& folder) {
     for (const std::string& name : hostileNames()) std::ofstream(folder / name, std::ios::binary) << bytes;
 }
 
-// pellucor-cli run in `cwd` on a home of its own; returns the exit status, fills out and err.
-int runCli(const fs::path& home, const fs::path& cwd, const std::vector<std::string>& args, std::string& out,
-           std::string& err) {
-    CliRun run = test::runCli(PELLUCOR_CLI_PATH, home, cwd, args);
-    out = std::move(run.out);
-    err = std::move(run.err);
-    return run.status;
-}
-
 TEST(HostileNames, TheCommandLineConvertsEveryNameIntoItsOwnOutput) {
     fixtures::TempDir dir;
     const fs::path src = dir / "src";
@@ -104,14 +94,14 @@ TEST(HostileNames, TheCommandLineConvertsEveryNameIntoItsOwnOutput) {
         args.push_back(name);
         expected.insert(conversion::BuildOutputName(name, *FormatAt(3)));
     }
-    std::string stdoutText, stderrText;
-    ASSERT_EQ(runCli(dir / "home", src, args, stdoutText, stderrText), 0) << stderrText << stdoutText;
+    const CliRun run = runCli(PELLUCOR_CLI_PATH, dir / "home", src, args);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
     ASSERT_TRUE(fs::is_directory(out)) << "the output folder was not made under its own name";
     EXPECT_EQ(namesIn(out), expected);
     for (const std::string& name : expected) EXPECT_GT(fs::file_size(out / name), 0u) << name;
     // Each name in its line as text::VisibleText writes it: one line whatever the name holds.
     for (const std::string& name : hostileNames())
-        EXPECT_NE(stdoutText.find("]Load: " + text::VisibleText(name) + " [Success]\n"), std::string::npos) << name;
+        EXPECT_NE(run.out.find("]Load: " + text::VisibleText(name) + " [Success]\n"), std::string::npos) << name;
     EXPECT_EQ(pwnedFiles(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"home", "src", kHostileFolder}));
 }
@@ -189,19 +179,9 @@ TEST(HostileNames, TheWatcherConvertsStrangersFilesAndKeepsEveryLogLineWhole) {
     std::ofstream(dir / "private" / "secret.avi", std::ios::binary) << bytes;
     std::ofstream(dir / "in" / "there before.avi", std::ios::binary) << bytes;  // not new: never converted
 
-    const pid_t watcher = ::fork();
-    if (watcher == 0) {
-        ::setenv("HOME", (dir / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir / "home" / "config").c_str(), 1);
-        const int o = ::open((dir / "home" / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open((dir / "home" / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        const std::string in = (dir / "in").string(), out = (dir / "out").string(), log = (dir / "log").string();
-        ::execl(PELLUCOR_CLI_PATH, PELLUCOR_CLI_PATH, "watch", "--in", in.c_str(), "--out", out.c_str(), "--log",
-                log.c_str(), "--format", "flv", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t watcher = startCli(PELLUCOR_CLI_PATH, dir / "home", dir.path(),
+                                   {"watch", "--in", (dir / "in").string(), "--out", (dir / "out").string(), "--log",
+                                    (dir / "log").string(), "--format", "flv"});
     auto logText = [&] {
         std::string text;
         for (const auto& e : fs::directory_iterator(dir / "log")) text += readFile(e.path());

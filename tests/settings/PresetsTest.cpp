@@ -68,7 +68,7 @@ std::vector<PresetCase> expectedPresets() {
         {"720*480", "1:1", "4000", "29.97", "MPEG2", "48000", "720", "480", "NTSC"},
         {"720*576", "1:1", "4000", "25", "MPEG2", "48000", "720", "576", "PAL"},
         {"480*480", "4:3", "2376", "29.97", "MPEG2", "44100", "480", "480", "NTSC"},
-        {"480*576", "4:3", "2048", "25", "MPEG2", "44100", "480", "576", "PAL"},
+        {"480*576", "4:3", "2376", "25", "MPEG2", "44100", "480", "576", "PAL"},      // the 2376 its item says
         {"352*240", "4:3", "1150", "29.97", "MPEG1", "44100", "352", "240", "NTSC"},  // a VCD is MPEG-1
         {"352*288", "4:3", "1150", "25", "MPEG1", "44100", "352", "288", "PAL"},      // VCD PAL is PAL
     };
@@ -79,14 +79,14 @@ std::vector<PresetCase> expectedPresets() {
     const char* mp4Columns[] = {"MP4FrameSize", "MP4AspectRatio", "MP4TragetBitrate", "MP4FrameRate",
                                 "MP4Width",     "MP4Height",      "MP4constraint",    "MP4Compression"};
     const std::vector<std::vector<const char*>> mp4Rows = {
-        {"640*480", "1:1", "1150", "30", "640", "480", "NTSC", "MPEG4"},
+        {"640*480", "1:1", "1150", "30", "640", "480", "iPhone", "MPEG4"},  // "iPhone Standard"
         {"320*240", "1:1", "1150", "24", "320", "240", "PAL", "MPEG4"},
         {"320*240", "4:3", "768", "24", "320", "240", "iPod", "MPEG4"},
         {"320*240", "4:3", "768", "24", "320", "240", "iPod Nano", "MPEG4"},
-        {"Original", "1:1", "2048", "30", "0", "0", "None", "H264"},
-        {"1280*720", "1:1", "2500", "30", "1280", "720", "None", "H264"},
-        {"640*360", "1:1", "768", "30", "640", "360", "None", "H264"},
-        {"Original", "1:1", "1024", "30", "0", "0", "None", "H265"},
+        {"Original", "1:1", "2048", "30", "0", "0", "At most", "H264"},
+        {"1280*720", "1:1", "2500", "60", "1280", "720", "At most", "H264"},
+        {"640*360", "1:1", "768", "30", "640", "360", "At most", "H264"},
+        {"Original", "1:1", "1024", "30", "0", "0", "At most", "H265"},
     };
     const Values wmv = {{"WMVAudioFormat1", "0"},
                         {"WMVAudioFormat2", "6"},
@@ -100,7 +100,7 @@ std::vector<PresetCase> expectedPresets() {
                                 "WMVWidth",     "WMVHeight",        "WMVVedioMode"};
     const std::vector<std::vector<const char*>> wmvRows = {
         {"320*240", "512", "29.97", "320", "240", "0"},  {"640*480", "1150", "30", "640", "480", "0"},
-        {"320*240", "1150", "29.97", "320", "240", "1"}, {"640*480", "1150", "29.97", "640", "480", "1"},
+        {"320*240", "512", "29.97", "320", "240", "1"},  {"640*480", "1150", "29.97", "640", "480", "1"},
         {"640*480", "1150", "29.97", "640", "480", "2"}, {"320*240", "786", "29.97", "320", "240", "0"},
     };
     const Values flv = {{"FLVFrameSize", "Original"},
@@ -115,17 +115,17 @@ std::vector<PresetCase> expectedPresets() {
     const char* flvColumns[] = {"FLVTragetBitrate", "FLVAudioBitrate", "FLVAudioFrequency"};
     const std::vector<std::vector<const char*>> flvRows = {
         {"768", "256", "44100"}, {"512", "128", "22050"}, {"256", "64", "22050"}, {"128", "64", "11025"}};
-    const Values mov = {{"MOVAudioChannels", "Stereo"}, {"MOVconstraint", "PAL"}};
+    const Values mov = {{"MOVAudioChannels", "Stereo"}};
     const char* movColumns[] = {"MOVFrameSize",    "MOVAspectRatio",    "MOVTragetBitrate", "MOVAudioCodec",
                                 "MOVAudioBitrate", "MOVAudioFrequency", "MOVWidth",         "MOVHeight",
-                                "MOVFrameRate",    "MOVCompression"};
+                                "MOVFrameRate",    "MOVCompression",    "MOVconstraint"};
     const std::vector<std::vector<const char*>> movRows = {
-        {"640*480", "4:3", "1150", "AAC", "128", "48000", "640", "480", "25", "MPEG4"},
-        {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288", "25", "MPEG4"},
-        {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0", "25", "MPEG4"},
-        {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144", "25", "MPEG4"},
-        {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0", "25", "MPEG4"},
-        {"Original", "1:1", "2048", "AAC", "128", "48000", "0", "0", "30", "H264"},
+        {"640*480", "4:3", "1150", "MP2", "128", "48000", "640", "480", "25", "MPEG4", "PAL"},  // the MP2 it says
+        {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288", "25", "MPEG4", "PAL"},
+        {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0", "25", "MPEG4", "PAL"},
+        {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144", "25", "MPEG4", "PAL"},
+        {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0", "25", "MPEG4", "PAL"},
+        {"Original", "1:1", "2048", "AAC", "128", "48000", "0", "0", "30", "H264", "At most"},
     };
     const Values mp3 = {{"MP3Channels", "Stereo"}};
     const char* mp3Columns[] = {"MP3Bitrate", "MP3Samplerate"};

@@ -1,4 +1,5 @@
 // The module start-up and shutdown of AppSettings: load at start, messages kept, save at the end.
+#include "ScopedEnv.h"
 #include "fixtures/TempDir.h"
 #include "platform/Registry.h"
 #include "settings/Presets.h"
@@ -6,8 +7,6 @@
 #include "settings/cdSettings.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using pellucor::AppSettings;
 using pellucor::SettingsModule;
@@ -94,7 +93,7 @@ TEST(SettingsModule, StoredPresetPositionsKeepTheirMeaningAcrossTheNewPresets) {
         EXPECT_EQ(AppSettings->MOVCbbIdx, c.mov) << c.name;
         // Stored at once, with the version that tells the positions apart.
         const std::string text = readFile(hive);
-        EXPECT_NE(text.find("\"PresetsVersion\"=dword:00000002\n"), std::string::npos) << c.name << "\n" << text;
+        EXPECT_NE(text.find("\"PresetsVersion\"=dword:00000003\n"), std::string::npos) << c.name << "\n" << text;
         EXPECT_NE(text.find("\"MP4CbbIdx\"=dword:0000000" + std::to_string(c.mp4) + "\n"), std::string::npos)
             << c.name << "\n"
             << text;
@@ -135,19 +134,54 @@ TEST(SettingsModule, UnstoredProfileValuesAreTheSelectedPresets) {
     EXPECT_EQ(AppSettings->WMVFramerate, pellucor::TcdSettings().WMVFramerate) << "a custom selection takes nothing";
 }
 
+// Rows of version 2 that changed: a profile a changed preset made, and not changed since, takes
+// what the preset writes now; a value the user changed, another selection, or a hive of version 3
+// keeps what it holds.
+TEST(SettingsModule, StoredProfilesOfChangedPresetsTakeTheirNewValues) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string mp4FrameRate, mp4Constraint, movAudioCodec;
+    } cases[] = {
+        {"the H.264 preset as version 2 wrote it",
+         "\"MP4CbbIdx\"=dword:00000005\n\"MP4FrameRate\"=\"30\"\n\"MP4constraint\"=\"None\"\n"
+         "\"PresetsVersion\"=dword:00000002\n",
+         "60", "At most", "MP2"},
+        {"MOV's MP2 preset from before the lists had a version",
+         "\"MOVCbbIdx\"=dword:00000000\n\"MOVAudioCodec\"=\"AAC\"\n", "30", "iPhone", "MP2"},
+        {"a frame rate the user changed",
+         "\"MP4CbbIdx\"=dword:00000005\n\"MP4FrameRate\"=\"25\"\n\"MP4constraint\"=\"None\"\n"
+         "\"MOVCbbIdx\"=dword:00000006\n\"MOVAudioCodec\"=\"AAC\"\n\"PresetsVersion\"=dword:00000002\n",
+         "25", "None", "AAC"},
+        {"version 3 is kept as it is",
+         "\"MP4CbbIdx\"=dword:00000005\n\"MP4FrameRate\"=\"30\"\n\"MP4constraint\"=\"None\"\n"
+         "\"PresetsVersion\"=dword:00000003\n",
+         "30", "None", "MP2"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto hive = dir / "user.reg";
+        writeFile(hive, kHeader + kSection + c.stored);
+        {
+            SettingsModule module(hive);
+            EXPECT_TRUE(module.messages().empty()) << c.name;
+            EXPECT_EQ(AppSettings->MP4FrameRate, c.mp4FrameRate) << c.name;
+            EXPECT_EQ(AppSettings->MP4constraint, c.mp4Constraint) << c.name;
+            EXPECT_EQ(AppSettings->MOVAudioCodec, c.movAudioCodec) << c.name;
+        }
+        const std::string text = readFile(hive);
+        EXPECT_NE(text.find("\"MP4FrameRate\"=\"" + c.mp4FrameRate + "\"\n"), std::string::npos) << c.name << "\n"
+                                                                                                 << text;
+    }
+}
+
 TEST(SettingsModule, UsesTheUsersHiveUnderXdgConfigHome) {
     TempDir dir;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
     {
+        const pellucor::test::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
         SettingsModule module;
         AppSettings->MP3Samplerate = "22050";
     }
-    if (saved)
-        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_NE(readFile(dir / "Tamrix" / "Pellucor" / "user.reg").find("\"MP3Samplerate\"=\"22050\"\n"),
               std::string::npos);
 }

@@ -4,11 +4,11 @@
 #include "fixtures/TempDir.h"
 #include "settings/cdSettings.h"
 
+#include "ScopedEnv.h"
 #include "SettingsValues.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 using pellucor::PropertyKind;
@@ -16,33 +16,10 @@ using pellucor::PropertyValueError;
 using pellucor::TBaseSettings;
 using pellucor::TcdSettings;
 using pellucor::fixtures::TempDir;
+using pellucor::test::ScopedEnv;
 using pellucor::testing::expectedSettings;
 
 namespace {
-
-// Points HOME and XDG_CONFIG_HOME at a temporary folder for one test and restores them after.
-class ScopedHome {
-public:
-    explicit ScopedHome(const std::filesystem::path& home) {
-        for (const char* var : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(var);
-            saved_.emplace_back(var, old ? std::optional<std::string>(old) : std::nullopt);
-        }
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    }
-    ~ScopedHome() {
-        for (const auto& [var, value] : saved_) {
-            if (value)
-                ::setenv(var.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(var.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(SettingsTable, NamesKindsDefaultsAndPositions) {
     TcdSettings s;
@@ -80,7 +57,8 @@ TEST(SettingsTable, BaseInitialValues) {
 
 TEST(SettingsTable, SavePathIsTheDocumentsFolderAndApplocationTheProgram) {
     TempDir home;
-    ScopedHome scoped(home.path());
+    const ScopedEnv homeVariable("HOME", home.path().string());
+    const ScopedEnv configVariable("XDG_CONFIG_HOME", (home / ".config").string());
     std::filesystem::create_directories(home / ".config");
     std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
     std::filesystem::create_directories(home / "Dokumente");

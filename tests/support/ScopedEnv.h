@@ -1,0 +1,31 @@
+#pragma once
+// An environment variable set for as long as the object lives, then given back the value it had
+// (or unset again), so a test that points HOME or an XDG folder at its own leaves the next test
+// the environment it found, however it ends.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace pellucor::test {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (saved_)
+            ::setenv(name_.c_str(), saved_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> saved_;
+};
+
+}  // namespace pellucor::test

@@ -159,20 +159,31 @@ void HotDirMode::Tick() {
     if (!checked) {
         setState(currentIndex_, FileState::Failed);
         job_.refuse("'" + input + "' is not converted: " + why);
+        ended(input, FileState::Failed);
         return;
     }
     busy_ = job_.start(edit_, settings_, input, output, &*checked);
-    if (!busy_) setState(currentIndex_, FileState::Failed);  // no event follows a job never started
+    if (!busy_) {
+        setState(currentIndex_, FileState::Failed);  // no event follows a job never started
+        ended(input, FileState::Failed);
+    } else if (OnJobStarted) {
+        OnJobStarted(input, output);
+    }
 }
 
 void HotDirMode::VideoEditStart() {
     if (running_ && busy_) job_.started();
 }
 
+void HotDirMode::VideoEditProgress(int percent) {
+    if (running_ && busy_ && OnJobProgress) OnJobProgress(job_.source(), percent);
+}
+
 void HotDirMode::VideoEditError(int /*code*/, const std::string& text) {
     setState(currentIndex_, FileState::Failed);
     busy_ = false;
     job_.failed(text);
+    if (running_) ended(job_.source(), FileState::Failed);
 }
 
 void HotDirMode::VideoEditStop() {
@@ -188,6 +199,7 @@ void HotDirMode::VideoEditStop() {
         setState(i, FileState::Converted);
         for (const std::string& line : closing) log(line);
     }
+    if (running_) ended(job_.source(), FileState::Converted);
 }
 
 std::string StateText(FileState state) {

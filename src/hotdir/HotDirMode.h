@@ -68,6 +68,13 @@ public:
     std::function<void(const std::string& text)> OnProblem;
     // Every line as it goes to the day's log file (the command line echoes them).
     std::function<void(const std::string& line)> OnLogLine;
+    // What the window shows of the conversions; converting needs none of them. A job started
+    // for source; its progress in whole per cent; and how a file's conversion ended (Converted,
+    // or Failed, also for a file refused before its job could start). A job that End stopped
+    // has no end to tell.
+    std::function<void(const std::string& source, const std::string& output)> OnJobStarted;
+    std::function<void(const std::string& source, int percent)> OnJobProgress;
+    std::function<void(const std::string& source, FileState state)> OnJobEnded;
 
     // The checks of Run in their order; RunRefusal::None when all pass.
     static RunRefusal CheckFolders(const HotDirFolders& folders);
@@ -86,7 +93,7 @@ public:
 
     // The component's events while the mode is on.
     void VideoEditStart() override;
-    void VideoEditProgress(int /*percent*/) override {}
+    void VideoEditProgress(int percent) override;
     void VideoEditError(int code, const std::string& text) override;
     void VideoEditStop() override;
 
@@ -101,6 +108,9 @@ private:
     void problem(const std::string& text);
     void stopTimer();
     void setState(int index, FileState state) { processed_.SetValueAt(index, StateText(state)); }
+    void ended(const std::string& source, FileState state) {
+        if (OnJobEnded) OnJobEnded(source, state);
+    }
 
     Scheduler& scheduler_;
     engine::VideoEdit& edit_;

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -83,13 +84,16 @@ TEST_F(DesktopWindow, TheFirstConvertOnAFreshHomeGoesIntoTheDefaultFolder) {
 }
 
 // Two of three files fail: the end message says so in the window's language, with Qt's buttons
-// in it too, and holds the run's log behind its details; the folder dialog speaks German as well.
+// in it too, and holds the run's log behind its details; the folder dialog and the list's
+// columns speak German as well.
 TEST_F(DesktopWindow, TheEndOfARunWithFailuresCountsThemAndOffersTheLog) {
     useLanguage("German");
     open();
     trigger("actNext");
     form->OpenFiles({clip("good.avi"), broken("bad-1.avi"), broken("bad-2.avi")});
     ASSERT_EQ(list().rowCount(), 3);
+    // The list's column captions come from the language file too.
+    EXPECT_EQ(find<QTreeWidget>("lvFiles")->headerItem()->text(2), "Größe");
     {
         test::RealDialogs dialogs;
         convertAll(dialogs);

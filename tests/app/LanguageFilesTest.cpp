@@ -90,6 +90,12 @@ std::optional<QString> Shown(QObject* component, const std::string& property) {
     } else if (name == "hint") {
         if (auto* a = qobject_cast<QAction*>(component)) return a->toolTip();
         if (auto* w = qobject_cast<QWidget*>(component)) return w->toolTip();
+    } else if (name == "columns") {
+        if (auto* tree = qobject_cast<QTreeWidget*>(component)) {
+            QStringList captions;
+            for (int c = 0; c < tree->columnCount(); ++c) captions << tree->headerItem()->text(c);
+            return captions.join(QLatin1Char('\n'));
+        }
     }
     return std::nullopt;
 }
@@ -135,9 +141,12 @@ TEST_F(LanguageFiles, EveryLineOfTheWindowSectionSetsATextOfTheWindow) {
                 const std::string where = file + ": " + line.key;
                 QObject* target = lang::FindComponent(&f, line.component);
                 ASSERT_NE(target, nullptr) << where << ": the window has no such component";
-                ASSERT_TRUE(Shown(target, line.property).has_value()) << where << ": not a caption or hint";
-                EXPECT_TRUE(lang::SetPropertyText(target, QString::fromStdString(line.property), line.value)) << where;
-                EXPECT_EQ(Shown(target, line.property), line.value) << where;
+                ASSERT_TRUE(Shown(target, line.property).has_value()) << where << ": not a caption, hint or columns";
+                // As the file writes it: a line break is "||".
+                QString written = line.value;
+                written.replace(QLatin1Char('\n'), QStringLiteral("||"));
+                EXPECT_TRUE(lang::SetPropertyText(target, QString::fromStdString(line.property), written)) << where;
+                EXPECT_EQ(Shown(target, line.property).value_or("").toStdString(), line.value.toStdString()) << where;
             }
         }();
     }

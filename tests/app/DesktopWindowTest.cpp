@@ -14,6 +14,9 @@
 #include "platform/InstanceLock.h"
 
 #include <QApplication>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
@@ -25,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace pellucor::app {
 namespace {
@@ -183,6 +187,41 @@ TEST_F(DesktopWindow, ASecondStartHandsItsFilesToTheRunningWindow) {
     EXPECT_TRUE(find("tsConvert")->isVisible()) << "the files are shown on the Convert page";
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isMinimized());
+}
+
+// What reaches the socket from anything but a second start is no list of files: the channel
+// drops it and goes on listening, and a second start after it is still heard.
+TEST_F(DesktopWindow, TheChannelTakesFilesOnlyFromASecondStart) {
+    const QString path = QString::fromStdString((dir / "run" / "channel.socket").string());
+    InstanceChannel channel(path);
+    ASSERT_TRUE(channel.listening()) << channel.error().toStdString();
+    std::vector<QStringList> arrived;
+    QObject::connect(&channel, &InstanceChannel::filesArrived,
+                     [&](const QStringList& files) { arrived.push_back(files); });
+
+    QLocalSocket stranger;
+    stranger.connectToServer(path);
+    ASSERT_TRUE(stranger.waitForConnected(5000));
+    QByteArray junk;
+    QDataStream(&junk, QIODevice::WriteOnly) << quint32(0x12345678) << QStringList{"/etc/passwd"};
+    stranger.write(junk);
+    stranger.flush();
+    for (int i = 0; i < 100 && stranger.state() == QLocalSocket::ConnectedState; ++i) {
+        QCoreApplication::processEvents();
+        stranger.waitForDisconnected(10);
+    }
+    EXPECT_EQ(stranger.state(), QLocalSocket::UnconnectedState) << "the stranger is cut off";
+    EXPECT_TRUE(arrived.empty());
+
+    // A second start meanwhile: handOver blocks, so it runs beside the channel's event loop.
+    bool taken = false;
+    std::thread second([&] { taken = InstanceChannel::handOver(path, {"/videos/a.avi"}); });
+    const QDeadlineTimer deadline(10000);
+    while (arrived.empty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    second.join();
+    EXPECT_TRUE(taken);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0], QStringList({"/videos/a.avi"}));
 }
 
 // Help is a user's manual in the window's language.

@@ -1,5 +1,6 @@
 # The Debian package: `cpack -G DEB` in a build folder makes pellucor_<version>_amd64.deb, installed
-# under /usr. Its dependencies are worked out by dpkg-shlibdeps from the binaries (dpkg-dev).
+# under /usr. Its dependencies are worked out by dpkg-shlibdeps from the binaries (dpkg-dev),
+# and Qt's translations added by name.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pellucor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -17,6 +18,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts (the file dialog, the Yes and No buttons) in the window's language are loaded at
+# run time from Qt's translations, which no library link names.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://pellucor.invalid")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)

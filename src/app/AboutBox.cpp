@@ -1,7 +1,10 @@
 #include "app/AboutBox.h"
 
 #include "app/Pictures.h"
+#include "app/StringEntry.h"
 #include "engine/EngineVersion.h"
+#include "lang/LanguageIdentity.h"
+#include "lang/StringTable.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -9,8 +12,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-// The README travels inside the program as a resource of this library; a static library must
-// register its resources by hand.
+// The user's manual travels inside the program as a resource of this library; a static library
+// must register its resources by hand.
 static void InitHelpResource() { Q_INIT_RESOURCE(help); }
 
 namespace pellucor::app {
@@ -28,20 +31,15 @@ QString AboutBox::aboutText() {
              QString::fromStdString(engine::FFmpegVersionText()).toHtmlEscaped());
 }
 
-QString AboutBox::helpText() {
+QString AboutBox::helpText() { return helpText(QString::fromStdString(lang::IdentityOf(lang::LanguageFile).code)); }
+
+QString AboutBox::helpText(const QString& code) {
     InitHelpResource();
-    QFile readme(QStringLiteral(":/help/README.md"));
-    if (!readme.open(QIODevice::ReadOnly)) return QString();
-    // The README's pictures live beside it in the source tree, not in the program: the help
-    // window leaves them out rather than show broken images. Its section for developers is not
-    // help for users either.
-    QStringList lines;
-    bool developers = false;
-    for (const QString& line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("## "))) developers = line == QLatin1String("## For developers");
-        if (!developers && !line.trimmed().startsWith(QLatin1String("!["))) lines << line;
-    }
-    return lines.join(QLatin1Char('\n'));
+    // The manual in the window's language, or in English where there is none in it.
+    QFile manual(QStringLiteral(":/help/manual.%1.md").arg(code));
+    if (code.isEmpty() || !manual.exists()) manual.setFileName(QStringLiteral(":/help/manual.en.md"));
+    if (!manual.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(manual.readAll());
 }
 
 AboutBox* AboutBox::showAbout(QWidget* parent) { return showOne(parent, false); }
@@ -62,7 +60,7 @@ AboutBox* AboutBox::showOne(QWidget* parent, bool help) {
 
 AboutBox::AboutBox(QWidget* parent, bool help) : QDialog(parent) {
     setObjectName(help ? QStringLiteral("HelpBox") : QStringLiteral("AboutBox"));
-    setWindowTitle(help ? tr("Help") : tr("About"));
+    setWindowTitle(Entry(help ? lang::Message::HelpTitle : lang::Message::AboutTitle));
     auto* layout = new QVBoxLayout(this);
     if (help) {
         auto* text = new QTextBrowser(this);

@@ -1,6 +1,6 @@
 #pragma once
 // The About box (program version, the Qt and FFmpeg versions, licence) and the help window
-// (the README's text). Both are not modal and free themselves when closed; asking again brings
+// (the user's manual in the window's language). Both are not modal and free themselves when closed; asking again brings
 // the open one forward. Main thread only.
 #include <QDialog>
 
@@ -14,7 +14,9 @@ public:
 
     // The texts shown, for the form's tests and for the About box itself.
     static QString aboutText();
-    static QString helpText();  // the README, as Markdown
+    // The user's manual, as Markdown: in the language of the language file in use, or of code.
+    static QString helpText();
+    static QString helpText(const QString& code);
 
 private:
     AboutBox(QWidget* parent, bool help);

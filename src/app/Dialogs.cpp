@@ -14,23 +14,24 @@ Dialogs::Script* g_script = nullptr;
 QString Title() { return QGuiApplication::applicationDisplayName(); }
 
 QMessageBox::StandardButton Box(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                QMessageBox::StandardButtons buttons) {
+                                QMessageBox::StandardButtons buttons, const QString& details = QString()) {
     QMessageBox box(icon, Title(), text, buttons, parent);
+    box.setDetailedText(details);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 }  // namespace
 
-void Dialogs::record(Kind kind, const QString& title, const QString& text) {
-    g_script->shown_.push_back({kind, title, text});
+void Dialogs::record(Kind kind, const QString& title, const QString& text, const QString& details) {
+    g_script->shown_.push_back({kind, title, text, details});
 }
 
 Dialogs::Script::Script() : previous_(g_script) { g_script = this; }
 Dialogs::Script::~Script() { g_script = previous_; }
 
-bool Dialogs::askYesNo(QWidget* parent, const QString& text) {
+bool Dialogs::askYesNo(QWidget* parent, const QString& text, const QString& details) {
     if (g_script) {
-        record(Kind::Question, Title(), text);
+        record(Kind::Question, Title(), text, details);
         if (g_script->answers_.empty()) {
             ++g_script->unanswered_;
             return false;
@@ -39,7 +40,7 @@ bool Dialogs::askYesNo(QWidget* parent, const QString& text) {
         g_script->answers_.pop_front();
         return yes;
     }
-    return Box(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return Box(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, details) == QMessageBox::Yes;
 }
 
 void Dialogs::information(QWidget* parent, const QString& text) {
@@ -47,9 +48,9 @@ void Dialogs::information(QWidget* parent, const QString& text) {
     Box(parent, QMessageBox::Information, text, QMessageBox::Ok);
 }
 
-void Dialogs::warning(QWidget* parent, const QString& text) {
-    if (g_script) return record(Kind::Warning, Title(), text);
-    Box(parent, QMessageBox::Warning, text, QMessageBox::Ok);
+void Dialogs::warning(QWidget* parent, const QString& text, const QString& details) {
+    if (g_script) return record(Kind::Warning, Title(), text, details);
+    Box(parent, QMessageBox::Warning, text, QMessageBox::Ok, details);
 }
 
 void Dialogs::critical(QWidget* parent, const QString& text) {

@@ -19,10 +19,11 @@ class Dialogs {
 public:
     enum class Kind { Question, Information, Warning, Critical, OpenFiles, Folder };
 
-    // Yes/No question box with the question icon; true for Yes.
-    static bool askYesNo(QWidget* parent, const QString& text);
+    // Yes/No question box with the question icon; true for Yes. details: text behind the box's
+    // Show Details button (none when empty), such as the log of a run with failures.
+    static bool askYesNo(QWidget* parent, const QString& text, const QString& details = QString());
     static void information(QWidget* parent, const QString& text);
-    static void warning(QWidget* parent, const QString& text);
+    static void warning(QWidget* parent, const QString& text, const QString& details = QString());
     static void critical(QWidget* parent, const QString& text);
     // The open dialog: one filter ("AVI Files(*.avi)"), several files at once. Empty when the
     // user cancels.
@@ -41,6 +42,7 @@ public:
             Kind kind;
             QString title;  // caption or dialog title
             QString text;   // message text, or the filter of an open dialog
+            QString details = {};
         };
         Script();
         ~Script();
@@ -69,7 +71,7 @@ public:
     };
 
 private:
-    static void record(Kind kind, const QString& title, const QString& text);
+    static void record(Kind kind, const QString& title, const QString& text, const QString& details = QString());
 };
 
 }  // namespace pellucor::app

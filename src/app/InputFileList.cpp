@@ -275,6 +275,12 @@ void InputFileList::setTaken(int row, bool taken) {
 }
 int InputFileList::picture(int row) const { return item(row)->data(ColName, kPictureRole).toInt(); }
 
+int InputFileList::countWithPicture(int picture) const {
+    int count = 0;
+    for (int row = 0; row < rowCount(); ++row) count += this->picture(row) == picture;
+    return count;
+}
+
 void InputFileList::setPicture(int row, int picture) {
     QTreeWidgetItem* r = item(row);
     if (r->data(ColName, kPictureRole).toInt() == picture) return;

@@ -70,6 +70,7 @@ public:
     void setTaken(int row, bool taken);
     int picture(int row) const;
     void setPicture(int row, int picture);
+    int countWithPicture(int picture) const;
 
     // Blocks until the size reader has read every size asked for so far. The results still
     // arrive through the scheduler, so a test runs its posted work afterwards.

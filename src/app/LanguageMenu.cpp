@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "lang/FindLanguageFile.h"
 #include "lang/IniFile.h"
+#include "lang/LanguageIdentity.h"
 #include "settings/cdSettings.h"
 
 #include <QActionGroup>
@@ -16,7 +17,9 @@ LanguageMenu::LanguageMenu(QWidget* parent, const QString& languageFile) : QMenu
     const QString current = QFileInfo(languageFile).completeBaseName();
     for (const std::string& language : lang::AvailableLanguages()) {
         const QString name = QString::fromStdString(language);
-        QAction* entry = addAction(name, this, [this, name] { choose(name); });
+        // Named as a speaker of the language knows it, whatever language the window is in now.
+        const QString own = QString::fromStdString(lang::IdentityOf(lang::ProgramFilePath(language + ".lng")).name);
+        QAction* entry = addAction(own, this, [this, name] { choose(name); });
         entry->setObjectName(QStringLiteral("mniLanguage") + name);
         entry->setCheckable(true);
         entry->setChecked(name == current);
@@ -37,8 +40,11 @@ void LanguageMenu::choose(const QString& name) {
     // Told in the words of the language that comes, which the user reads more surely.
     lang::LanguageFilePlaces places{AppSettings->HivePath, {}, {}};
     const lang::IniFile next(lang::FindLanguageFile(lang::kLanguageRegistryValue, places));
-    const std::string text = next.readString("Strings", "25", "The language is used from the next start of Pellucor.");
-    Dialogs::information(parentWidget(), QString::fromStdString(text));
+    const QString fromNextStart = QString::fromStdString(next.readString("Strings", "25", ""));
+    const QString restartNow = QString::fromStdString(next.readString("Strings", "41", ""));
+    // A translation that does not ask about starting again only tells.
+    if (restartNow.isEmpty()) return Dialogs::information(parentWidget(), fromNextStart);
+    if (Dialogs::askYesNo(parentWidget(), fromNextStart + QStringLiteral("\n\n") + restartNow)) emit restartAsked();
 }
 
 }  // namespace pellucor::app

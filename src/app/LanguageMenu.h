@@ -1,7 +1,8 @@
 #pragma once
-// Help > Language: the language files beside the program, the one in use checked, and "the
-// desktop's language". Choosing one stores it for the next start and says so in the chosen
-// language's own words (string table entry 25 of its file).
+// Help > Language: the language files beside the program, each named in its own words
+// ("Deutsch"), the one in use checked, and "the desktop's language". Choosing one stores it and
+// says, in the chosen language's own words (string table entries 25 and 41 of its file), that it
+// is used from the next start, offering to start again at once.
 #include <QMenu>
 
 namespace pellucor::app {
@@ -10,8 +11,12 @@ class LanguageMenu : public QMenu {
     Q_OBJECT
 public:
     // languageFile: the file in use. The menu's and its entries' object names (mniLanguage,
-    // mniLanguageDesktop) let a language file give their captions.
+    // mniLanguage<file name>, mniLanguageDesktop) let a language file give their captions.
     LanguageMenu(QWidget* parent, const QString& languageFile);
+
+signals:
+    // The user wants the program started again in the language just chosen.
+    void restartAsked();
 
 private:
     void choose(const QString& name);  // empty: the desktop's language

@@ -5,6 +5,7 @@
 #include "app/AboutBox.h"
 #include "app/ActionLink.h"
 #include "app/FileListRows.h"
+#include "app/HotDirActivity.h"
 #include "app/InputFileList.h"
 #include "app/LanguageMenu.h"
 #include "app/MenuStates.h"
@@ -56,6 +57,7 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
     hub_ = std::make_unique<hotdir::MonitorHub>(scheduler_);
     FMonitor = std::make_unique<hotdir::DirectoryMonitor>(*hub_);
     hotDir_ = std::make_unique<hotdir::HotDirMode>(scheduler_, *VideoEdit, *AppSettings, *FMonitor);
+    activity_ = std::make_unique<HotDirActivity>();
     createStatusPanels();  // FProgressBar and the panels
 
     linkActions();
@@ -73,16 +75,25 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
     ui_->btnmin->setIcon(GlyphIcon(Glyph::Minimize));
     ui_->btnsbtend->setEnabled(false);
     ui_->btnmin->setEnabled(false);
-    // All six formats stay in sight whatever the language and the font: tabs that do not fit
-    // shorten their labels evenly rather than hide behind scroll arrows.
+    // All six formats stay in sight with their whole captions whatever the language and the
+    // font: no scroll arrows, no shortened labels. Tabs that need more room than the design's
+    // width widen the window (fitWindow), as any other text does.
     ui_->pgcConvert->setUsesScrollButtons(false);
-    ui_->pgcConvert->setElideMode(Qt::ElideRight);
+    ui_->pgcConvert->setElideMode(Qt::ElideNone);
+    // The room under Run and End is the mode's account of its work.
+    ui_->layFormat->setStretchFactor(ui_->pnlhotactivity, 1);
     connectHandlers();
     connectBatchHandlers();
     connectHotDirHandlers();
 
     // Before the language is applied, so that a language file gives its captions too.
-    ui_->mniHelp->addMenu(new LanguageMenu(this, QString::fromStdString(lang::LanguageFile)));
+    auto* languages = new LanguageMenu(this, QString::fromStdString(lang::LanguageFile));
+    ui_->mniHelp->addMenu(languages);
+    // Starting again is the orderly end of Exit, after which main starts the program anew.
+    connect(languages, &LanguageMenu::restartAsked, this, [this] {
+        restartAsked_ = true;
+        Terminate();
+    });
 
     // FormCreate.
     lang::ApplyLanguage(this, lang::LanguageFile);
@@ -105,6 +116,7 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
     UpdateListActions();
     UpdateMenuStates();
     LoadHotDirSettings();
+    showHotDirActivity();
     fitWindow();
 }
 
@@ -274,8 +286,10 @@ void TfrmPellucor::enterBatchMode() {
                        static_cast<QWidget*>(ui_->btnsbtreturn), static_cast<QWidget*>(ui_->btnmin)})
         w->hide();
     ui_->pnlhotbuttons->hide();
+    ui_->pnlhotactivity->hide();
     ui_->Panel1->show();
     ui_->pnllog->show();
+    if (FMode == ModeHotDirectory) statusPanel(kTextPanel).clear();  // the hot directory's, not the run's
     FMode = ModeBatch;
     ShowPage(ui_->tsConvert);
     UpdateMenuStates();
@@ -287,12 +301,14 @@ void TfrmPellucor::enterHotDirectoryMode() {
     ui_->Panel1->hide();
     ui_->pnllog->hide();
     ui_->pnlhotbuttons->show();
+    ui_->pnlhotactivity->show();
     for (QWidget* w : {static_cast<QWidget*>(ui_->btnsbtrun), static_cast<QWidget*>(ui_->btnsbtend),
                        static_cast<QWidget*>(ui_->btnsbtreturn), static_cast<QWidget*>(ui_->btnmin)})
         w->show();
     FMode = ModeHotDirectory;
     ShowPage(ui_->tsHotDirectory);
     UpdateMenuStates();
+    showHotDirActivity();
     fitWindow();
 }
 
@@ -437,7 +453,7 @@ void TfrmPellucor::MinimizeToTray() {
     if (trayIcon_) return;
     trayIcon_ = new QSystemTrayIcon(AppIcon(), this);
     trayIcon_->setObjectName(QStringLiteral("trayIcon"));
-    trayIcon_->setToolTip(kTitle);
+    trayIcon_->setToolTip(trayToolTip());
     trayIcon_->setContextMenu(findChild<QMenu*>(QStringLiteral("pmTray")));
     connect(trayIcon_, &QSystemTrayIcon::activated, this, &TfrmPellucor::trayActivated);
     trayIcon_->show();

@@ -36,6 +36,7 @@ class MonitorHub;
 namespace pellucor::app {
 
 class FileListRows;
+class HotDirActivity;
 class InputFileList;
 class PreviewPanel;
 class ProfileLists;
@@ -49,6 +50,8 @@ public:
     using Mode = app::Mode;
     using enum app::Mode;
     static constexpr int kStatusPanels = 5;
+    // The one panel that carries text: the batch run's per cent, or what the hot directory does.
+    static constexpr int kTextPanel = 4;
 
     // Builds the window (FormCreate). The scheduler outlives the window.
     explicit TfrmPellucor(Scheduler& scheduler, QWidget* parent = nullptr);
@@ -76,6 +79,11 @@ public:
     void ApplyProfilePreset();     // writes the current format's selected preset
     void StorePresetSelections();  // the six selections into MPEGCbbIdx and its sisters
     void AppendMemo(const QString& line);
+    // Files handed to the program by its command line or a second start: added as Add adds
+    // them, on the Convert page, and the window comes to the front (also with no files).
+    void OpenFiles(const QStringList& paths);
+    // The user chose a language and asked to start again in it: the window has closed for that.
+    bool restartAsked() const { return restartAsked_; }
 
     // Minimise to the notification area (btnmin, the window's own minimise); where the desktop
     // has no tray the window is minimised normally, so it can always be brought back.
@@ -121,6 +129,7 @@ private:
     void cbbmpegClick();
     void actEditExecute();
     void actaddExecute();
+    void addFiles(const QStringList& paths);  // those passing the extension rule, as Add adds them
     void actAddFolderExecute();
     void actRemoveExecute();
     void actClearExecute();
@@ -170,6 +179,9 @@ private:
     void actOpenOutdirExecute();
     void actOpenLogdirExecute();
     void hotDirProblem(const std::string& text);
+    // The mode at work on its page, in the status bar and in the tray icon's tooltip.
+    void showHotDirActivity();
+    QString trayToolTip() const;
 
     std::unique_ptr<Ui::frmPellucor> ui_;
     Scheduler& scheduler_;
@@ -182,7 +194,8 @@ private:
     std::unique_ptr<hotdir::MonitorHub> hub_;
     std::unique_ptr<hotdir::DirectoryMonitor> FMonitor;
     std::unique_ptr<hotdir::HotDirMode> hotDir_;
-    QProgressBar* FProgressBar = nullptr;  // owned by its status panel
+    std::unique_ptr<HotDirActivity> activity_;  // what the mode's hooks told of its work
+    QProgressBar* FProgressBar = nullptr;       // owned by its status panel
     QLabel* statusPanels_[kStatusPanels] = {};
     QPointer<QSystemTrayIcon> trayIcon_;  // a child of the window, only while it is hidden in the tray
     bool trayAvailable_;
@@ -191,6 +204,8 @@ private:
     int FFormatPage = 0;
     bool batchRunning_ = false;  // between Convert and the run's end or Stop; the busy cursor is on
     std::string lastProblem_;    // the hot-directory problem shown last, not repeated
+    QStringList runLog_;         // the memo lines of the batch run going on or ended last
+    bool restartAsked_ = false;
 };
 
 }  // namespace pellucor::app

@@ -7,8 +7,10 @@
 #include "app/Dialogs.h"
 #include "app/InputFileList.h"
 #include "app/MenuStates.h"
+#include "app/Pictures.h"
 #include "app/PreviewPanel.h"
 #include "app/StringEntry.h"
+#include "conversion/OutputFolder.h"
 #include "engine/VideoEdit.h"
 #include "hotdir/HotDirMode.h"
 #include "platform/Shell.h"
@@ -20,10 +22,6 @@
 #include <filesystem>
 
 namespace pellucor::app {
-namespace {
-constexpr int kPercentPanel = 4;
-}  // namespace
-
 void TfrmPellucor::connectBatchHandlers() {
     connect(ui_->actConvert, &QAction::triggered, this, &TfrmPellucor::actConvertExecute);
     connect(ui_->actStopConvert, &QAction::triggered, this, &TfrmPellucor::actStopConvertExecute);
@@ -43,6 +41,9 @@ void TfrmPellucor::actConvertExecute() {
     // The commands are off during a run; a shortcut or a queued click must not start a second one.
     if (batchRunning_ || FMode != ModeBatch || files_->rowCount() == 0) return;
     if (abortedJobPending()) return;
+    // A folder dialog cannot choose a folder that is not there, and the default one does not
+    // exist before the first run: it is made before it is offered, as pellucor-cli makes it.
+    conversion::MakeFolder(AppSettings->SavePath);
     const std::optional<QString> folder = Dialogs::browseForFolder(this, Entry(lang::Message::ChooseOutputFolder),
                                                                    QString::fromStdString(AppSettings->SavePath));
     if (!folder) return;
@@ -66,7 +67,10 @@ void TfrmPellucor::EnableRunControls(bool on) {
 void TfrmPellucor::setRunning(bool running) {
     // The busy cursor stays for the whole run; the window keeps working under it, so Stop and
     // Add can still be used.
-    if (running && !batchRunning_) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    if (running && !batchRunning_) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        runLog_.clear();
+    }
     if (!running && batchRunning_) QGuiApplication::restoreOverrideCursor();
     batchRunning_ = running;
     ui_->btnConvert->setVisible(!running);
@@ -79,19 +83,22 @@ void TfrmPellucor::setRunning(bool running) {
 
 void TfrmPellucor::storePresetSelections() { StorePresetSelections(); }
 
-void TfrmPellucor::appendMemo(const std::string& line) { AppendMemo(QString::fromStdString(line)); }
+void TfrmPellucor::appendMemo(const std::string& line) {
+    AppendMemo(QString::fromStdString(line));
+    if (batchRunning_) runLog_ << QString::fromStdString(line);
+}
 
 void TfrmPellucor::showProgress(int percent) {
     FProgressBar->show();
     FProgressBar->setValue(percent);
-    statusPanels_[kPercentPanel]->setText(QString::asprintf("%d%%", FProgressBar->value()));
+    statusPanels_[kTextPanel]->setText(QString::asprintf("%d%%", FProgressBar->value()));
 }
 
 void TfrmPellucor::resetProgress() { FProgressBar->setValue(0); }
 
 void TfrmPellucor::hideProgress() {
     FProgressBar->setValue(0);
-    statusPanels_[kPercentPanel]->clear();
+    statusPanels_[kTextPanel]->clear();
     FProgressBar->hide();
 }
 
@@ -100,7 +107,24 @@ void TfrmPellucor::warnMissingFile(const std::string& /*path*/) {
 }
 
 void TfrmPellucor::runEnded(const std::string& lastOutput) {
-    if (!Dialogs::askYesNo(this, Entry(lang::Message::ConversionFinished)) || lastOutput.empty()) return;
+    // Every row carries its mark now. Failures are counted and their run's log is offered; the
+    // converted files are offered as long as there are any.
+    const int converted = files_->countWithPicture(PicConverted);
+    const int failed = files_->countWithPicture(PicFailed);
+    bool show = false;
+    if (failed == 0) {
+        show = Dialogs::askYesNo(this, Entry(lang::Message::ConversionFinished));
+    } else {
+        const QString summary =
+            Entry(lang::Message::ConversionSummary,
+                  {QString::number(converted), QString::number(converted + failed), QString::number(failed)});
+        const QString log = runLog_.join(QLatin1Char('\n'));
+        if (converted == 0)
+            Dialogs::warning(this, summary, log);
+        else
+            show = Dialogs::askYesNo(this, summary + QLatin1Char('\n') + Entry(lang::Message::ShowConvertedFiles), log);
+    }
+    if (!show || lastOutput.empty()) return;
     std::error_code ec;
     if (std::filesystem::exists(lastOutput, ec))
         platform::revealInFileManager(lastOutput);
@@ -123,7 +147,7 @@ void TfrmPellucor::VideoEditProgress(int percent) {
     if (batch_->JobPending())
         batch_->VideoEditProgress(percent);
     else if (hotDir_->Busy())
-        FProgressBar->hide();  // no progress in Hot Directories Mode
+        hotDir_->VideoEditProgress(percent);
 }
 
 void TfrmPellucor::VideoEditError(int code, const std::string& text) {

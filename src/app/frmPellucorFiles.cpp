@@ -9,6 +9,7 @@
 #include "app/Pictures.h"
 #include "app/PropertiesDialog.h"
 #include "app/StringEntry.h"
+#include "hotdir/HotDirMode.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 
@@ -26,12 +27,25 @@ const QString kAviFilter = QStringLiteral("AVI Files(*.avi)");
 
 void TfrmPellucor::actaddExecute() {
     ui_->pnlempty->hide();
+    addFiles(Dialogs::openFiles(this, kAviFilter));
+}
+
+void TfrmPellucor::addFiles(const QStringList& paths) {
     QStringList chosen;
-    for (const QString& path : Dialogs::openFiles(this, kAviFilter))
+    for (const QString& path : paths)
         if (PassesExtensionRule(path)) chosen << path;
     files_->AddFileList(chosen);
     UpdateListActions();
     files_->RemoveDuplicateNames();
+}
+
+void TfrmPellucor::OpenFiles(const QStringList& paths) {
+    RestoreFromTray();
+    if (paths.isEmpty()) return;
+    // The files are to be seen: the Convert page comes up, unless a hot directory is watched,
+    // whose page stays (the files wait in the list for the return to Batch Mode).
+    if (FMode == ModePage || (FMode == ModeHotDirectory && !hotDir_->Running())) enterBatchMode();
+    addFiles(paths);
 }
 
 void TfrmPellucor::actAddFolderExecute() {

@@ -6,13 +6,18 @@
 #include "ui_frmPellucor.h"
 
 #include "app/Dialogs.h"
+#include "app/HotDirActivity.h"
+#include "app/HotDirActivityPanel.h"
 #include "app/StringEntry.h"
 #include "conversion/ConversionLog.h"
+#include "conversion/OutputFolder.h"
 #include "hotdir/HotDirMode.h"
 #include "hotdir/uHotDir.h"
 #include "platform/Shell.h"
 #include "settings/cdSettings.h"
 
+#include <QGuiApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <ctime>
@@ -40,14 +45,49 @@ void chooseHotFolder(QWidget* parent, lang::Message title, lang::Message warning
 // Shows a folder in the file manager; a folder that is gone gets a word instead of nothing.
 void openFolder(QWidget* parent, const std::string& folder) {
     if (!platform::shellOpen(folder))
-        Dialogs::warning(parent,
-                         QStringLiteral("The folder \"%1\" cannot be opened.").arg(QString::fromStdString(folder)));
+        Dialogs::warning(parent, Entry(lang::Message::FolderCannotBeOpened, {QString::fromStdString(folder)}));
+}
+
+enum class Offer { NotOffered, Declined, Made };
+
+// Run found the output or the log folder missing: rather than only refuse, it offers to make
+// the folder named in the edit. A folder that cannot be made says why.
+Offer offerToMake(QWidget* parent, hotdir::RunRefusal refusal, const QLineEdit* edit) {
+    if (edit->text().trimmed().isEmpty()) return Offer::NotOffered;
+    lang::Message question;
+    if (refusal == hotdir::RunRefusal::MissingOutput)
+        question = lang::Message::OfferToMakeOutputDirectory;
+    else if (refusal == hotdir::RunRefusal::MissingLog)
+        question = lang::Message::OfferToMakeLogDirectory;
+    else
+        return Offer::NotOffered;
+    if (!Dialogs::askYesNo(parent, Entry(question))) return Offer::Declined;
+    const conversion::FolderResult made = conversion::MakeFolder(textOf(edit));
+    if (made.state != conversion::FolderState::Failed) return Offer::Made;
+    Dialogs::critical(parent, QString::fromStdString(made.error));
+    return Offer::Declined;
 }
 
 }  // namespace
 
 void TfrmPellucor::connectHotDirHandlers() {
     hotDir_->OnProblem = [this](const std::string& text) { hotDirProblem(text); };
+    hotDir_->OnLogLine = [this](const std::string& line) {
+        activity_->logged(line);
+        showHotDirActivity();
+    };
+    hotDir_->OnJobStarted = [this](const std::string& source, const std::string&) {
+        activity_->jobStarted(source, HotDirActivity::Clock::now());
+        showHotDirActivity();
+    };
+    hotDir_->OnJobProgress = [this](const std::string& source, int percent) {
+        activity_->jobProgress(source, percent, HotDirActivity::Clock::now());
+        showHotDirActivity();
+    };
+    hotDir_->OnFileEnded = [this](const std::string& source, hotdir::FileState state) {
+        activity_->jobEnded(source, state, std::time(nullptr));
+        showHotDirActivity();
+    };
 
     Ui::frmPellucor& u = *ui_;
     connect(u.btnsbtrun, &QToolButton::clicked, this, &TfrmPellucor::btnsbtrunClick);
@@ -62,31 +102,56 @@ void TfrmPellucor::connectHotDirHandlers() {
 
 void TfrmPellucor::btnsbtrunClick() {
     Ui::frmPellucor& u = *ui_;
-    const hotdir::HotDirFolders folders{textOf(u.edtindir), textOf(u.edtoutdir), textOf(u.edtlog),
-                                        u.chksubdir->isChecked()};
     hotdir::RunRefusal refusal;
-    try {
-        refusal = hotDir_->Run(folders, AppSettings->HotDirJobs);
-    } catch (const std::exception& e) {
-        // The folder could not be watched: the page stays idle and nothing was saved.
-        Dialogs::critical(this, QString::fromStdString(e.what()));
-        return;
-    }
+    Offer offer = Offer::NotOffered;
+    QLineEdit* offending = nullptr;
+    do {
+        try {
+            refusal =
+                hotDir_->Run({textOf(u.edtindir), textOf(u.edtoutdir), textOf(u.edtlog), u.chksubdir->isChecked()},
+                             AppSettings->HotDirJobs);
+        } catch (const std::exception& e) {
+            // The folder could not be watched: the page stays idle and nothing was saved.
+            Dialogs::critical(this, QString::fromStdString(e.what()));
+            return;
+        }
+        offending = refusal == hotdir::RunRefusal::MissingOutput ? u.edtoutdir
+                    : refusal == hotdir::RunRefusal::MissingLog  ? u.edtlog
+                                                                 : u.edtindir;
+        // A folder made now may be followed by the next missing one: the checks run again.
+    } while (refusal != hotdir::RunRefusal::None && (offer = offerToMake(this, refusal, offending)) == Offer::Made);
     if (refusal != hotdir::RunRefusal::None) {
-        Dialogs::information(this, Entry(static_cast<lang::Message>(refusal)));
-        QLineEdit* offending = refusal == hotdir::RunRefusal::MissingOutput ? u.edtoutdir
-                               : refusal == hotdir::RunRefusal::MissingLog  ? u.edtlog
-                                                                            : u.edtindir;
+        if (offer == Offer::NotOffered) Dialogs::information(this, Entry(static_cast<lang::Message>(refusal)));
         offending->setFocus();
         return;
     }
     lastProblem_.clear();
     SetHotDirRunning(true);
+    showHotDirActivity();
 }
 
 void TfrmPellucor::btnsbtendClick() {
     hotDir_->End();
+    activity_->stopped();
     SetHotDirRunning(false);
+    showHotDirActivity();
+}
+
+void TfrmPellucor::showHotDirActivity() {
+    ui_->pnlhotactivity->showActivity(*activity_, hotDir_->Running() ? ui_->edtindir->text() : QString(),
+                                      std::time(nullptr));
+    // Seen without the page too: in the status bar, and over the tray icon while the window
+    // is hidden. The batch run's per cent has the status bar in batch mode.
+    if (FMode == ModeHotDirectory)
+        SetElidedText(&statusPanel(kTextPanel),
+                      ui_->pnlhotactivity->doing().replace(QLatin1Char('\n'), QStringLiteral(", ")));
+    if (trayIcon_) trayIcon_->setToolTip(trayToolTip());
+}
+
+QString TfrmPellucor::trayToolTip() const {
+    const QString title = QGuiApplication::applicationDisplayName();
+    const QString doing = FMode == ModeHotDirectory ? ui_->pnlhotactivity->summary() : QString();
+    return doing.isEmpty() ? title : title + QLatin1Char('\n') + doing;
 }
 
 void TfrmPellucor::SetHotDirRunning(bool running) {

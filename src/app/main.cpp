@@ -1,11 +1,17 @@
 // Program entry: settings loaded, language chosen, one instance only, then the main window.
+// `pellucor FILE...` starts with the files in the list; while an instance runs, a second start
+// hands them to its window and ends.
 #include "app/Application.h"
 #include "app/Dialogs.h"
+#include "app/InstanceChannel.h"
+#include "app/QtTranslations.h"
 #include "app/QtScheduler.h"
 #include "app/frmPellucor.h"
 #include "lang/FindLanguageFile.h"
+#include "lang/LanguageIdentity.h"
 #include "lang/StringTable.h"
 #include "platform/InstanceLock.h"
+#include "platform/Paths.h"
 #include "platform/TerminationSignals.h"
 #include "settings/SettingsModule.h"
 #include "settings/cdSettings.h"
@@ -18,6 +24,7 @@
 
 #include <clocale>
 #include <exception>
+#include <iostream>
 
 namespace {
 
@@ -35,7 +42,8 @@ void ShowLoadMessages(QWidget* window, const std::vector<std::string>& messages)
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+// The program's whole run; restart is set when the user asked to start again in another language.
+int run(int argc, char* argv[], bool& restart) {
     using namespace pellucor;
     // Module start-up: the settings object exists and is loaded before anything else; its
     // destructor saves it however main is left, a second instance included.
@@ -58,9 +66,21 @@ int main(int argc, char* argv[]) {
     try {
         lang::LanguageFile = lang::FindLanguageFile("Software\\Tamrix\\Pellucor\\Language");
         lang::LoadStringTable(lang::StringTable, lang::kStringTableHighest, lang::LanguageFile, "Strings");
+        app::UseQtTranslations(QString::fromStdString(lang::IdentityOf(lang::LanguageFile).code));
 
+        // Whatever else Qt's own options were, the remaining arguments are files.
+        const QStringList files = app::InstanceChannel::filesOf(QCoreApplication::arguments().mid(1));
+        const QString socket = QString::fromStdString(platform::instanceSocketPath(kTitle).string());
         const platform::InstanceLock lock(platform::instanceLockPath(kTitle));
-        if (lock.anotherInstanceRuns()) return 0;  // the running instance stays the only one
+        // The running instance stays the only one: it takes our files and comes forward.
+        if (lock.anotherInstanceRuns()) {
+            if (app::InstanceChannel::handOver(socket, files)) return 0;
+            std::cerr << "pellucor: another instance holds " << platform::instanceLockPath(kTitle).string()
+                      << " but does not answer on " << socket.toStdString() << std::endl;
+            return 1;
+        }
+        // Listening before the window exists: a second start meanwhile waits for the event loop.
+        app::InstanceChannel channel(socket);
 
         // The window decides when the program ends (Exit, tray Close, closing the window),
         // not the last visible window: a window hidden in the tray is not a closed one.
@@ -69,6 +89,7 @@ int main(int argc, char* argv[]) {
         app::TfrmPellucor window(scheduler);
         QObject::connect(&window, &app::TfrmPellucor::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         mainWindow = &window;
+        QObject::connect(&channel, &app::InstanceChannel::filesArrived, &window, &app::TfrmPellucor::OpenFiles);
         // A session that ends asks for our data first: save the settings then, in case the
         // session does not wait for the orderly end (which closes the window and saves again).
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
@@ -76,9 +97,11 @@ int main(int argc, char* argv[]) {
 
         window.move(window.screen()->availableGeometry().center() - window.rect().center());
         window.show();
+        if (!files.isEmpty()) window.OpenFiles(files);
         ShowLoadMessages(&window, module.messages());
         result = app.exec();
         mainWindow = nullptr;
+        restart = window.restartAsked();
     } catch (const std::exception& e) {
         mainWindow = nullptr;
         QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kTitle), QString::fromUtf8(e.what()));
@@ -86,5 +109,16 @@ int main(int argc, char* argv[]) {
         box.exec();
         result = 1;
     }
+    return result;
+}
+
+int main(int argc, char* argv[]) {
+    bool restart = false;
+    const int result = run(argc, argv, restart);
+    if (!restart) return result;
+    // Everything of the first run is gone now: the settings saved, the instance lock released,
+    // the socket closed. The program itself starts again, without the files of its first start,
+    // which are in the list no more.
+    std::cerr << "pellucor: cannot start again: " << pellucor::platform::startAgain(argv[0]) << std::endl;
     return result;
 }

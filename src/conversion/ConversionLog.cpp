@@ -30,7 +30,18 @@ std::string MemoConvertLine(const std::string& time, const std::string& outputNa
     return "[" + time + "]Convert to: " + text::VisibleText(outputName) + " [Success]";
 }
 
-std::string ErrorLine(const std::string& errorText) { return "[Error message]: " + text::VisibleText(errorText); }
+namespace {
+constexpr std::string_view kErrorTag = "[Error message]: ";
+constexpr std::string_view kWarningTag = "[Warning]: ";
+}  // namespace
+
+std::string ErrorLine(const std::string& errorText) { return std::string(kErrorTag) + text::VisibleText(errorText); }
+
+LineKind KindOfLine(std::string_view line) {
+    if (line.starts_with(kErrorTag)) return LineKind::Error;
+    if (line.starts_with(kWarningTag)) return LineKind::Warning;
+    return LineKind::Other;
+}
 
 std::string WarningLine(const std::string& source, const engine::InputDamage& damage) {
     auto seconds = [](double s) {
@@ -53,7 +64,7 @@ std::string WarningLine(const std::string& source, const engine::InputDamage& da
         parts.push_back("the file ends at " + seconds(damage.readSeconds) + " of its " +
                         seconds(damage.declaredSeconds));
     if (!damage.readError.empty()) parts.push_back("reading stopped early: " + damage.readError);
-    std::string text = "[Warning]: " + text::VisibleText(source) + ":";
+    std::string text = std::string(kWarningTag) + text::VisibleText(source) + ":";
     for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : " ") + text::VisibleText(parts[i]);
     return text;
 }
@@ -64,12 +75,16 @@ std::string SaveLine(const std::string& destination) {
     return "Save to: " + text::VisibleText(destination) + " [Success]";
 }
 
-std::string LogFilePath(const std::string& logDir, std::time_t when) {
+std::string LogDay(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
-    char name[32];
-    std::strftime(name, sizeof name, "%y-%m-%d.log", &local);
-    return text::JoinPath(logDir, name);
+    char day[32];
+    std::strftime(day, sizeof day, "%y-%m-%d", &local);
+    return day;
+}
+
+std::string LogFilePath(const std::string& logDir, std::time_t when) {
+    return text::JoinPath(logDir, LogDay(when) + ".log");
 }
 
 void AppendLogLine(const std::string& line, const std::string& file) {

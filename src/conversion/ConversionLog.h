@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pellucor::conversion {
@@ -27,10 +28,17 @@ std::string ErrorLine(const std::string& errorText);                            
 // of silence, the file ends at 0.87 s of its 10.00 s, reading stopped early: <why>"
 std::string WarningLine(const std::string& source, const engine::InputDamage& damage);
 
+// What a line of the memo or the day log is, for a reader that marks errors and warnings.
+enum class LineKind { Other, Error, Warning };
+LineKind KindOfLine(std::string_view line);
+
 // Log file lines of the hot directory, with full paths.
 std::string LoadLine(const std::string& source);       // Load: path [Success]
 std::string SaveLine(const std::string& destination);  // Save to: path [Success]
 
+// The local date of when as the day log names it: "yy-mm-dd". A day's counts and its log file
+// begin and end together.
+std::string LogDay(std::time_t when);
 // The day's log file: AddTrailingSlash(logDir) + "yy-mm-dd.log" for the local date of when.
 std::string LogFilePath(const std::string& logDir, std::time_t when);
 

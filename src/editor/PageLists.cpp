@@ -1,5 +1,7 @@
 #include "editor/PageLists.h"
 
+#include "lang/StringTable.h"
+
 #include <array>
 
 namespace pellucor::editor {
@@ -97,7 +99,12 @@ std::string_view PageName(int format) {
 
 std::string EditCaption(int format) {
     if (!isFormat(format)) return {};
-    return "Edit " + std::string(Traits(*FormatAt(format)).caption) + " Profiles";
+    const std::string caption(Traits(*FormatAt(format)).caption);
+    // The language file's title where it gives one, its %1 the format; the design's otherwise.
+    std::string title = lang::Text(lang::Message::EditProfilesTitle);
+    if (title.empty()) return "Edit " + caption + " Profiles";
+    if (const std::size_t at = title.find("%1"); at != std::string::npos) title.replace(at, 2, caption);
+    return title;
 }
 
 ValueList PageListItems(std::string_view control) {

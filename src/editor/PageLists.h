@@ -19,7 +19,8 @@ inline constexpr int kFormatCount = kOutputFormatCount;
 // Object name of the format's page in pgcedit ("tsMPEG" ...); empty outside 0 to 5.
 std::string_view PageName(int format);
 
-// The dialog's caption for a format: "Edit MPEG Profiles" ...; empty outside 0 to 5.
+// The dialog's caption for a format: string table entry 37 with %1 the format ("%1-Profile
+// bearbeiten"), or "Edit MPEG Profiles" ... where the language file gives none; empty outside 0 to 5.
 std::string EditCaption(int format);
 
 // The entries of the drop-down list with this object name, as the page shows them (the FLV

@@ -158,19 +158,31 @@ void HotDirMode::startFile(conversion::JobSlot& slot, int index) {
     if (!checked) {
         setState(index, FileState::Failed);
         slot.job.refuse("'" + input + "' is not converted: " + why);
+        ended(input, FileState::Failed);
         return;
     }
-    // No event follows a job never started.
-    if (!slot.start(settings_, input, output, index, &*checked)) setState(index, FileState::Failed);
+    if (!slot.start(settings_, input, output, index, &*checked)) {
+        setState(index, FileState::Failed);  // no event follows a job never started
+        ended(input, FileState::Failed);
+    } else if (OnJobStarted) {
+        OnJobStarted(input, output);
+    }
 }
 
 void HotDirMode::jobStarted(conversion::JobSlot& slot) {
     if (!slot.abandoned()) slot.job.started();
 }
 
+void HotDirMode::jobProgress(conversion::JobSlot& slot, int percent) {
+    if (!slot.abandoned() && OnJobProgress) OnJobProgress(slot.job.source(), percent);
+}
+
 void HotDirMode::jobFailed(conversion::JobSlot& slot, const std::string& text) {
-    if (!slot.abandoned()) setState(slot.item(), FileState::Failed);
+    const bool mine = !slot.abandoned();
+    const std::string source = slot.job.source();
+    if (mine) setState(slot.item(), FileState::Failed);
     slot.job.failed(text);
+    if (mine) ended(source, FileState::Failed);
     jobEnded();
 }
 
@@ -189,6 +201,7 @@ void HotDirMode::jobStopped(conversion::JobSlot& slot) {
             lines.insert(lines.end(), closing.begin(), closing.end());
         }
         log(lines);
+        ended(slot.job.source(), FileState::Converted);
     }
     slot.job.release();
     jobEnded();

@@ -78,6 +78,13 @@ public:
     void SetComponentMaker(std::function<std::unique_ptr<engine::VideoEdit>()> make) {
         slots_.MakeComponent = std::move(make);
     }
+    // What the window shows of the conversions; converting needs none of them. A job started
+    // for source; its progress in whole per cent; and how a file's conversion ended (Converted,
+    // or Failed, also for a file refused before its job could start). A job that End stopped
+    // has no end to tell.
+    std::function<void(const std::string& source, const std::string& output)> OnJobStarted;
+    std::function<void(const std::string& source, int percent)> OnJobProgress;
+    std::function<void(const std::string& source, FileState state)> OnFileEnded;
 
     // The checks of Run in their order; RunRefusal::None when all pass.
     static RunRefusal CheckFolders(const HotDirFolders& folders);
@@ -108,7 +115,7 @@ public:
 
 private:
     void jobStarted(conversion::JobSlot& slot) override;
-    void jobProgress(conversion::JobSlot& /*slot*/, int /*percent*/) override {}
+    void jobProgress(conversion::JobSlot& slot, int percent) override;
     void jobFailed(conversion::JobSlot& slot, const std::string& text) override;
     void jobStopped(conversion::JobSlot& slot) override;
 
@@ -121,6 +128,9 @@ private:
     void log(const std::vector<std::string>& lines);  // one record of the day log
     void problem(const std::string& text);
     void setState(int index, FileState state) { processed_.SetValueAt(index, StateText(state)); }
+    void ended(const std::string& source, FileState state) {
+        if (OnFileEnded) OnFileEnded(source, state);
+    }
 
     TcdSettings& settings_;
     DirectoryMonitor& monitor_;

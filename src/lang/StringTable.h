@@ -29,8 +29,23 @@ enum class Message : int {
     InputDirectoryMissing = 22,    // Run's checks, in their order
     OutputDirectoryMissing = 23,
     LogDirectoryMissing = 24,
-    LanguageFromNextStart = 25,  // after choosing a language
-    Items = 26,                  // "items", after the count of the rows to remove
+    LanguageFromNextStart = 25,       // after choosing a language
+    Items = 26,                       // "items", after the count of the rows to remove
+    OfferToMakeOutputDirectory = 27,  // Run: the output directory does not exist; make it?
+    OfferToMakeLogDirectory = 28,     // Run: the log directory does not exist; make it?
+    ConversionSummary = 29,           // the end of a batch run with failures: %1 of %2 converted, %3 failed
+    ShowConvertedFiles = 30,          // ... and whether to show the converted files
+    HotDirIdle = 31,                  // the Hot Directory page while it does not watch
+    HotDirWatching = 32,              // ... while it watches %1 and nothing converts
+    HotDirConverting = 33,            // ... while it converts %1
+    HotDirPercentLeft = 34,           // %1 per cent done, %2 left
+    HotDirPercent = 35,               // %1 per cent done, before the time left can be told
+    HotDirToday = 36,                 // today's counts: %1 converted, %2 failed
+    EditProfilesTitle = 37,           // the profile editor's title, %1 the format
+    HelpTitle = 38,                   // the help window's title
+    AboutTitle = 39,                  // the About box's title
+    FolderCannotBeOpened = 40,        // Open Dir on a folder that is gone: %1
+    RestartInLanguage = 41,           // after choosing a language: start again now?
 };
 
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.

@@ -21,6 +21,10 @@ std::filesystem::path instanceLockPath(const std::string& name) {
     return temp / (name + "-" + std::to_string(::getuid()) + ".lock");
 }
 
+std::filesystem::path instanceSocketPath(const std::string& name) {
+    return instanceLockPath(name).replace_extension(".socket");
+}
+
 InstanceLock::InstanceLock(const std::filesystem::path& lockFile) {
     fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) {

@@ -13,6 +13,9 @@ namespace pellucor::platform {
 
 // The lock file for a guard name ("Tamrix free Pellucor").
 std::filesystem::path instanceLockPath(const std::string& name);
+// The socket on which the instance holding that lock listens for a second start: beside the
+// lock file, named after it.
+std::filesystem::path instanceSocketPath(const std::string& name);
 
 class InstanceLock {
 public:

@@ -5,6 +5,11 @@
 
 #include <system_error>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace pellucor::platform {
 
 std::filesystem::path programFile() {
@@ -34,6 +39,12 @@ std::string documentsFolder() {
     std::string folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
+}
+
+std::string startAgain(const char* argv0) {
+    char* const arguments[] = {const_cast<char*>(argv0), nullptr};
+    ::execv("/proc/self/exe", arguments);
+    return std::strerror(errno);
 }
 
 }  // namespace pellucor::platform

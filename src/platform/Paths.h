@@ -7,6 +7,9 @@ namespace pellucor::platform {
 
 // Full path of the running program file (/proc/self/exe).
 std::filesystem::path programFile();
+// Replaces this process by a fresh start of the program's own file, with argv0 as its name and
+// no other argument. Returns only when that fails, with the reason.
+std::string startAgain(const char* argv0);
 // Folder of the running program file, with a trailing '/'.
 std::string programDirectory();
 // A data file shipped with the program (language files, Example.avi): the program's folder

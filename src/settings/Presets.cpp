@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace pellucor {
@@ -20,6 +22,7 @@ struct Cell {
 };
 
 struct PresetTable {
+    int freshSelection;              // the item a new account's list selects
     std::vector<std::string> items;  // custom item last
     std::vector<Cell> common;        // written by every preset of the format
     std::vector<Member> columns;
@@ -30,7 +33,8 @@ using S = TcdSettings;
 
 const std::array<PresetTable, kOutputFormatCount> kTables = {{
     // MPEG
-    {{"MPEG Video: MPEG1, 1150kbps, 29.97fps, Original frame size; Audio: 224kbps",
+    {0,
+     {"MPEG Video: MPEG1, 1150kbps, 29.97fps, Original frame size; Audio: 224kbps",
       "MPEG Video: MPEG2, 2376kbps, 29.97fps, Original frame size; Audio: 224kbps",
       "DVD NTSC compatible(MPEG2, 4000kbps, 29.97fps, 720*480)", "DVD PAL compatible(MPEG2, 4000kbps, 25fps, 720*576)",
       "SVCD NTSC compatible(MPEG2, 2376kbps, 29.97fps, 480*480)",
@@ -47,8 +51,9 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
       {"480*576", "4:3", "2376", "25", "MPEG2", "44100", "480", "576", "PAL"},
       {"352*240", "4:3", "1150", "29.97", "MPEG1", "44100", "352", "240", "NTSC"},
       {"352*288", "4:3", "1150", "25", "MPEG1", "44100", "352", "288", "PAL"}}},
-    // MP4
-    {{"MPEG-4 iPhone - Highest Available Quality (MPEG-4, 30fps, 640*480, iPhone Standard)",
+    // MP4, the first H.264 item: plays in every browser
+    {4,
+     {"MPEG-4 iPhone - Highest Available Quality (MPEG-4, 30fps, 640*480, iPhone Standard)",
       "MPEG-4 iPhone - Normal Quality(MPEG-4, 24fps, 320*240 PAL Standard)",
       "MPEG-4 iPod - Normal Quality(MPEG-4, 24fps, 320*240 iPod Standard)",
       "MPEG-4 iPod Nano - Normal Quality(iPod Nano, 24kbps, 320*240  iPod Nano Standard)",
@@ -72,7 +77,8 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
       {"640*360", "1:1", "768", "30", "640", "360", "At most", "H264"},
       {"Original", "1:1", "1024", "30", "0", "0", "At most", "H265"}}},
     // WMV
-    {{"Microsoft Zune - Normal Quality (320*240, near 512kbps, CBR)",
+    {0,
+     {"Microsoft Zune - Normal Quality (320*240, near 512kbps, CBR)",
       "Microsoft Zune(2Gen) - High Quality (640*480, near 1300kbps, CBR)",
       "Microsoft Zune - VBR Quality (320*240, near 512kbps, VBR)",
       "Microsoft Zune - VBR High Quality (640*480, 1150kbps, VBR)",
@@ -94,7 +100,8 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
       {"640*480", "1150", "29.97", "640", "480", 2},
       {"320*240", "786", "29.97", "320", "240", 0}}},
     // FLV
-    {{"Video: FLV, 768kbps; Audio: MP3, 256kbps", "Video: FLV, 512kbps; Audio: MP3, 128kbps",
+    {0,
+     {"Video: FLV, 768kbps; Audio: MP3, 256kbps", "Video: FLV, 512kbps; Audio: MP3, 128kbps",
       "Video: FLV, 256kbps; Audio: MP3, 64kbps", "Video: FLV, 128kbps; Audio: MP3, 64kbps", "[Custom FLV]"},
      {{&S::FLVFrameSize, "Original"},
       {&S::FLVAspectRatio, "1:1"},
@@ -107,8 +114,9 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
       {&S::FLVConstraint, "PAL"}},
      {&S::FLVTragetBitrate, &S::FLVAudioBitrate, &S::FLVAudioFrequency},
      {{"768", "256", "44100"}, {"512", "128", "22050"}, {"256", "64", "22050"}, {"128", "64", "11025"}}},
-    // MOV
-    {{"Quick Time - HD Quality 480p(640*480; MP2, 128kbps)", "Quick Time - Optimal Quality (352*288; MP3, 128kbps)",
+    // MOV, H.264
+    {5,
+     {"Quick Time - HD Quality 480p(640*480; MP2, 128kbps)", "Quick Time - Optimal Quality (352*288; MP3, 128kbps)",
       "Quick Time - Highest Available Quality (MPEG4; MP3 112kbps)",
       "Quick Time - Standard Quality (176*144; MP3, 128kbps)", "Quick Time - Balanced Quality (MPEG4; MP3, 96kbps)",
       "Quick Time - H.264 (H.264, 2048kbps, source's fps up to 30, Original frame size; AAC, 128kbps)", "[Custom MOV]"},
@@ -122,7 +130,8 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
       {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0", "25", "MPEG4", "PAL"},
       {"Original", "1:1", "2048", "AAC", "128", "48000", "0", "0", "30", "H264", "At most"}}},
     // MP3
-    {{"For Mobile - MP3:44100 Hz, Stereo, 8bit", "For Media Play -MP3:48000 Hz, Stereo, 8bit",
+    {0,
+     {"For Mobile - MP3:44100 Hz, Stereo, 8bit", "For Media Play -MP3:48000 Hz, Stereo, 8bit",
       "Nomal Quality -MP3:44100 Hz, Stereo, 16bit", "Best Quality -MP3:48000 Hz, Stereo, 16bit", "[Custom MP3]"},
      {{&S::MP3Channels, "Stereo"}},
      {&S::MP3Bitrate, &S::MP3Samplerate},
@@ -201,9 +210,16 @@ void MigratePresetValues(TcdSettings& settings, std::int32_t fromVersion) {
 void MigratePresetPositions(TcdSettings& settings, std::int32_t fromVersion) {
     if (fromVersion >= 2) return;
     // Version 1 had four MP4 and five MOV presets; the new ones were put before the custom items.
-    if (settings.MP4CbbIdx == 4) settings.MP4CbbIdx = PresetCount(OutputFormat::MP4);
-    if (settings.MOVCbbIdx == 5) settings.MOVCbbIdx = PresetCount(OutputFormat::MOV);
+    // Only a stored position was written under version 1: a fresh account's stands for today's list.
+    auto stored = [&settings](std::string_view name) {
+        const std::optional<int> position = settings.FindPublishedProperty(name);
+        return position && settings.StoredInHive(*position);
+    };
+    if (stored("MP4CbbIdx") && settings.MP4CbbIdx == 4) settings.MP4CbbIdx = PresetCount(OutputFormat::MP4);
+    if (stored("MOVCbbIdx") && settings.MOVCbbIdx == 5) settings.MOVCbbIdx = PresetCount(OutputFormat::MOV);
 }
+
+int FreshPresetSelection(OutputFormat format) { return tableOf(format).freshSelection; }
 
 int PresetCount(OutputFormat format) { return static_cast<int>(tableOf(format).rows.size()); }
 

@@ -42,8 +42,12 @@ const std::vector<std::string>& PresetItems(OutputFormat format);
 inline constexpr std::int32_t kPresetsVersion = 3;
 inline constexpr const char* kPresetsVersionValue = "PresetsVersion";
 
+// The item a new account's list of the format selects: the first H.264 preset for MP4 and MOV,
+// whose files play in every browser; the first item elsewhere.
+int FreshPresetSelection(OutputFormat format);
+
 // Moves stored preset positions written under an earlier version of the lists to the same items
-// now: the custom items keep meaning the custom items.
+// now: the custom items keep meaning the custom items. Positions the hive lacks are left alone.
 void MigratePresetPositions(TcdSettings& settings, std::int32_t fromVersion);
 
 // A stored profile made by a preset whose row changed since `fromVersion`, and that still holds

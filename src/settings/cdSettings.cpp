@@ -109,6 +109,7 @@ TcdSettings::TcdSettings() {
     const std::string documents = platform::documentsFolder();
     SavePath = documents + (documents.empty() || documents.back() != '/' ? "/" : "") + "Tamrix free Pellucor";
     Applocation = platform::programFile().string();
+    for (OutputFormat format : kOutputFormats) PresetSelection(*this, format) = FreshPresetSelection(format);
 }
 
 TcdSettings::~TcdSettings() {

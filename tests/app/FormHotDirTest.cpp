@@ -33,7 +33,7 @@ class FormHotDir : public test::RunFixture {
 public:
     void SetUp() override {
         RunFixture::SetUp();
-        for (int i = 18; i <= 24; ++i) lang::StringTable[i] = "entry " + std::to_string(i);
+        for (int i : {18, 19, 20, 21, 22, 23, 24, 27, 28}) lang::StringTable[i] = "entry " + std::to_string(i);
         open();
         find<QRadioButton>("rbrdohotdir")->setChecked(true);
         trigger("actNext");
@@ -76,19 +76,23 @@ public:
     std::filesystem::path in, out, logs;
 };
 
+// A missing output or log folder is offered to be made; declined, nothing starts.
 TEST_F(FormHotDir, RunRefusesMissingFoldersAndAnOutputInsideTheInput) {
     struct Case {
         const char* name;
         std::filesystem::path in, out, log;
+        Dialogs::Kind kind;
         const char* message;
         const char* focused;
     };
+    const auto info = Dialogs::Kind::Information, question = Dialogs::Kind::Question;
     const Case cases[] = {
-        {"missing input", dir / "nowhere", out, logs, "entry 22", "edtindir"},
-        {"missing output", in, dir / "nowhere", logs, "entry 23", "edtoutdir"},
-        {"missing log", in, out, dir / "nowhere", "entry 24", "edtlog"},
-        {"output is the input", in, in, logs, "entry 19", "edtindir"},
-        {"output inside the input", in, folder("in/converted"), logs, "entry 19", "edtindir"},
+        {"missing input", dir / "nowhere", out, logs, info, "entry 22", "edtindir"},
+        {"missing output, not made", in, dir / "nowhere", logs, question, "entry 27", "edtoutdir"},
+        {"missing log, not made", in, out, dir / "nowhere", question, "entry 28", "edtlog"},
+        {"no output named", in, "", logs, info, "entry 23", "edtoutdir"},
+        {"output is the input", in, in, logs, info, "entry 19", "edtindir"},
+        {"output inside the input", in, folder("in/converted"), logs, info, "entry 19", "edtindir"},
     };
     QApplication::setActiveWindow(form.get());
     for (const Case& c : cases) {
@@ -98,16 +102,47 @@ TEST_F(FormHotDir, RunRefusesMissingFoldersAndAnOutputInsideTheInput) {
             find<QLineEdit>("edtlog")->setFocus();
             if (std::string(c.focused) == "edtlog") find<QLineEdit>("edtindir")->setFocus();
             setFolders(c.in, c.out, c.log);
+            if (c.kind == question) script->answerYes(false);
             run();
             ASSERT_EQ(script->shown().size(), 1u) << c.name;
-            EXPECT_EQ(script->shown()[0].kind, Dialogs::Kind::Information) << c.name;
+            EXPECT_EQ(script->shown()[0].kind, c.kind) << c.name;
             EXPECT_EQ(script->shown()[0].text, c.message) << c.name;
+            EXPECT_FALSE(std::filesystem::exists(dir / "nowhere")) << c.name;
             EXPECT_EQ(QApplication::focusWidget(), find(c.focused)) << c.name;
             EXPECT_FALSE(watching()) << c.name;
             EXPECT_TRUE(find("btnsbtrun")->isEnabled()) << c.name;
             EXPECT_TRUE(AppSettings->Indir.empty()) << c.name << ": nothing stored";
         }();
     }
+}
+
+// Yes makes the folder and the checks go on: both missing folders are offered in turn, and Run
+// then watches. A folder that cannot be made says why, and nothing starts.
+TEST_F(FormHotDir, RunMakesMissingOutputAndLogFoldersWhenAskedTo) {
+    std::ofstream(dir / "a-file") << "x";
+    setFolders(in, dir / "a-file" / "out", logs);
+    script->answerYes();
+    run();
+    ASSERT_EQ(script->shown().size(), 2u);
+    EXPECT_EQ(script->shown()[1].kind, Dialogs::Kind::Critical);
+    EXPECT_NE(script->shown()[1].text.indexOf(QString::fromStdString((dir / "a-file" / "out").string())), -1)
+        << script->shown()[1].text.toStdString();
+    EXPECT_FALSE(watching());
+
+    script->clearShown();
+    const auto newOut = dir / "new" / "out", newLog = dir / "new" / "log";
+    setFolders(in, newOut, newLog);
+    script->answerYes();
+    script->answerYes();
+    run();
+    ASSERT_EQ(script->shown().size(), 2u);
+    EXPECT_EQ(script->shown()[0].text, "entry 27");
+    EXPECT_EQ(script->shown()[1].text, "entry 28");
+    EXPECT_TRUE(std::filesystem::is_directory(newOut));
+    EXPECT_TRUE(std::filesystem::is_directory(newLog));
+    EXPECT_TRUE(watching());
+    EXPECT_EQ(AppSettings->OutDir, newOut.string());
+    end();
 }
 
 TEST_F(FormHotDir, ACopiedFileIsConvertedIntoTheMirroredTreeAndLogged) {

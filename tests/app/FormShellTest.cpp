@@ -353,17 +353,18 @@ TEST_F(FormShell, AboutAndHelpOpenOurOwnWindows) {
     trigger("mniHelpTopics");
     auto* help = f.findChild<QWidget*>(QStringLiteral("HelpBox"));
     ASSERT_NE(help, nullptr);
-    QFile readme(QStringLiteral(PELLUCOR_SOURCE_DIR "/README.md"));
-    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-    const QString firstLine = QString::fromUtf8(readme.readLine()).remove(QLatin1Char('#')).trimmed();
-    EXPECT_TRUE(help->findChild<QTextEdit*>()->toPlainText().contains(firstLine));
-    // The README's screenshots are not inside the program: no broken pictures in the help.
-    EXPECT_FALSE(AboutBox::helpText().contains(QStringLiteral("![")));
-    EXPECT_TRUE(AboutBox::helpText().contains(QStringLiteral("pellucor-cli")));
-    // Nor is the section for developers help for users; what follows it still is.
-    EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(QStringLiteral("## For developers")));
-    EXPECT_FALSE(AboutBox::helpText().contains(QStringLiteral("## For developers")));
-    EXPECT_FALSE(AboutBox::helpText().contains(QStringLiteral("ARCHITECTURE.md")));
+    // A user's manual, not the developers' README: without a language file, the English one.
+    const QString shown = help->findChild<QTextEdit*>()->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Tamrix free Pellucor: user's manual")))
+        << shown.left(200).toStdString();
+    for (const char* part :
+         {"Batch Convert Mode", "Hot Directories Mode", "Presets and the custom profile", "Command line", "Files"})
+        EXPECT_TRUE(shown.contains(QLatin1String(part))) << part;
+    for (const char* developers : {"tools/run.sh", "cpack", "ARCHITECTURE.md"})
+        EXPECT_FALSE(shown.contains(QLatin1String(developers))) << developers;
+    // A language without a manual of its own gets the English one.
+    EXPECT_EQ(AboutBox::helpText(QStringLiteral("fr")), AboutBox::helpText(QStringLiteral("en")));
+    EXPECT_NE(AboutBox::helpText(QStringLiteral("de")), AboutBox::helpText(QStringLiteral("en")));
 }
 
 TEST_F(FormShell, ALanguageFileReachesTheWindowBeforeItsOwnCaptionIsSet) {

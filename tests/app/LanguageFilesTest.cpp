@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 #include "QtEnvironment.h"
 #include "TextFits.h"
+#include "app/LanguageMenu.h"
 #include "text/AsciiCase.h"
 
 #include "text/Blanks.h"
@@ -89,6 +90,12 @@ std::optional<QString> Shown(QObject* component, const std::string& property) {
     } else if (name == "hint") {
         if (auto* a = qobject_cast<QAction*>(component)) return a->toolTip();
         if (auto* w = qobject_cast<QWidget*>(component)) return w->toolTip();
+    } else if (name == "columns") {
+        if (auto* tree = qobject_cast<QTreeWidget*>(component)) {
+            QStringList captions;
+            for (int c = 0; c < tree->columnCount(); ++c) captions << tree->headerItem()->text(c);
+            return captions.join(QLatin1Char('\n'));
+        }
     }
     return std::nullopt;
 }
@@ -134,9 +141,12 @@ TEST_F(LanguageFiles, EveryLineOfTheWindowSectionSetsATextOfTheWindow) {
                 const std::string where = file + ": " + line.key;
                 QObject* target = lang::FindComponent(&f, line.component);
                 ASSERT_NE(target, nullptr) << where << ": the window has no such component";
-                ASSERT_TRUE(Shown(target, line.property).has_value()) << where << ": not a caption or hint";
-                EXPECT_TRUE(lang::SetPropertyText(target, QString::fromStdString(line.property), line.value)) << where;
-                EXPECT_EQ(Shown(target, line.property), line.value) << where;
+                ASSERT_TRUE(Shown(target, line.property).has_value()) << where << ": not a caption, hint or columns";
+                // As the file writes it: a line break is "||".
+                QString written = line.value;
+                written.replace(QLatin1Char('\n'), QStringLiteral("||"));
+                EXPECT_TRUE(lang::SetPropertyText(target, QString::fromStdString(line.property), written)) << where;
+                EXPECT_EQ(Shown(target, line.property).value_or("").toStdString(), line.value.toStdString()) << where;
             }
         }();
     }
@@ -170,7 +180,7 @@ TEST_F(LanguageFiles, EnglishIsTheDesign) {
 TEST_F(LanguageFiles, GermanHasTheKeysOfEnglishInEverySection) {
     const lang::IniFile english{std::filesystem::path(kEnglish)};
     const lang::IniFile german{std::filesystem::path(kGerman)};
-    for (const char* section : {"Font", "Strings", "frmPellucor", "frmEdit"}) {
+    for (const char* section : {"Language", "Font", "Strings", "frmPellucor", "frmEdit"}) {
         EXPECT_FALSE(english.readSection(section).empty()) << section;
         EXPECT_EQ(german.readSection(section), english.readSection(section)) << section;
         for (const std::string& key : german.readSection(section))
@@ -272,7 +282,7 @@ TEST_F(LanguageFiles, BothFilesFillExactlyTheMessagesTheProgramShows) {
     lang::LoadStringTable(english, lang::kStringTableHighest, kEnglish, "Strings");
     lang::LoadStringTable(german, lang::kStringTableHighest, kGerman, "Strings");
     for (int i = 0; i <= lang::kStringTableHighest; ++i) {
-        const bool shown = i >= 12 && i <= 26;
+        const bool shown = i >= 12 && i <= static_cast<int>(lang::Message::RestartInLanguage);
         EXPECT_EQ(!english[i].empty(), shown) << "English entry " << i;
         EXPECT_EQ(!german[i].empty(), shown) << "German entry " << i;
         if (shown) {
@@ -313,8 +323,9 @@ TEST_F(LanguageFiles, GermanIsFoundBesideTheProgram) {
     EXPECT_EQ(fixtures::readFile(found), fixtures::readFile(kGerman)) << found << " is not the current German.lng";
 }
 
-// Help > Language: the files beside the program with the one in use checked, and the desktop's
-// language; a choice is stored for the next start and confirmed in the chosen language's words.
+// Help > Language: the files beside the program, each named in its own words, with the one in
+// use checked, and the desktop's language; a choice is stored for the next start and confirmed in
+// the chosen language's words, with the offer to start again at once.
 TEST_F(LanguageFiles, TheHelpMenuChoosesTheLanguageOfTheNextStart) {
     lang::LanguageFile = kGerman;
     open();
@@ -323,22 +334,31 @@ TEST_F(LanguageFiles, TheHelpMenuChoosesTheLanguageOfTheNextStart) {
     EXPECT_EQ(menu->title(), "&Sprache");
     EXPECT_TRUE(action("mniLanguageGerman")->isChecked());
     EXPECT_FALSE(action("mniLanguageEnglish")->isChecked());
+    EXPECT_EQ(action("mniLanguageGerman")->text(), "Deutsch");
+    EXPECT_EQ(action("mniLanguageEnglish")->text(), "English");
     EXPECT_EQ(action("mniLanguageDesktop")->text(), "Die Sprache des Desktops");
 
+    int restarts = 0;
+    QObject::connect(qobject_cast<LanguageMenu*>(menu), &LanguageMenu::restartAsked, [&] { ++restarts; });
+    script->answerYes(false);
     trigger("mniLanguageEnglish");
     ASSERT_EQ(script->shown().size(), 1u);
-    EXPECT_EQ(script->shown()[0].kind, Dialogs::Kind::Information);
+    EXPECT_EQ(script->shown()[0].kind, Dialogs::Kind::Question);
     lang::TStringTable english;
     lang::LoadStringTable(english, lang::kStringTableHighest, kEnglish, "Strings");
-    EXPECT_EQ(script->shown()[0].text.toStdString(), english[25]) << "told in the chosen language";
+    EXPECT_EQ(script->shown()[0].text.toStdString(), english[25] + "\n\n" + english[41])
+        << "told in the chosen language";
+    EXPECT_EQ(restarts, 0) << "No: the language waits for the next start";
     const lang::LanguageFilePlaces places{
         AppSettings->HivePath, {}, [](const char*) -> const char* { return nullptr; }};
     EXPECT_EQ(lang::ChooseLanguageFile(lang::kLanguageRegistryValue, places).reason, lang::LanguageReason::Stored);
     EXPECT_EQ(std::filesystem::path(lang::FindLanguageFile(lang::kLanguageRegistryValue, places)).filename(),
               "English.lng");
 
+    script->answerYes();
     trigger("mniLanguageDesktop");
     EXPECT_NE(lang::ChooseLanguageFile(lang::kLanguageRegistryValue, places).reason, lang::LanguageReason::Stored);
+    EXPECT_EQ(restarts, 1) << "Yes: the program is to start again";
 }
 
 // The measure itself: texts that do not fit are found.

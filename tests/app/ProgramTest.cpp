@@ -50,13 +50,20 @@ protected:
     QProcess process;
 };
 
-TEST_F(Program, ASecondStartEndsAtOnceAndStillSavesTheSettings) {
+// The lock is held, but nobody takes the second start's files (an instance that hangs): the
+// second start says so and ends with status 1, saving the settings on its way out. The running
+// window's side of a second start is in the desktop tests.
+TEST_F(Program, ASecondStartNobodyAnswersEndsWithAWordAndStillSavesTheSettings) {
     const platform::InstanceLock first(lockFile());
     ASSERT_EQ(first.state(), platform::InstanceLock::State::Acquired);
+    process.setArguments({QStringLiteral("clip.avi")});
     process.start();
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 1);
+    const std::string said = process.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("another instance holds"), std::string::npos) << said;
+    EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
     EXPECT_NE(hiveText().find("PageIndex"), std::string::npos) << "the module saved on its way out";
 }
 

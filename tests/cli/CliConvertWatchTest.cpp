@@ -55,6 +55,8 @@ TEST(CliConvert, ConvertsEveryFileAndKeepsTheStoredSettings) {
     const std::string a = writeAvi(home / "a.avi", {});
     const std::string b = writeAvi(home / "b clip.avi", {});
     ASSERT_EQ(cli.run({"settings", "set", "PageIndex", "4"}), 0);
+    ASSERT_EQ(cli.run({"settings", "get", "MP4Width"}), 0);
+    const std::string storedWidth = cli.out();
 
     const fs::path out = home / "out";
     EXPECT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "1", "--jobs", "1", "--output", out.string(), a, b}),
@@ -72,7 +74,7 @@ TEST(CliConvert, ConvertsEveryFileAndKeepsTheStoredSettings) {
     ASSERT_EQ(cli.run({"settings", "get", "PageIndex"}), 0);
     EXPECT_EQ(cli.out(), "4\n");
     ASSERT_EQ(cli.run({"settings", "get", "MP4Width"}), 0);
-    EXPECT_EQ(cli.out(), "640\n");
+    EXPECT_EQ(cli.out(), storedWidth) << "preset 1 writes 320";
 }
 
 TEST(CliConvert, AFailingFileIsReportedAndTheOthersConvert) {

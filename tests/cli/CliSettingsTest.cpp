@@ -61,7 +61,7 @@ struct VerbCase {
 TEST(CliSettingsVerb, AnswersAndRefusesAsDocumented) {
     const std::vector<VerbCase> cases = {
         {{"settings", "get", "MPEGTragetBitrate"}, 0, "1150\n", ""},
-        {{"settings", "get", "mp4CONSTRAINT"}, 0, "iPhone\n", ""},  // MP4 preset 0, "iPhone Standard"
+        {{"settings", "get", "mp4CONSTRAINT"}, 0, "At most\n", ""},  // a new account's MP4 preset, H.264
         {{"settings", "get", "WMVAudioFormat2"}, 0, "6\n", ""},
         {{"settings", "get", "SubDir"}, 0, "false\n", ""},
         {{"settings", "get", "MPEGTargetBitrate"}, 2, "", "no setting named 'MPEGTargetBitrate'"},
@@ -116,13 +116,14 @@ TEST(CliSettingsVerb, SetStoresTypedValues) {
 }
 
 // A fresh account: every setting at its default, but for the profile values the selected preset
-// (the first of each list) writes, which are that preset's.
+// (a new account's: H.264 for MP4 and MOV, the first elsewhere) writes, which are that preset's.
 TEST(CliSettingsVerb, ListShowsEverySettingInOrder) {
     TempDir dir;
     SettingsModule module(dir / "user.reg");
     pellucor::TcdSettings presets;
     presets.AutoLoad = false;
-    for (pellucor::OutputFormat format : pellucor::kOutputFormats) pellucor::ApplyPreset(presets, format, 0);
+    for (pellucor::OutputFormat format : pellucor::kOutputFormats)
+        pellucor::ApplyPreset(presets, format, pellucor::FreshPresetSelection(format));
     AppSettings->Indir = "two\nlines";
     const Outcome r = runInProcess({"settings", "list"});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -29,6 +29,25 @@ TEST(ConversionLog, LineFormats) {
     EXPECT_EQ(ErrorLine("Cannot open input"), "[Error message]: Cannot open input");
 }
 
+// A reader that marks errors and warnings tells the lines apart by what begins them, never by
+// a name inside them.
+TEST(ConversionLog, KindsOfLines) {
+    pellucor::engine::InputDamage hurt;
+    hurt.pictures = 2;
+    const struct {
+        std::string line;
+        LineKind kind;
+    } cases[] = {
+        {ErrorLine("open input 'a.avi': Invalid data"), LineKind::Error},
+        {WarningLine("a.avi", hurt), LineKind::Warning},
+        {LoadLine("/in/[Error message]: a.avi"), LineKind::Other},
+        {MemoLoadLine("14:03:27", "[Warning]: a.avi"), LineKind::Other},
+        {SaveLine("/out/a.mp4"), LineKind::Other},
+        {"Task End", LineKind::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KindOfLine(c.line), c.kind) << c.line;
+}
+
 TEST(ConversionLog, DailyFileNameFromTheLocalDate) {
     const std::time_t march15 = localTime(2024, 3, 15, 10);
     EXPECT_EQ(LogFilePath("/logs", march15), "/logs/24-03-15.log");

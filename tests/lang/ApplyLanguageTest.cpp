@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@ struct Form {
     QGroupBox* grpOut = new QGroupBox("Group", &window);
     QComboBox* cbbmpeg = new QComboBox(&window);
     QListWidget* lstFiles = new QListWidget(&window);
+    QTreeWidget* lvFiles = new QTreeWidget(&window);
     QPlainTextEdit* memLog = new QPlainTextEdit(&window);
     QLineEdit* edtIn = new QLineEdit(&window);
     QSpinBox* spnCount = new QSpinBox(&window);
@@ -52,26 +54,20 @@ struct Form {
         window.setObjectName("frmPellucor");
         window.setWindowTitle("Window");
         const std::pair<QObject*, const char*> names[] = {
-            {lbl6, "lbl6"},
-            {lbl2, "lbl2"},
-            {btnAdd, "btnAdd"},
-            {chkSub, "chkSub"},
-            {grpOut, "grpOut"},
-            {cbbmpeg, "cbbmpeg"},
-            {lstFiles, "lstFiles"},
-            {memLog, "memLog"},
-            {edtIn, "edtIn"},
-            {spnCount, "spnCount"},
-            {pgcFormats, "pgcFormats"},
-            {tabMpeg, "tabMpeg"},
-            {actConvert, "actConvert"},
-            {pnlInner, "pnlInner"},
-            {lblNested, "lblNested"},
+            {lbl6, "lbl6"},         {lbl2, "lbl2"},
+            {btnAdd, "btnAdd"},     {chkSub, "chkSub"},
+            {grpOut, "grpOut"},     {cbbmpeg, "cbbmpeg"},
+            {lstFiles, "lstFiles"}, {lvFiles, "lvFiles"},
+            {memLog, "memLog"},     {edtIn, "edtIn"},
+            {spnCount, "spnCount"}, {pgcFormats, "pgcFormats"},
+            {tabMpeg, "tabMpeg"},   {actConvert, "actConvert"},
+            {pnlInner, "pnlInner"}, {lblNested, "lblNested"},
         };
         for (const auto& [object, name] : names) object->setObjectName(name);
         cbbmpeg->addItems({"A", "B", "C"});
         cbbmpeg->setCurrentIndex(1);
         lstFiles->addItems({"x"});
+        lvFiles->setHeaderLabels({"Name", "Size", "Taken"});
         pgcFormats->addTab(tabMpeg, "Tab");
         btnAdd->setGeometry(1, 2, 30, 40);
         spnCount->setMaximum(99);
@@ -122,6 +118,13 @@ TEST_F(ApplyLanguageTest, FormSectionLines) {
         {"items of a list", "lstFiles.Items=a||b", [](Form& f) { return ItemsOf(f.lstFiles); }, "a|b"},
         {"escapes and quotes count again inside items", "cbbmpeg.Items=\\\"x||y\\\"||z",
          [](Form& f) { return ItemsOf(f.cbbmpeg); }, "x||y|z"},
+        {"columns caption a list view's columns", "lvFiles.Columns=Nom||Taille",
+         [](Form& f) {
+             QStringList captions;
+             for (int c = 0; c < f.lvFiles->columnCount(); ++c) captions << f.lvFiles->headerItem()->text(c);
+             return captions.join('|');
+         },
+         "Nom|Taille|Taken"},
         {"lines of a text box", "memLog.Lines=l1||l2", [](Form& f) { return f.memLog->toPlainText(); }, "l1\nl2"},
         {".Caption is the form", ".Caption=Converter", title, "Converter"},
         {"form name .Caption is the form", "frmPellucor.Caption=Converter", title, "Converter"},

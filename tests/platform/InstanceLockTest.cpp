@@ -77,9 +77,12 @@ TEST(InstanceLockPath, RuntimeFolderFirstThenTheTemporaryFolderWithTheUserId) {
     fixtures::TempDir dir;
     const test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().string());
     EXPECT_EQ(instanceLockPath("Tamrix free Pellucor"), dir / "Tamrix free Pellucor.lock");
+    EXPECT_EQ(instanceSocketPath("Tamrix free Pellucor"), dir / "Tamrix free Pellucor.socket");
     ::setenv("XDG_RUNTIME_DIR", "", 1);
     const auto fallback = instanceLockPath("Tamrix free Pellucor");
     EXPECT_EQ(fallback.filename().string(), "Tamrix free Pellucor-" + std::to_string(::getuid()) + ".lock");
+    EXPECT_EQ(instanceSocketPath("Tamrix free Pellucor"),
+              fallback.parent_path() / ("Tamrix free Pellucor-" + std::to_string(::getuid()) + ".socket"));
     ::setenv("XDG_RUNTIME_DIR", (dir.path() / "missing").c_str(), 1);
     EXPECT_EQ(instanceLockPath("x"), fallback.parent_path() / ("x-" + std::to_string(::getuid()) + ".lock"));
 }

@@ -51,7 +51,7 @@ inline const std::vector<ExpectedProperty>& expectedSettings() {
         {"MP4AudioFrequency", K::String, "48000"},
         {"MP4Width", K::String, "640"},
         {"MP4Height", K::String, "480"},
-        {"MP4CbbIdx", K::Integer, "0"},
+        {"MP4CbbIdx", K::Integer, "4"},  // H.264: a new account's files play in browsers
         {"MP4constraint", K::String, "NTSC"},
 
         {"MOVFrameSize", K::String, "640*480"},
@@ -65,7 +65,7 @@ inline const std::vector<ExpectedProperty>& expectedSettings() {
         {"MOVAudioFrequency", K::String, "48000"},
         {"MOVWidth", K::String, "640"},
         {"MOVHeight", K::String, "480"},
-        {"MOVCbbIdx", K::Integer, "0"},
+        {"MOVCbbIdx", K::Integer, "5"},  // H.264
         {"MOVconstraint", K::String, "PAL"},
 
         {"MP3Bitrate", K::String, "8"},

@@ -68,7 +68,8 @@ TEST(SettingsModule, CollectsLoadAndHiveMessagesAndGoesOn) {
 }
 
 // The MP4 and MOV lists grew by their H.264 and H.265 presets before the custom items: a hive
-// written before keeps its custom selections, one written after keeps its new presets.
+// written before keeps its custom selections, one written after keeps its new presets, and a
+// fresh account (no stored selection, no version) starts on the H.264 presets.
 TEST(SettingsModule, StoredPresetPositionsKeepTheirMeaningAcrossTheNewPresets) {
     struct Case {
         const char* name;
@@ -79,6 +80,8 @@ TEST(SettingsModule, StoredPresetPositionsKeepTheirMeaningAcrossTheNewPresets) {
         {"presets of old lists", "\"MP4CbbIdx\"=dword:00000002\n\"MOVCbbIdx\"=dword:00000001\n", 2, 1},
         {"new presets of new lists",
          "\"MP4CbbIdx\"=dword:00000004\n\"MOVCbbIdx\"=dword:00000005\n\"PresetsVersion\"=dword:00000002\n", 4, 5},
+        {"a fresh account", "", 4, 5},
+        {"one list stored, the other fresh", "\"MP4CbbIdx\"=dword:00000004\n", 8, 5},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -110,7 +113,7 @@ TEST(SettingsModule, UnstoredProfileValuesAreTheSelectedPresets) {
             expected.Assign(*AppSettings);
             expected.AutoLoad = false;
             expected.RegistryKey.clear();
-            pellucor::ApplyPreset(expected, format, 0);
+            pellucor::ApplyPreset(expected, format, pellucor::FreshPresetSelection(format));
             for (int p = 0; p < expected.PublishedPropertyCount(); ++p) {
                 if (expected.IsExcluded(expected.PublishedPropertyName(p))) continue;
                 EXPECT_EQ(AppSettings->propertyText(p), expected.propertyText(p))
@@ -133,7 +136,8 @@ TEST(SettingsModule, UnstoredProfileValuesAreTheSelectedPresets) {
 
 // Rows of version 2 that changed: a profile a changed preset made, and not changed since, takes
 // what the preset writes now; a value the user changed, another selection, or a hive of version 3
-// keeps what it holds.
+// keeps what it holds. A list whose selection the hive does not hold is a new account's: its
+// H.264 preset.
 TEST(SettingsModule, StoredProfilesOfChangedPresetsTakeTheirNewValues) {
     struct Case {
         const char* name;
@@ -143,9 +147,9 @@ TEST(SettingsModule, StoredProfilesOfChangedPresetsTakeTheirNewValues) {
         {"the H.264 preset as version 2 wrote it",
          "\"MP4CbbIdx\"=dword:00000005\n\"MP4FrameRate\"=\"30\"\n\"MP4constraint\"=\"None\"\n"
          "\"PresetsVersion\"=dword:00000002\n",
-         "60", "At most", "MP2"},
+         "60", "At most", "AAC"},
         {"MOV's MP2 preset from before the lists had a version",
-         "\"MOVCbbIdx\"=dword:00000000\n\"MOVAudioCodec\"=\"AAC\"\n", "30", "iPhone", "MP2"},
+         "\"MOVCbbIdx\"=dword:00000000\n\"MOVAudioCodec\"=\"AAC\"\n", "30", "At most", "MP2"},
         {"a frame rate the user changed",
          "\"MP4CbbIdx\"=dword:00000005\n\"MP4FrameRate\"=\"25\"\n\"MP4constraint\"=\"None\"\n"
          "\"MOVCbbIdx\"=dword:00000006\n\"MOVAudioCodec\"=\"AAC\"\n\"PresetsVersion\"=dword:00000002\n",
@@ -153,7 +157,7 @@ TEST(SettingsModule, StoredProfilesOfChangedPresetsTakeTheirNewValues) {
         {"version 3 is kept as it is",
          "\"MP4CbbIdx\"=dword:00000005\n\"MP4FrameRate\"=\"30\"\n\"MP4constraint\"=\"None\"\n"
          "\"PresetsVersion\"=dword:00000003\n",
-         "30", "None", "MP2"},
+         "30", "None", "AAC"},
     };
     for (const Case& c : cases) {
         TempDir dir;

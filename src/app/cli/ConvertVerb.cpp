@@ -13,8 +13,10 @@
 #include "conversion/JobEvents.h"
 #include "conversion/BatchDriver.h"
 #include "conversion/OutputClaims.h"
+#include "conversion/OutputFolder.h"
 #include "conversion/OutputName.h"
 #include "conversion/StartJob.h"
+#include "conversion/TimeLeft.h"
 #include "engine/JobPreview.h"
 #include "engine/VideoEdit.h"
 #include "platform/Terminal.h"
@@ -25,7 +27,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -52,17 +53,6 @@ struct ArgRows : conversion::BatchRows {
     void setPicture(int r, conversion::RowPicture p) override { rows[r].picture = p; }
     void resetRow(int r) override { rows[r].taken = false, rows[r].picture = conversion::PictureWaiting; }
 };
-
-// "1:05" or "1:02:05".
-std::string clockText(double seconds) {
-    const long total = std::lround(std::max(0.0, seconds));
-    char text[32];
-    if (total >= 3600)
-        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
-    else
-        std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
-    return text;
-}
 
 struct PrintView : conversion::BatchView {
     using Clock = std::chrono::steady_clock;
@@ -125,7 +115,8 @@ struct PrintView : conversion::BatchView {
             std::snprintf(speed, sizeof speed, "%.1fx realtime", p.secondsDone / elapsed);
             line << "  " << speed;
             if (p.secondsTotal > p.secondsDone)
-                line << "  " << clockText((p.secondsTotal - p.secondsDone) * elapsed / p.secondsDone) << " left";
+                if (const auto left = conversion::SecondsLeft(p.secondsDone / p.secondsTotal, elapsed))
+                    line << "  " << conversion::ClockText(*left) << " left";
         }
         return line.str();
     }
@@ -215,11 +206,8 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     Headless headless;
     if (dryRun) return describeRun(rows, output, run, headless.scheduler, out, err);
     // The default folder (documents/Tamrix free Pellucor) does not exist before the first run.
-    if (!outputGiven && !output.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::exists(output, ec) && std::filesystem::create_directories(output, ec))
-            err << "pellucor-cli: made the output folder " << text::VisibleText(output) << std::endl;
-    }
+    if (!outputGiven && conversion::MakeFolder(output).state == conversion::FolderState::Made)
+        err << "pellucor-cli: made the output folder " << text::VisibleText(output) << std::endl;
     app::QtScheduler& scheduler = headless.scheduler;
     PrintView view(out, err);
     conversion::BatchDriver driver(scheduler, headless.edit, run, rows, view);

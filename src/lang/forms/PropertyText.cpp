@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 #include <optional>
 
@@ -136,6 +137,16 @@ bool SetLines(QObject* component, const QStringList& lines) {
     return false;
 }
 
+// The design's list view took its column captions as a collection that no list of lines could
+// be assigned to; here the lines caption the columns, which is what a translator means by them.
+bool SetColumns(QObject* component, const QStringList& lines) {
+    auto* tree = qobject_cast<QTreeWidget*>(component);
+    if (tree == nullptr) return false;
+    QTreeWidgetItem* header = tree->headerItem();
+    for (int c = 0; c < lines.size() && c < tree->columnCount(); ++c) header->setText(c, lines[c]);
+    return true;
+}
+
 enum class Geometry { Left, Top, Width, Height };
 
 bool SetGeometry(QObject* component, Geometry which, const QString& value) {
@@ -195,6 +206,7 @@ bool SetPropertyText(QObject* component, const QString& propertyName, const QStr
     if (name == "hint") return SetHint(component, TextValue(value));
     if (name == "items") return SetItems(component, LinesValue(value));
     if (name == "lines") return SetLines(component, LinesValue(value));
+    if (name == "columns") return SetColumns(component, LinesValue(value));
     if (name == "left") return SetGeometry(component, Geometry::Left, value);
     if (name == "top") return SetGeometry(component, Geometry::Top, value);
     if (name == "width") return SetGeometry(component, Geometry::Width, value);

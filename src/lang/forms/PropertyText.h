@@ -19,6 +19,8 @@ namespace pellucor::lang {
 //             text of a text box
 //   Items     a combo box's or list's items, one per line
 //   Lines     a text box's lines
+//   Columns   a list view's column captions, one per line from the first column on; lines beyond
+//             its columns are left out
 //   Left, Top, Width, Height   the widget's position and size
 //
 // Other names: a writable Qt property of integer kind takes the value as an integer, one of text

@@ -30,8 +30,9 @@ protected:
 
 TEST_P(FarmJobs, AWorkerOfTwoJobsStoppedOrKilledWhileBothRunLosesNothingAndDoesNothingTwice) {
     const int sig = GetParam();
+    // Long enough that both conversions are seen running together on a fast machine too.
     fixtures::AviSpec longer;
-    longer.seconds = 8;
+    longer.seconds = 30;
     longer.width = 640;
     longer.height = 480;
     clip = fixtures::readFile(fixtures::writeAvi(dir / "src" / "long.avi", longer));

@@ -2,19 +2,29 @@
 
 #include "conversion/TimeLeft.h"
 
+#include <algorithm>
+
 namespace pellucor::app {
 
-void HotDirActivity::jobStarted(const std::string& source, Clock::time_point now) { job_ = Job{source, 0, now, {}}; }
+HotDirActivity::Job* HotDirActivity::running(const std::string& source) {
+    const auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.source == source; });
+    return it == jobs_.end() ? nullptr : &*it;
+}
+
+void HotDirActivity::jobStarted(const std::string& source, Clock::time_point now) {
+    jobs_.push_back(Job{source, 0, now, {}});
+}
 
 void HotDirActivity::jobProgress(const std::string& source, int percent, Clock::time_point now) {
-    if (!job_ || job_->source != source) return;  // a late report of a job that is over
-    job_->percent = percent;
-    const double elapsed = std::chrono::duration<double>(now - job_->started).count();
-    job_->secondsLeft = conversion::SecondsLeft(percent / 100.0, elapsed);
+    Job* job = running(source);
+    if (!job) return;  // a late report of a job that is over
+    job->percent = percent;
+    const double elapsed = std::chrono::duration<double>(now - job->started).count();
+    job->secondsLeft = conversion::SecondsLeft(percent / 100.0, elapsed);
 }
 
 void HotDirActivity::jobEnded(const std::string& source, hotdir::FileState state, std::time_t when) {
-    if (job_ && job_->source == source) job_.reset();
+    if (const Job* job = running(source)) jobs_.erase(jobs_.begin() + (job - jobs_.data()));
     const std::string day = conversion::LogDay(when);
     if (day != day_) {
         day_ = day;

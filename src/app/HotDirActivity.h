@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pellucor::app {
 
@@ -42,9 +43,11 @@ public:
     void jobEnded(const std::string& source, hotdir::FileState state, std::time_t when);
     void logged(const std::string& line);
     // End: no job runs any more (one that End stopped tells no end of its own).
-    void stopped() { job_.reset(); }
+    void stopped() { jobs_.clear(); }
 
-    const std::optional<Job>& job() const { return job_; }
+    // The job shown: the earliest started of those still running (several run when the mode is
+    // allowed more than one at once); nullptr when none runs.
+    const Job* job() const { return jobs_.empty() ? nullptr : &jobs_.front(); }
     // The counts of the day of now: zero on a day that has seen no end yet.
     Counts today(std::time_t now) const;
     const std::deque<Line>& lines() const { return lines_; }
@@ -52,8 +55,10 @@ public:
     std::size_t linesLogged() const { return logged_; }
 
 private:
-    std::optional<Job> job_;
-    std::string day_;  // the day the counts are of (conversion::LogDay)
+    Job* running(const std::string& source);
+
+    std::vector<Job> jobs_;  // in the order they started
+    std::string day_;        // the day the counts are of (conversion::LogDay)
     Counts counts_;
     std::deque<Line> lines_;
     std::size_t logged_ = 0;

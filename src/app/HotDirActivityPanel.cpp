@@ -61,7 +61,7 @@ HotDirActivityPanel::HotDirActivityPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void HotDirActivityPanel::showActivity(const HotDirActivity& activity, const QString& watchedFolder, std::time_t now) {
-    const std::optional<HotDirActivity::Job>& job = activity.job();
+    const HotDirActivity::Job* job = activity.job();
     if (watchedFolder.isEmpty())
         stateText_ = Entry(lang::Message::HotDirIdle);
     else if (!job)
@@ -76,7 +76,7 @@ void HotDirActivityPanel::showActivity(const HotDirActivity& activity, const QSt
                                    {percent, QString::fromStdString(conversion::ClockText(*job->secondsLeft))})
                            : Entry(lang::Message::HotDirPercent, {percent});
     }
-    progress_->setVisible(job.has_value());
+    progress_->setVisible(job != nullptr);
     progress_->setValue(job ? job->percent : 0);
     const HotDirActivity::Counts today = activity.today(now);
     countsText_ = Entry(lang::Message::HotDirToday, {QString::number(today.converted), QString::number(today.failed)});

@@ -1,5 +1,7 @@
 #include "FarmProcesses.h"
 
+#include "Spawn.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -62,22 +64,10 @@ std::size_t countOf(const std::string& text, const std::string& what) {
 Process::Process(const std::vector<std::string>& argv, const fs::path& folder, const std::string& name,
                  const std::vector<std::string>& environment)
     : out_(folder / (name + ".out")), err_(folder / (name + ".err")) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::setpgid(0, 0);
-        ::setenv("HOME", folder.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder / (name + ".config")).c_str(), 1);
-        for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
-        const int o = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
+    SpawnSpec spec{argv, {{"HOME", folder.string()}, {"XDG_CONFIG_HOME", (folder / (name + ".config")).string()}},
+                   {}, out_, err_, true};
+    for (const std::string& e : environment) spec.env[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
+    pid_ = spawn(spec);
 }
 
 Process::~Process() {

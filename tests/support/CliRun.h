@@ -1,13 +1,13 @@
 #pragma once
 // Runs the real pellucor-cli as a user would, on a home of its own (HOME and XDG_CONFIG_HOME, so
 // its settings never touch the developer's), and collects what it printed and how it ended.
+#include "Spawn.h"
 #include "fixtures/TempDir.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,21 +24,13 @@ struct CliRun {
 inline pid_t startCli(const char* cli, const std::filesystem::path& home, const std::filesystem::path& cwd,
                       const std::vector<std::string>& args, const std::filesystem::path& outputs = {}) {
     const std::filesystem::path files = outputs.empty() ? home : outputs;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        const int o = ::open((files / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open((files / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<char*> argv{const_cast<char*>(cli)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(cli, argv.data());
-        ::_exit(127);
-    }
+    std::vector<std::string> argv{cli};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = spawn({argv,
+                             {{"HOME", home.string()}, {"XDG_CONFIG_HOME", (home / "config").string()}},
+                             cwd,
+                             files / "stdout",
+                             files / "stderr"});
     return pid;
 }
 

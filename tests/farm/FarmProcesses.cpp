@@ -65,7 +65,8 @@ Process::Process(const std::vector<std::string>& argv, const fs::path& folder, c
                  const std::vector<std::string>& environment)
     : out_(folder / (name + ".out")), err_(folder / (name + ".err")) {
     SpawnSpec spec{argv, {{"HOME", folder.string()}, {"XDG_CONFIG_HOME", (folder / (name + ".config")).string()}},
-                   {}, out_, err_, true};
+                   {},   out_,
+                   err_, true};
     for (const std::string& e : environment) spec.env[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
     pid_ = spawn(spec);
 }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -55,6 +56,7 @@ private:
     std::deque<std::function<void()>> posted_;
 };
 
+using namespace pellucor;
 using namespace pellucor::engine;
 
 std::string fraction(Fraction f) { return std::to_string(f.num) + "/" + std::to_string(f.den); }
@@ -125,13 +127,6 @@ int printFfmpegArgs(const VideoEdit& edit, const std::string& input) {
     }
 }
 
-int pageOf(const std::string& name) {
-    const char* names[] = {"mpeg", "mp4", "wmv", "flv", "mov", "mp3"};
-    for (int i = 0; i < 6; ++i)
-        if (name == names[i]) return i;
-    return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,16 +142,16 @@ int main(int argc, char** argv) {
         else
             args.emplace_back(argv[i]);
     }
-    const int page = args.size() == 4 ? pageOf(args[0]) : -1;
-    const int preset = page >= 0 ? std::atoi(args[1].c_str()) : -1;
-    if (page < 0 || preset < 0 || preset >= presets::presetCount(page)) {
+    const std::optional<OutputFormat> format = args.size() == 4 ? FormatNamed(args[0]) : std::nullopt;
+    const int preset = format ? std::atoi(args[1].c_str()) : -1;
+    if (!format || preset < 0 || preset >= PresetCount(*format)) {
         std::fprintf(stderr, "usage: engine-bench [--debug] [--no-preview] [--ffmpeg-args] mpeg|mp4|wmv|flv|mov|mp3 "
                              "PRESET INPUT OUTPUT\n");
         return 2;
     }
     WaitingScheduler scheduler;
     VideoEdit edit(scheduler);
-    presets::configure(edit, page, preset, args[2], args[3]);
+    presets::configure(edit, *format, preset, args[2], args[3]);
     edit.Debug_Mode = debug;
     edit.Video_Preview_Enabled = preview;
     if (printArgs) return printFfmpegArgs(edit, args[2]);

@@ -109,15 +109,8 @@ void SetEncoderParameters(VideoEdit& edit, const EncoderParameters& p) {
     edit.Encoder_Param_Add("AUDIO_BITRATE", p.audioBitrate);
 }
 
-void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,
-              const std::optional<platform::FileIdentity>& identity) {
-    std::error_code ec;
-    if (!std::filesystem::exists(destination, ec)) {
-        // A folder that cannot be made is the component's to report, through OnError.
-        const auto folder = std::filesystem::path(destination).parent_path();
-        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    }
-
+void ConfigureJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,
+                  const std::optional<platform::FileIdentity>& identity) {
     edit.Display_Reset();
     edit.Audio_Volume_Envelope_Clear();
     edit.Internal_List_Clear();
@@ -142,7 +135,17 @@ void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, 
         setWmvSettings(edit, s);
     else
         setMp3Settings(edit, s);
+}
 
+void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,
+              const std::optional<platform::FileIdentity>& identity) {
+    std::error_code ec;
+    if (!std::filesystem::exists(destination, ec)) {
+        // A folder that cannot be made is the component's to report, through OnError.
+        const auto folder = std::filesystem::path(destination).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    }
+    ConfigureJob(edit, s, source, destination, identity);
     edit.Start();
 }
 

@@ -39,11 +39,15 @@ struct EncoderParameters {
 void SetEncoderParameters(engine::VideoEdit& edit, const EncoderParameters& parameters);
 
 // Configures edit for converting source into destination with the profile of the settings'
-// current format (PageIndex) and starts it. The encoder parameter list is cleared first, so
-// nothing of an earlier job is carried into this one. A profile text that must be a number and is not raises
-// ConversionError before the component is started. A destination folder that cannot be created
-// is reported by the component's OnError. identity: the source must be that very file (a file
-// from a watched folder that was checked before).
+// current format (PageIndex), without starting it. The encoder parameter list is cleared first,
+// so nothing of an earlier job is carried into this one. A profile text that must be a number and
+// is not raises ConversionError. identity: the source must be that very file (a file from a
+// watched folder that was checked before).
+void ConfigureJob(engine::VideoEdit& edit, const TcdSettings& settings, const std::string& source,
+                  const std::string& destination, const std::optional<platform::FileIdentity>& identity = std::nullopt);
+
+// Makes the destination's folder, configures edit as ConfigureJob does and starts it. A
+// destination folder that cannot be created is reported by the component's OnError.
 void StartJob(engine::VideoEdit& edit, const TcdSettings& settings, const std::string& source,
               const std::string& destination, const std::optional<platform::FileIdentity>& identity = std::nullopt);
 

@@ -18,7 +18,6 @@ namespace pellucor::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace presets = engine::presets;
 
 // What Chromium reports for the file: "WIDTHxHEIGHT" once it has decoded the first picture,
 // "error N" when it cannot play it, "" when the page never finished.

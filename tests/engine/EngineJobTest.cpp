@@ -25,7 +25,6 @@ namespace pellucor::test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace presets = engine::presets;
 using fixtures::AviSpec;
 
 using fixtures::readFile;
@@ -400,7 +399,8 @@ TEST(EngineLocale, ACommaDecimalLocaleChangesNothing) {
     const std::string src = fixtures::writeAvi(dir / "clip.avi", AviSpec{});
     struct Case {
         const char* name;
-        int page, preset;
+        OutputFormat page;
+        int preset;
         const char* extension;
     } cases[] = {
         {"MPEG at 29.97", presets::Mpeg, 0, ".mpeg"},

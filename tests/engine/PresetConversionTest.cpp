@@ -15,11 +15,9 @@
 namespace pellucor::test {
 namespace {
 
-using engine::presets::Page;
-namespace presets = engine::presets;
-
 struct Expected {
-    int page, index;
+    OutputFormat page;
+    int index;
     const char* video;  // codec name, "" for none
     int width, height;
     const char* rate;
@@ -46,47 +44,47 @@ std::vector<std::string> topLevelBoxes(const std::string& path) {
     return boxes;
 }
 
-std::string nameOf(const Expected& e) { return std::string(presets::pageName(e.page)) + "_" + std::to_string(e.index); }
+std::string nameOf(const Expected& e) { return presets::nameOf(e.page) + "_" + std::to_string(e.index); }
 
 // The source is 160x120 at 25 frames/s with 44.1 kHz stereo, so "Original" sizes are 160x120, and
 // the H.264 and H.265 presets, which never enlarge it, keep its size and rate.
 const Expected kPresets[] = {
-    {Page::Mpeg, 0, "mpeg1video", 160, 120, "30000/1001", "mp2", 44100, 2, 0},
-    {Page::Mpeg, 1, "mpeg2video", 160, 120, "30000/1001", "mp2", 44100, 2, 0},
-    {Page::Mpeg, 2, "mpeg2video", 720, 480, "30000/1001", "mp2", 48000, 2, 2048},  // DVD NTSC
-    {Page::Mpeg, 3, "mpeg2video", 720, 576, "25/1", "mp2", 48000, 2, 2048},        // DVD PAL
-    {Page::Mpeg, 4, "mpeg2video", 480, 480, "30000/1001", "mp2", 44100, 2, 2324},  // SVCD NTSC
-    {Page::Mpeg, 5, "mpeg2video", 480, 576, "25/1", "mp2", 44100, 2, 2324},        // SVCD PAL
-    {Page::Mpeg, 6, "mpeg1video", 352, 240, "30000/1001", "mp2", 44100, 2, 2324},  // VCD NTSC
-    {Page::Mpeg, 7, "mpeg1video", 352, 288, "25/1", "mp2", 44100, 2, 2324},        // VCD PAL
-    {Page::Mp4, 0, "mpeg4", 640, 480, "30/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 1, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 2, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 3, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 4, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 5, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 6, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
-    {Page::Mp4, 7, "hevc", 160, 120, "25/1", "aac", 48000, 2, 0},
-    {Page::Wmv, 0, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
-    {Page::Wmv, 1, "wmv2", 640, 480, "30/1", "wmav2", 44100, 2, 0},
-    {Page::Wmv, 2, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
-    {Page::Wmv, 3, "wmv2", 640, 480, "30000/1001", "wmav2", 44100, 2, 0},
-    {Page::Wmv, 4, "wmv2", 640, 480, "30000/1001", "wmav2", 44100, 2, 0},
-    {Page::Wmv, 5, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
-    {Page::Flv, 0, "flv1", 160, 120, "25/1", "mp3", 44100, 2, 0},
-    {Page::Flv, 1, "flv1", 160, 120, "25/1", "mp3", 22050, 2, 0},
-    {Page::Flv, 2, "flv1", 160, 120, "25/1", "mp3", 22050, 2, 0},
-    {Page::Flv, 3, "flv1", 160, 120, "25/1", "mp3", 11025, 2, 0},
-    {Page::Mov, 0, "mpeg4", 640, 480, "25/1", "mp2", 48000, 2, 0},
-    {Page::Mov, 1, "mpeg4", 352, 288, "25/1", "mp3", 44100, 2, 0},
-    {Page::Mov, 2, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
-    {Page::Mov, 3, "mpeg4", 176, 144, "25/1", "mp3", 44100, 2, 0},
-    {Page::Mov, 4, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
-    {Page::Mov, 5, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
-    {Page::Mp3, 0, "", 0, 0, "", "mp3", 44100, 2, 0},
-    {Page::Mp3, 1, "", 0, 0, "", "mp3", 48000, 2, 0},
-    {Page::Mp3, 2, "", 0, 0, "", "mp3", 44100, 2, 0},
-    {Page::Mp3, 3, "", 0, 0, "", "mp3", 48000, 2, 0},
+    {presets::Mpeg, 0, "mpeg1video", 160, 120, "30000/1001", "mp2", 44100, 2, 0},
+    {presets::Mpeg, 1, "mpeg2video", 160, 120, "30000/1001", "mp2", 44100, 2, 0},
+    {presets::Mpeg, 2, "mpeg2video", 720, 480, "30000/1001", "mp2", 48000, 2, 2048},  // DVD NTSC
+    {presets::Mpeg, 3, "mpeg2video", 720, 576, "25/1", "mp2", 48000, 2, 2048},        // DVD PAL
+    {presets::Mpeg, 4, "mpeg2video", 480, 480, "30000/1001", "mp2", 44100, 2, 2324},  // SVCD NTSC
+    {presets::Mpeg, 5, "mpeg2video", 480, 576, "25/1", "mp2", 44100, 2, 2324},        // SVCD PAL
+    {presets::Mpeg, 6, "mpeg1video", 352, 240, "30000/1001", "mp2", 44100, 2, 2324},  // VCD NTSC
+    {presets::Mpeg, 7, "mpeg1video", 352, 288, "25/1", "mp2", 44100, 2, 2324},        // VCD PAL
+    {presets::Mp4, 0, "mpeg4", 640, 480, "30/1", "aac", 48000, 2, 0},
+    {presets::Mp4, 1, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
+    {presets::Mp4, 2, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
+    {presets::Mp4, 3, "mpeg4", 320, 240, "24/1", "aac", 48000, 2, 0},
+    {presets::Mp4, 4, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {presets::Mp4, 5, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {presets::Mp4, 6, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {presets::Mp4, 7, "hevc", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {presets::Wmv, 0, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
+    {presets::Wmv, 1, "wmv2", 640, 480, "30/1", "wmav2", 44100, 2, 0},
+    {presets::Wmv, 2, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
+    {presets::Wmv, 3, "wmv2", 640, 480, "30000/1001", "wmav2", 44100, 2, 0},
+    {presets::Wmv, 4, "wmv2", 640, 480, "30000/1001", "wmav2", 44100, 2, 0},
+    {presets::Wmv, 5, "wmv2", 320, 240, "30000/1001", "wmav2", 44100, 2, 0},
+    {presets::Flv, 0, "flv1", 160, 120, "25/1", "mp3", 44100, 2, 0},
+    {presets::Flv, 1, "flv1", 160, 120, "25/1", "mp3", 22050, 2, 0},
+    {presets::Flv, 2, "flv1", 160, 120, "25/1", "mp3", 22050, 2, 0},
+    {presets::Flv, 3, "flv1", 160, 120, "25/1", "mp3", 11025, 2, 0},
+    {presets::Mov, 0, "mpeg4", 640, 480, "25/1", "mp2", 48000, 2, 0},
+    {presets::Mov, 1, "mpeg4", 352, 288, "25/1", "mp3", 44100, 2, 0},
+    {presets::Mov, 2, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
+    {presets::Mov, 3, "mpeg4", 176, 144, "25/1", "mp3", 44100, 2, 0},
+    {presets::Mov, 4, "mpeg4", 160, 120, "25/1", "mp3", 44100, 2, 0},
+    {presets::Mov, 5, "h264", 160, 120, "25/1", "aac", 48000, 2, 0},
+    {presets::Mp3, 0, "", 0, 0, "", "mp3", 44100, 2, 0},
+    {presets::Mp3, 1, "", 0, 0, "", "mp3", 48000, 2, 0},
+    {presets::Mp3, 2, "", 0, 0, "", "mp3", 44100, 2, 0},
+    {presets::Mp3, 3, "", 0, 0, "", "mp3", 48000, 2, 0},
 };
 
 class PresetConversion : public ::testing::TestWithParam<Expected> {
@@ -138,7 +136,7 @@ TEST_P(PresetConversion, WritesWhatThePresetAsksFor) {
             EXPECT_EQ(v->get("codec_tag_string"), "hvc1") << nameOf(e);
         }
     }
-    if (e.page == Page::Mp4 || e.page == Page::Mov) {  // the index first, so playing starts at once
+    if (e.page == presets::Mp4 || e.page == presets::Mov) {  // the index first, so playing starts at once
         const std::vector<std::string> boxes = topLevelBoxes(dest);
         const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
         ASSERT_NE(moov, boxes.end()) << nameOf(e);
@@ -147,7 +145,7 @@ TEST_P(PresetConversion, WritesWhatThePresetAsksFor) {
     if (e.packetSize) {  // disc multiplexes are cut into packs of the disc's sector payload
         EXPECT_EQ(std::filesystem::file_size(dest) % e.packetSize, 0u) << nameOf(e);
     }
-    if (e.page == Page::Mpeg && e.packetSize == 2048) {  // only the DVD multiplex writes navigation packs
+    if (e.page == presets::Mpeg && e.packetSize == 2048) {  // only the DVD multiplex writes navigation packs
         EXPECT_NE(p.first("data"), nullptr) << nameOf(e) << ": no DVD navigation packets";
     }
 }
@@ -168,12 +166,13 @@ TEST(OriginalSizePresets, ShowAnAnamorphicSourceAtItsShapeWithoutBars) {
     wide.seconds = 0.5;
     const std::string source = fixtures::writeAvi(dir / "wide.avi", wide);
     struct Case {
-        int page, index;
+        OutputFormat page;
+        int index;
         int width;
-    } cases[] = {{Page::Mpeg, 0, 720}, {Page::Mpeg, 1, 720}, {Page::Flv, 0, 1024}, {Page::Mov, 2, 720}};
+    } cases[] = {{presets::Mpeg, 0, 720}, {presets::Mpeg, 1, 720}, {presets::Flv, 0, 1024}, {presets::Mov, 2, 720}};
     for (const Case& c : cases) {
-        const std::string name = std::string(presets::pageName(c.page)) + " " + std::to_string(c.index);
-        const std::string dest = (dir / ("out" + std::string(presets::extensionOf(c.page)))).string();
+        const std::string name = presets::nameOf(c.page) + " " + std::to_string(c.index);
+        const std::string dest = (dir / ("out" + presets::extensionOf(c.page))).string();
         EngineRun run;
         presets::configure(run.edit, c.page, c.index, source, dest);
         run.edit.Start();

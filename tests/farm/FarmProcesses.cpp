@@ -64,9 +64,11 @@ std::size_t countOf(const std::string& text, const std::string& what) {
 Process::Process(const std::vector<std::string>& argv, const fs::path& folder, const std::string& name,
                  const std::vector<std::string>& environment)
     : out_(folder / (name + ".out")), err_(folder / (name + ".err")) {
-    SpawnSpec spec{argv, {{"HOME", folder.string()}, {"XDG_CONFIG_HOME", (folder / (name + ".config")).string()}},
-                   {},   out_,
-                   err_, true};
+    SpawnSpec spec{.argv = argv,
+                   .env = {{"HOME", folder.string()}, {"XDG_CONFIG_HOME", (folder / (name + ".config")).string()}},
+                   .out = out_,
+                   .err = err_,
+                   .ownGroup = true};
     for (const std::string& e : environment) spec.env[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
     pid_ = spawn(spec);
 }

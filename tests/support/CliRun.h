@@ -26,12 +26,11 @@ inline pid_t startCli(const char* cli, const std::filesystem::path& home, const 
     const std::filesystem::path files = outputs.empty() ? home : outputs;
     std::vector<std::string> argv{cli};
     argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t pid = spawn({argv,
-                             {{"HOME", home.string()}, {"XDG_CONFIG_HOME", (home / "config").string()}},
-                             cwd,
-                             files / "stdout",
-                             files / "stderr"});
-    return pid;
+    return spawn({.argv = argv,
+                  .env = {{"HOME", home.string()}, {"XDG_CONFIG_HOME", (home / "config").string()}},
+                  .cwd = cwd,
+                  .out = files / "stdout",
+                  .err = files / "stderr"});
 }
 
 // Waits for a process startCli started: its exit code, or 128 + the signal that ended it.

@@ -21,7 +21,7 @@ namespace pellucor::test {
 struct SpawnSpec {
     std::vector<std::string> argv;           // argv[0] is the program's path
     std::map<std::string, std::string> env;  // set (or replaced) in the child's environment
-    std::filesystem::path cwd;               // empty: the test's own
+    std::filesystem::path cwd{};             // empty: the test's own
     std::filesystem::path out, err;          // created or truncated; what the child prints
     bool ownGroup = false;                   // a process group of its own, to signal it alone
 };

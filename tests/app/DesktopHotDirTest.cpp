@@ -63,8 +63,9 @@ TEST_F(DesktopHotDir, ThePageShowsWhatItDoesAndKeepsItCurrentInTheTray) {
     form->setTrayAvailable(true);
     form->MinimizeToTray();
     ASSERT_FALSE(form->isVisible());
-    // A name that would be markup, were it read as such.
-    arrive(clip("made-long.avi", 12, 320, 240), "<b>long.avi");
+    // A name that would be markup, were it read as such. Long enough that the job reports its
+    // progress for more than the fifth of a second a time left needs, however fast the machine.
+    arrive(clip("made-long.avi", 40, 320, 240), "<b>long.avi");
     ASSERT_TRUE(driveUntil([&] { return labelText("lblhotprogress").contains(" left"); }))
         << labelText("lblhotprogress").toStdString();
     EXPECT_EQ(labelText("lblhotstate"), "Converting <b>long.avi");

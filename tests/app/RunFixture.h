@@ -30,11 +30,17 @@ public:
         return dir / name;
     }
     // Moves the clock in 500 ms steps until done() holds; between steps it waits for whatever
-    // the real threads post. False when the work did not get there within a generous limit.
+    // the real threads post, and looks again after each report they posted, so that a state the
+    // window shows between two reports is seen even when the reports queued up while the test
+    // was busy. False when the work did not get there within a generous limit.
     bool driveUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(180)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
+            if (scheduler.runOnePosted()) {
+                QCoreApplication::processEvents();
+                continue;
+            }
             scheduler.advance(std::chrono::milliseconds(500));
             QCoreApplication::processEvents();
             scheduler.waitForPosted(std::chrono::milliseconds(20));

@@ -39,20 +39,24 @@ public:
         return postedSignal_.wait_for(lock, limit, [this] { return !posted_.empty(); });
     }
 
+    // Runs the oldest function posted, if any; true when one ran.
+    bool runOnePosted() {
+        std::function<void()> fn;
+        {
+            std::lock_guard lock(postedMutex_);
+            if (posted_.empty()) return false;
+            fn = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        fn();
+        return true;
+    }
+
     // Runs everything posted so far (and what that posts in turn). Returns how many ran.
     int runPosted() {
         int count = 0;
-        for (;;) {
-            std::function<void()> fn;
-            {
-                std::lock_guard lock(postedMutex_);
-                if (posted_.empty()) return count;
-                fn = std::move(posted_.front());
-                posted_.pop_front();
-            }
-            fn();
-            ++count;
-        }
+        while (runOnePosted()) ++count;
+        return count;
     }
 
     // Moves the clock forward by d, firing every timer that falls due on the way, in order.

@@ -116,4 +116,13 @@ std::string AppendToDayLog(const std::string& line, const std::string& logDir) {
     }
 }
 
+std::string LogAndTell(const std::vector<std::string>& lines, const std::string& logDir,
+                       const std::function<void(const std::string&)>& tell) {
+    if (lines.empty()) return {};
+    const std::string why = AppendToDayLog(LogRecord(lines), logDir);
+    if (tell)
+        for (const std::string& line : lines) tell(line);
+    return why;
+}
+
 }  // namespace pellucor::conversion

@@ -4,6 +4,7 @@
 #include "engine/VideoEditTypes.h"
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,5 +57,12 @@ std::string LogRecord(const std::vector<std::string>& lines);
 // could not be written, why, in visible text (names in it may be strangers'): a log that cannot
 // be written must not stop the conversions, so the caller tells the user and goes on.
 std::string AppendToDayLog(const std::string& line, const std::string& logDir);
+
+// Writes lines to today's log in logDir as one record, then hands each to tell (a terminal, the
+// window), when set. The log comes first: a line anyone was told is in the log, and whoever acts
+// on it (a person, a script, another process) never finds its writer still inside the log's
+// lock. Returns what AppendToDayLog returns; nothing is written for no lines.
+std::string LogAndTell(const std::vector<std::string>& lines, const std::string& logDir,
+                       const std::function<void(const std::string&)>& tell);
 
 }  // namespace pellucor::conversion

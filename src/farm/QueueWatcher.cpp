@@ -144,8 +144,7 @@ std::vector<std::string> QueueWatcher::Waiting() const {
 }
 
 void QueueWatcher::log(const std::string& line) {
-    if (OnLogLine) OnLogLine(line);
-    const std::string why = conversion::AppendToDayLog(line, folders_.logDir);
+    const std::string why = conversion::LogAndTell({line}, folders_.logDir, OnLogLine);
     if (!why.empty() && OnProblem) OnProblem(why);
 }
 

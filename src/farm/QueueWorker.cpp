@@ -76,9 +76,7 @@ bool QueueWorker::reach(F&& operation) {
 }
 
 void QueueWorker::log(const std::vector<std::string>& lines) {
-    if (OnLogLine)
-        for (const std::string& line : lines) OnLogLine(line);
-    const std::string why = conversion::AppendToDayLog(conversion::LogRecord(lines), folders_.logDir);
+    const std::string why = conversion::LogAndTell(lines, folders_.logDir, OnLogLine);
     if (!why.empty() && OnProblem) OnProblem(why);
 }
 

@@ -121,11 +121,8 @@ void HotDirMode::problem(const std::string& text) {
 }
 
 void HotDirMode::log(const std::vector<std::string>& lines) {
-    if (lines.empty()) return;
-    if (OnLogLine)
-        for (const std::string& line : lines) OnLogLine(line);
     // A vanished log folder must not stall the conversions; the user hears of it.
-    const std::string why = conversion::AppendToDayLog(conversion::LogRecord(lines), settings_.LogDir);
+    const std::string why = conversion::LogAndTell(lines, settings_.LogDir, OnLogLine);
     if (!why.empty() && OnProblem) OnProblem(why);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <fstream>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace pellucor::conversion;
 using pellucor::fixtures::readFile;
@@ -80,6 +81,29 @@ TEST(ConversionLog, AMissingOrReadOnlyFolderRaisesWithTheFileName) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
     }
+}
+
+// Whoever is told a line (the terminal, the window, a script reading them) can find it in the
+// log, and finds the log's writer done with it. A log that cannot be written still lets every
+// line be told, and says why.
+TEST(ConversionLog, ALineIsToldOnceItIsInTheDayLog) {
+    pellucor::fixtures::TempDir dir;
+    const std::string log = LogFilePath(dir.path().string(), std::time(nullptr));
+    std::vector<std::string> told;
+    const auto tell = [&](const std::string& line) {
+        EXPECT_NE(readFile(log).find(line + "\r\n"), std::string::npos) << line << " was told before it was logged";
+        told.push_back(line);
+    };
+    const std::vector<std::string> lines{"Start: [10:00:00]", "Load: /in/a.avi [Success]"};
+    EXPECT_EQ(LogAndTell(lines, dir.path().string(), tell), "");
+    EXPECT_EQ(told, lines);
+    EXPECT_EQ(readFile(log), "Start: [10:00:00]\r\nLoad: /in/a.avi [Success]\r\n");
+
+    told.clear();
+    const std::string gone = (dir.path() / "gone").string();
+    const std::string why = LogAndTell(lines, gone, [&](const std::string& line) { told.push_back(line); });
+    EXPECT_NE(why.find(gone), std::string::npos) << why;
+    EXPECT_EQ(told, lines);
 }
 
 // The day log lies in a folder others may write to: a link or a FIFO put there in its place is

@@ -40,18 +40,30 @@ TEST_P(FarmFaults, OneFileIsConvertedAndLoggedOnce) {
         watching = watcher(redis->url());
     }
     ASSERT_TRUE(waitFor([&] { return watching->err().find("watching") != std::string::npos; }, 30s)) << watching->err();
+    const bool converting = std::string(c.step) == "convert";
+    if (converting) {
+        // Long enough that the worker is still converting when it is killed or stopped, on any
+        // machine: the two-second clip can be done before the signal lands.
+        fixtures::AviSpec spec;
+        spec.seconds = 30;
+        spec.width = 320;
+        spec.height = 240;
+        clip = fixtures::readFile(fixtures::writeAvi(dir / "src" / "long.avi", spec));
+    }
     drop("clip.avi");
     if (!c.watcher) {
         // Queued first, so that the worker's first take is the one that gets the job.
         ASSERT_TRUE(waitFor([&] { return countOf(log(), "Queued: ") == 1; }, 60s)) << log();
-        if (std::string(c.step) != "convert") proxy.holdNext(c.step, c.when);
+        if (!converting) proxy.holdNext(c.step, c.when);
         first = worker(held, "first");
     }
     Process& victim = c.watcher ? *watching : *first;
-    if (std::string(c.step) == "convert")
+    if (converting) {
         ASSERT_TRUE(waitFor([&] { return victim.out().find("Load: ") != std::string::npos; }, 120s)) << victim.err();
-    else
+        ASSERT_EQ(victim.out().find("Save to: "), std::string::npos) << "the fault must land while it converts";
+    } else {
         ASSERT_TRUE(waitFor([&] { return proxy.holding(); }, 120s)) << victim.err();
+    }
 
     switch (c.fault) {
     case Fault::Kill:

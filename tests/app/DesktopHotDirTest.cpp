@@ -7,11 +7,8 @@
 
 #include "hotdir/HotDirMode.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QRadioButton>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 
@@ -28,15 +25,8 @@ const auto* const kQt = ::testing::AddGlobalTestEnvironment(new test::QtEnvironm
 class DesktopHotDir : public test::DesktopFixture {
 public:
     void startWatching() {
-        open();
-        find<QRadioButton>("rbrdohotdir")->setChecked(true);
-        trigger("actNext");
-        in = folder("in");
-        out = folder("out");
-        logs = folder("logs");
-        find<QLineEdit>("edtindir")->setText(QString::fromStdString(in.string()));
-        find<QLineEdit>("edtoutdir")->setText(QString::fromStdString(out.string()));
-        find<QLineEdit>("edtlog")->setText(QString::fromStdString(logs.string()));
+        openHotDirectoryPage();
+        setFolders(in, out, logs);
         find<QToolButton>("btnsbtrun")->click();
         ASSERT_TRUE(form->hotDirMode().Running());
     }
@@ -48,7 +38,6 @@ public:
         auto* icon = form->findChild<QSystemTrayIcon*>();
         return icon ? icon->toolTip() : QString();
     }
-    std::filesystem::path in, out, logs;
 };
 
 TEST_F(DesktopHotDir, ThePageShowsWhatItDoesAndKeepsItCurrentInTheTray) {

@@ -12,8 +12,6 @@
 #include "settings/cdSettings.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QRadioButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -34,19 +32,7 @@ public:
     void SetUp() override {
         RunFixture::SetUp();
         for (int i : {18, 19, 20, 21, 22, 23, 24, 27, 28}) lang::StringTable[i] = "entry " + std::to_string(i);
-        open();
-        find<QRadioButton>("rbrdohotdir")->setChecked(true);
-        trigger("actNext");
-        in = folder("in");
-        out = folder("out");
-        logs = folder("logs");
-    }
-    void setFolders(const std::filesystem::path& i, const std::filesystem::path& o, const std::filesystem::path& l,
-                    bool subdir = false) {
-        find<QLineEdit>("edtindir")->setText(QString::fromStdString(i.string()));
-        find<QLineEdit>("edtoutdir")->setText(QString::fromStdString(o.string()));
-        find<QLineEdit>("edtlog")->setText(QString::fromStdString(l.string()));
-        find<QCheckBox>("chksubdir")->setChecked(subdir);
+        openHotDirectoryPage();
     }
     void run() { find<QToolButton>("btnsbtrun")->click(); }
     void end() { find<QToolButton>("btnsbtend")->click(); }
@@ -73,7 +59,6 @@ public:
         EXPECT_EQ(find<QMenu>("mniformat")->menuAction()->isEnabled(), !running);
         EXPECT_EQ(action("mniReturntoBatchMode")->isEnabled(), !running);
     }
-    std::filesystem::path in, out, logs;
 };
 
 // A missing output or log folder is offered to be made; declined, nothing starts.

@@ -6,8 +6,11 @@
 #include "engine/VideoEdit.h"
 #include "fixtures/AviFixture.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include <chrono>
 #include <filesystem>
@@ -58,6 +61,25 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The Hot Directory page, reached as a person does (the mode's choice, then Next), and fresh
+    // folders in, out and logs for it.
+    void openHotDirectoryPage() {
+        open();
+        find<QRadioButton>("rbrdohotdir")->setChecked(true);
+        trigger("actNext");
+        in = folder("in");
+        out = folder("out");
+        logs = folder("logs");
+    }
+    // Types the folders into the Hot Directory page's fields and sets its subfolder box.
+    void setFolders(const std::filesystem::path& i, const std::filesystem::path& o, const std::filesystem::path& l,
+                    bool subdir = false) {
+        find<QLineEdit>("edtindir")->setText(QString::fromStdString(i.string()));
+        find<QLineEdit>("edtoutdir")->setText(QString::fromStdString(o.string()));
+        find<QLineEdit>("edtlog")->setText(QString::fromStdString(l.string()));
+        find<QCheckBox>("chksubdir")->setChecked(subdir);
+    }
+    std::filesystem::path in, out, logs;
 };
 
 }  // namespace pellucor::app::test

@@ -6,11 +6,11 @@
 // work (same encoders, sizes, bars, rates, rate control, multiplex) are printed, one per line.
 // Exit code 0 when the job ran through, 1 when it failed, 2 for a usage error.
 #include "PresetJobs.h"
-#include "engine/JobPlanner.h"
-#include "engine/Encoders.h"
+#include "engine/plan/JobPlanner.h"
+#include "engine/flow/Encoders.h"
 #include "engine/FfmpegOwners.h"
 #include "engine/EngineError.h"
-#include "engine/InputFile.h"
+#include "engine/files/InputFile.h"
 #include "engine/JobControl.h"
 #include "engine/VideoEdit.h"
 

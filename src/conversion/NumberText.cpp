@@ -1,6 +1,6 @@
 #include "conversion/NumberText.h"
 
-#include "engine/NumberText.h"
+#include "engine/plan/NumberText.h"
 #include "text/IntegerText.h"
 
 namespace pellucor::conversion {

@@ -1,7 +1,7 @@
 #include "engine/JobPreview.h"
 
-#include "engine/JobPlanner.h"
-#include "engine/InputFile.h"
+#include "engine/plan/JobPlanner.h"
+#include "engine/files/InputFile.h"
 #include "engine/JobControl.h"
 
 namespace pellucor::engine {

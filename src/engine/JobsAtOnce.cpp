@@ -1,7 +1,7 @@
 #include "engine/JobsAtOnce.h"
 
-#include "engine/Encoders.h"
-#include "engine/JobPlanner.h"
+#include "engine/flow/Encoders.h"
+#include "engine/plan/JobPlanner.h"
 
 #include <algorithm>
 #include <exception>

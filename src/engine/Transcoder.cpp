@@ -1,10 +1,10 @@
 #include "engine/Transcoder.h"
 
-#include "engine/AudioPipeline.h"
-#include "engine/JobPlanner.h"
-#include "engine/Encoders.h"
-#include "engine/InputFile.h"
-#include "engine/OutputFile.h"
+#include "engine/flow/AudioPipeline.h"
+#include "engine/plan/JobPlanner.h"
+#include "engine/flow/Encoders.h"
+#include "engine/files/InputFile.h"
+#include "engine/files/OutputFile.h"
 #include "engine/ProgressMeter.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "engine/JobControl.h"
 #include "engine/FfmpegOwners.h"
 #include "engine/JobRequest.h"
-#include "engine/VideoPipeline.h"
+#include "engine/flow/VideoPipeline.h"
 #include "engine/StageClock.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include "engine/EngineError.h"
 #include "engine/FfmpegOwners.h"
 #include "engine/JobControl.h"
-#include "engine/TemporaryOutput.h"
+#include "engine/files/TemporaryOutput.h"
 #include "engine/Transcoder.h"
 
 #include <chrono>

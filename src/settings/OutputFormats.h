@@ -6,7 +6,7 @@
 // extension.
 //
 // Adding a format: a row here, its presets (Presets.cpp), its page of the profile editor
-// (editor/ProfilePage.cpp) and what the engine writes for it (engine/JobPlanner.cpp).
+// (editor/ProfilePage.cpp) and what the engine writes for it (engine/plan/JobPlanner.cpp).
 //
 // Constant data; any thread.
 #include "engine/VideoEditTypes.h"

@@ -6,7 +6,7 @@
 #include "EngineRun.h"
 #include "Probe.h"
 #include "conversion/StartJob.h"
-#include "engine/NumberText.h"
+#include "engine/plan/NumberText.h"
 #include "engine/VideoEditTypes.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"

@@ -1,7 +1,7 @@
 // Two Motion JPEG decoders taking turns must give exactly the pictures one decoder gives, in
 // the same order: with the tables in every picture, with tables that later pictures inherit,
 // with damage in the middle, and with a first packet that gives no picture.
-#include "engine/DecoderLanes.h"
+#include "engine/flow/DecoderLanes.h"
 #include "engine/EngineError.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "PresetJobs.h"
 #include "Probe.h"
 #include "engine/EngineError.h"
-#include "engine/NumberText.h"
+#include "engine/plan/NumberText.h"
 #include "platform/ContainedFile.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"

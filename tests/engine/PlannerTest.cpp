@@ -1,15 +1,15 @@
 // The planner's reading of parameter texts, without running FFmpeg: numbers whatever the
 // locale, exact frame rates, containers by extension, disc multiplexes, fallbacks to values
 // the encoders accept, pictures that keep their shape, and the drop/repeat timeline.
-#include "engine/AudioChoice.h"
-#include "engine/JobPlanner.h"
+#include "engine/plan/AudioChoice.h"
+#include "engine/plan/JobPlanner.h"
 #include "engine/EngineError.h"
-#include "engine/FrameTimeline.h"
-#include "engine/NumberText.h"
-#include "engine/PictureShape.h"
-#include "engine/PictureTiming.h"
-#include "engine/VideoChoice.h"
-#include "engine/WmvSettings.h"
+#include "engine/flow/FrameTimeline.h"
+#include "engine/plan/NumberText.h"
+#include "engine/plan/PictureShape.h"
+#include "engine/plan/PictureTiming.h"
+#include "engine/plan/VideoChoice.h"
+#include "engine/plan/WmvSettings.h"
 
 #include <gtest/gtest.h>
 

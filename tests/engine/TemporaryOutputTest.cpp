@@ -3,8 +3,8 @@
 // else is touched: not a file a living job holds, not another destination's, not a look-alike
 // name, not what a symbolic link points at.
 #include "engine/EngineError.h"
-#include "engine/OutputFile.h"
-#include "engine/TemporaryOutput.h"
+#include "engine/files/OutputFile.h"
+#include "engine/files/TemporaryOutput.h"
 #include "fixtures/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -21,6 +21,7 @@ struct VideoEdit::Job {
     std::string source;
     bool useVideo = false, useAudio = false;
     TemporaryFile temporary;  // the file the job writes, locked while it runs
+    bool holdOutput = false;  // a finished file stays under its temporary name
     bool preview = false;
     JobControl control;
     std::thread worker;
@@ -83,6 +84,7 @@ const std::vector<std::pair<std::string, std::string>>& VideoEdit::Encoder_Param
 bool VideoEdit::IsRunning() const { return running_; }
 bool VideoEdit::LastJobCompleted() const { return lastCompleted_; }
 InputDamage VideoEdit::LastJobDamage() const { return lastDamage_; }
+std::string VideoEdit::HeldOutput() const { return heldOutput_; }
 
 void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     scheduler_.postToMain([life = life_, this, fn = std::move(fn)] {
@@ -90,11 +92,12 @@ void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     });
 }
 
-void VideoEdit::finishJob(unsigned id, bool completed, InputDamage damage) {
+void VideoEdit::finishJob(unsigned id, bool completed, InputDamage damage, std::string held) {
     if (id != lastJobId_) return;  // an earlier job replaced by a newer Start
     running_ = false;
     lastCompleted_ = completed;
     lastDamage_ = std::move(damage);
+    heldOutput_ = std::move(held);
 }
 
 void VideoEdit::refuse(int code, const std::string& text) {
@@ -123,6 +126,7 @@ void VideoEdit::Start() {
     running_ = true;
     lastCompleted_ = false;
     lastDamage_ = {};
+    heldOutput_.clear();
     previewPending_->store(false);
 
     // The inputs: the video and/or the audio of one whole file.
@@ -152,6 +156,7 @@ void VideoEdit::Start() {
     job->useAudio = useAudio;
     job->preview = Video_Preview_Enabled && OnPreview;  // nobody to show them to: no pictures made
     job->request = CurrentJobRequest();
+    job->holdOutput = holdOutput_;
 
     // The destination folder must take a new file before the job counts as started.
     try {
@@ -209,6 +214,7 @@ void VideoEdit::runJob(Job& job) {
     std::string errorText;
     bool completed = false;
     InputDamage damage;
+    std::string held;
     try {
         Transcoder::Outcome outcome;
         {
@@ -218,7 +224,10 @@ void VideoEdit::runJob(Job& job) {
             if (outcome == Transcoder::Outcome::Completed) damage = transcoder.damage();
         }
         if (outcome == Transcoder::Outcome::Completed) {
-            commitTemporary(job.temporary.path, job.request.Output_File_Name);
+            if (job.holdOutput)
+                held = job.temporary.path;
+            else
+                commitTemporary(job.temporary.path, job.request.Output_File_Name);
             completed = true;
         }
     } catch (const EngineError& e) {
@@ -239,8 +248,8 @@ void VideoEdit::runJob(Job& job) {
             if (self.OnError) self.OnError(errorCode, errorText);
         });
     } else {
-        post([id, completed, damage](VideoEdit& self) {
-            self.finishJob(id, completed, damage);
+        post([id, completed, damage, held](VideoEdit& self) {
+            self.finishJob(id, completed, damage, held);
             if (self.OnStop) self.OnStop();
         });
     }

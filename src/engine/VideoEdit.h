@@ -11,7 +11,9 @@
 //
 // The output is written to a temporary file beside the destination and renamed over it only
 // when the job has run through, so a failed or stopped job leaves an earlier file of that name
-// as it was and never a half-written one.
+// as it was and never a half-written one. An owner that must first ask whether the output is
+// still wanted holds it (HoldOutput): the finished file then stays under its temporary name for
+// the owner to put in place or remove (engine/files/TemporaryOutput.h).
 //
 // What each property and parameter means: docs/engine-parameters.md (JobPlanner.cpp carries it out).
 #include "engine/JobRequest.h"
@@ -60,6 +62,9 @@ public:
     virtual void Encoder_Params_Clear();
     virtual void Encoder_Param_Add(const std::string& name, const std::string& value);
     const std::vector<std::pair<std::string, std::string>>& Encoder_Params() const;
+    // From the next Start on: a job that runs through leaves its output under the temporary name
+    // (HeldOutput) instead of renaming it over the destination.
+    void HoldOutput(bool hold) { holdOutput_ = hold; }
     virtual void Start();  // returns once the worker has started (or OnError was queued)
     virtual void Stop();   // asks a running job to end; OnStop follows
 
@@ -76,6 +81,9 @@ public:
     virtual bool LastJobCompleted() const;  // the last job ran through (false when stopped or failed)
     // What the last job that ran through could not read of its source (nothing for any other).
     virtual InputDamage LastJobDamage() const;
+    // The finished file of the last job when it ran through with its output held; "" otherwise.
+    // Its lock is kept until the next Start, so no other job for the destination removes it.
+    virtual std::string HeldOutput() const;
 
     // What Start() would hand its worker now: the properties and the encoder parameters.
     JobRequest CurrentJobRequest() const;
@@ -96,7 +104,7 @@ private:
     void runJob(Job& job);
     // From any thread: runs fn on the main thread, unless this component is gone by then.
     void post(std::function<void(VideoEdit&)> fn);
-    void finishJob(unsigned id, bool completed, InputDamage damage = {});
+    void finishJob(unsigned id, bool completed, InputDamage damage = {}, std::string held = {});
 
     pellucor::Scheduler& scheduler_;
     std::shared_ptr<Life> life_;
@@ -108,6 +116,8 @@ private:
     bool running_ = false;
     bool lastCompleted_ = false;
     InputDamage lastDamage_;
+    bool holdOutput_ = false;
+    std::string heldOutput_;
     std::shared_ptr<std::atomic<bool>> previewPending_;
 };
 

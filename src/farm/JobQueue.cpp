@@ -92,7 +92,8 @@ std::optional<TakenJob> JobQueue::take(const std::string& consumer, std::chrono:
     const std::string& state = reply.at(3).text;
     taken.hasRecord = !state.empty();
     if (state == "finishing")
-        taken.finish = FinishRecord{reply.at(4).text, reply.at(5).text, numberIn(reply.at(6).text).value_or(0)};
+        taken.finish = FinishRecord{reply.at(4).text, reply.at(5).text, numberIn(reply.at(6).text).value_or(0),
+                                    reply.elements.size() > 7 ? reply.at(7).text : std::string()};
     return taken;
 }
 
@@ -103,9 +104,10 @@ bool JobQueue::renew(const QueuedJob& job, const std::string& consumer) {
 std::optional<FinishRecord> JobQueue::converted(const QueuedJob& job, const std::string& consumer,
                                                 const FinishRecord& finish) {
     const RedisValue reply = run(scripts::kConverted, {"converted", consumer, job.id, job.field("path"), finish.text,
-                                                       finish.logName, std::to_string(finish.offset)});
+                                                       finish.logName, std::to_string(finish.offset), finish.held});
     if (reply.isNil() || reply.elements.empty()) return std::nullopt;
-    return FinishRecord{reply.at(0).text, reply.at(1).text, numberIn(reply.at(2).text).value_or(0)};
+    return FinishRecord{reply.at(0).text, reply.at(1).text, numberIn(reply.at(2).text).value_or(0),
+                        reply.elements.size() > 3 ? reply.at(3).text : std::string()};
 }
 
 bool JobQueue::end(const QueuedJob& job, const std::string& consumer, bool converted) {

@@ -47,11 +47,13 @@ struct Added {
 };
 
 // The Save to and Finish lines a worker is about to write, and where: the day log's file name and
-// its size before, so that whoever completes the job finds whether they were written.
+// its size before, so that whoever completes the job finds whether they were written; and the
+// finished file waiting beside the output, so that whoever completes the job puts it in place.
 struct FinishRecord {
     std::string text;
     std::string logName;
     long long offset = 0;
+    std::string held{};  // its file name, in the output's folder; "" when it is in place already
 };
 
 struct TakenJob {
@@ -113,7 +115,7 @@ public:
     std::optional<TakenJob> take(const std::string& consumer, std::chrono::milliseconds claimTimeout);
     bool renew(const QueuedJob& job, const std::string& consumer);
     // Records the Finish about to be written; the one to write (an earlier sending's) or nullopt
-    // when the job is no longer this consumer's.
+    // when the job is no longer this consumer's or its file was queued again since.
     std::optional<FinishRecord> converted(const QueuedJob& job, const std::string& consumer,
                                           const FinishRecord& finish);
     // The job ended, converted or failed; false when it was no longer this consumer's.

@@ -23,8 +23,8 @@ local function drop(id)
   redis.call('XDEL', s, id)
 end
 local function record(key)
-  local r = redis.call('HMGET', key, 'entry', 'state', 'record', 'log', 'offset', 'output')
-  return {entry = r[1], state = r[2], record = r[3], log = r[4], offset = r[5], output = r[6]}
+  local r = redis.call('HMGET', key, 'entry', 'state', 'record', 'log', 'offset', 'output', 'held')
+  return {entry = r[1], state = r[2], record = r[3], log = r[4], offset = r[5], output = r[6], held = r[7]}
 end
 local function park(id, path, reason)
   redis.call('LPUSH', s .. ':parked', id .. '\t' .. string.sub(path, 1, 300) .. '\t' .. reason)
@@ -68,7 +68,7 @@ args[#args + 1] = output
 args[#args + 1] = 'request'
 args[#args + 1] = request
 local id = redis.call(unpack(args))
-redis.call('HDEL', key, 'record', 'log', 'offset')
+redis.call('HDEL', key, 'record', 'log', 'offset', 'held')
 redis.call('HSET', key, 'path', path, 'size', size, 'modified', modified, 'entry', id, 'state', 'queued',
            'output', output, 'request', request)
 redis.call('SADD', s .. ':files', key)
@@ -104,7 +104,7 @@ for attempt = 1, 20 do
     else
       if rec.entry ~= id then return {id, kv, deliveries, ''} end  -- not queued by a watcher
       if rec.state ~= 'finishing' then redis.call('HSET', key, 'state', 'running') end
-      return {id, kv, deliveries, rec.state, rec.record or '', rec.log or '', rec.offset or ''}
+      return {id, kv, deliveries, rec.state, rec.record or '', rec.log or '', rec.offset or '', rec.held or ''}
     end
   end
 end
@@ -114,21 +114,31 @@ return false
 const std::string kRenew = kPrelude + R"lua(
 -- ARGV: renew, consumer, entry, path
 local me, id, path = ARGV[2], ARGV[3], ARGV[4]
-if pending(id) ~= me or redis.call('HGET', filekey(path), 'entry') ~= id then return 0 end
+if pending(id) ~= me then return 0 end
+if redis.call('HGET', filekey(path), 'entry') ~= id then
+  drop(id)  -- its file was queued again since: the newer job stands
+  return 0
+end
 redis.call('XCLAIM', s, g, me, 0, id, 'JUSTID')
 return 1
 )lua";
 
 const std::string kConverted = kPrelude + R"lua(
--- ARGV: converted, consumer, entry, path, Finish record, day log's name, its size before
+-- ARGV: converted, consumer, entry, path, Finish record, day log's name, its size before, the
+-- name of the finished file waiting beside the output. Yes only while the job is the consumer's
+-- and its entry the file's current one (the version queued last): the output goes into place
+-- on this answer alone.
 local me, id, path = ARGV[2], ARGV[3], ARGV[4]
 if pending(id) ~= me then return false end
 local key = filekey(path)
 local rec = record(key)
-if rec.entry ~= id then return false end
-if rec.state == 'finishing' then return {rec.record, rec.log, rec.offset} end
-redis.call('HSET', key, 'state', 'finishing', 'record', ARGV[5], 'log', ARGV[6], 'offset', ARGV[7])
-return {ARGV[5], ARGV[6], ARGV[7]}
+if rec.entry ~= id then
+  drop(id)  -- its file was queued again since: the newer job stands
+  return false
+end
+if rec.state == 'finishing' then return {rec.record, rec.log, rec.offset, rec.held or ''} end
+redis.call('HSET', key, 'state', 'finishing', 'record', ARGV[5], 'log', ARGV[6], 'offset', ARGV[7], 'held', ARGV[8])
+return {ARGV[5], ARGV[6], ARGV[7], ARGV[8]}
 )lua";
 
 const std::string kEnd = kPrelude + R"lua(
@@ -141,7 +151,7 @@ if rec.entry == id and rec.state == final then return 1 end
 if pending(id) ~= me then return 0 end
 if rec.entry == id then
   redis.call('HSET', key, 'state', final)
-  redis.call('HDEL', key, 'record', 'log', 'offset')
+  redis.call('HDEL', key, 'record', 'log', 'offset', 'held')
   redis.call('INCR', s .. ':' .. outcome)
 end
 drop(id)

@@ -5,6 +5,7 @@
 #include "conversion/StartJob.h"
 #include "engine/JobsAtOnce.h"
 #include "engine/VideoEdit.h"
+#include "engine/files/TemporaryOutput.h"
 #include "farm/FinishLog.h"
 #include "farm/JobCheck.h"
 #include "farm/JobFields.h"
@@ -15,7 +16,9 @@
 #include "text/FileNameText.h"
 #include "text/VisibleText.h"
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 
 namespace pellucor::farm {
@@ -39,7 +42,9 @@ QueueWorker::QueueWorker(Scheduler& scheduler, engine::VideoEdit& edit, JobQueue
       folders_(std::move(folders)),
       name_(std::move(name)),
       times_(times),
-      runner_(conversion::JobLog::DayLog, [this](const std::vector<std::string>& lines) { log(lines); }) {}
+      runner_(conversion::JobLog::DayLog, [this](const std::vector<std::string>& lines) { log(lines); }) {
+    edit_.HoldOutput(true);  // into place only once the queue says the job is still ours
+}
 
 QueueWorker::~QueueWorker() {
     if (timer_) scheduler_.stopTimer(timer_);
@@ -208,14 +213,25 @@ void QueueWorker::endWith(Ending ending) {
 void QueueWorker::tellEnding() {
     Ending& e = *ending_;
     if (e.kind == Ending::Kind::Converted && !e.finish) {
-        std::optional<FinishRecord> finish;
-        const FinishRecord record = NewFinishRecord(folders_.logDir, e.lines);
-        if (!reach([&] { finish = queue_.converted(job_->job, name_, record); })) return;
-        if (!finish) return jobDone();  // taken over: the Finish is the new owner's
-        e.finish = std::move(finish);
+        const std::optional<FileVersion> now = VersionOf(runner_.source());
+        if (!now || *now != FileVersion{job_->job.field("size"), job_->job.field("modified")}) {
+            // Replaced (or gone) while it was read: the watcher queues what is there now.
+            discardConversion(e, "its file changed while it was converted; the job is given back");
+            e = Ending{Ending::Kind::GiveBackUncounted, {}, {}, {}};
+        } else {
+            std::optional<FinishRecord> finish;
+            FinishRecord record = NewFinishRecord(folders_.logDir, e.lines);
+            record.held = std::string(text::FileNamePart(e.held));
+            if (!reach([&] { finish = queue_.converted(job_->job, name_, record); })) return;
+            if (!finish) {
+                discardConversion(e, "the job is no longer this worker's (taken over, or its file queued again)");
+                return jobDone();
+            }
+            e.finish = std::move(finish);
+        }
     }
     if (e.kind == Ending::Kind::Converted && !e.written) {
-        if (!writeFinish(*e.finish)) return;
+        if (!placeOutput(*e.finish) || !writeFinish(*e.finish)) return;
         e.written = true;
     }
     const bool told = reach([&] {
@@ -228,6 +244,40 @@ void QueueWorker::tellEnding() {
         }
     });
     if (told) jobDone();
+}
+
+void QueueWorker::discardConversion(const Ending& ending, const std::string& why) {
+    if (!ending.held.empty()) engine::discardTemporary(ending.held);
+    // What the job wrote before its closing lines, when they were held, then why it ends here.
+    std::vector<std::string> lines(
+        ending.lines.begin(), std::find_if(ending.lines.begin(), ending.lines.end(),
+                                           [](const std::string& line) { return line.rfind("Save to: ", 0) == 0; }));
+    lines.push_back(conversion::ErrorLine("The conversion of '" + runner_.source() + "' is not kept: " + why));
+    log(lines);
+}
+
+bool QueueWorker::placeOutput(const FinishRecord& finish) {
+    if (finish.held.empty()) return true;
+    std::string why;
+    const std::optional<std::string> output = OutputInside(folders_.outDir, job_->job.field("output"), why);
+    if (!output || !engine::isTemporaryNameOf(finish.held, *output)) {
+        if (OnProblem)
+            OnProblem("The queue's Finish record of '" + text::VisibleText(job_->job.field("path")) +
+                      "' names no finished file of its output; nothing is moved");
+        return true;
+    }
+    const std::string held = (std::filesystem::path(*output).parent_path() / finish.held).string();
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(held, ec))) return true;  // in place already
+    try {
+        engine::commitTemporary(held, *output);
+    } catch (const std::exception& e) {
+        // The job stays this worker's and pending; the next tick tries again.
+        if (OnProblem) OnProblem(text::VisibleText(e.what()));
+        waitTicks_ = kRetryTicks;
+        return false;
+    }
+    return true;
 }
 
 bool QueueWorker::writeFinish(const FinishRecord& finish) {
@@ -276,10 +326,13 @@ void QueueWorker::VideoEditError(int /*code*/, const std::string& text) {
 
 void QueueWorker::VideoEditStop() {
     if (!converting_) return;
-    if (halt_ == Halt::None)
-        ending_ = edit_.LastJobCompleted()
-                      ? Ending{Ending::Kind::Converted, {}, runner_.closingLines(edit_.LastJobDamage()), {}}
-                      : Ending{Ending::Kind::GiveBack, {}, {}, {}};  // stopped from outside
+    if (halt_ == Halt::None && edit_.LastJobCompleted())
+        ending_ = Ending{Ending::Kind::Converted, {}, runner_.closingLines(edit_.LastJobDamage()), {}, false,
+                         edit_.HeldOutput()};
+    else if (halt_ == Halt::None)
+        ending_ = Ending{Ending::Kind::GiveBack, {}, {}, {}};  // stopped from outside
+    else if (!edit_.HeldOutput().empty())
+        engine::discardTemporary(edit_.HeldOutput());  // done just as it was ended: not wanted
     conversionOver();
 }
 

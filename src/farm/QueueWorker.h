@@ -14,10 +14,14 @@
 // the job is still its own: a worker whose job was taken over (it was thought dead) stops
 // converting it. A worker that dies stops renewing and another takes its job over after the
 // timeout. A conversion whose progress stands still for the stall timeout is ended and the job
-// given back; a job handed out five times is parked. The Finish is recorded in the queue before
-// it is written and written only once (FinishLog.h), so a job converted twice still leaves one
-// file and one Finish line. What the worker could not tell the queue (it could not be reached)
-// is told before another job is taken. Stop() ends the running job and gives it back at once.
+// given back; a job handed out five times is parked. The finished file waits beside the output
+// under its temporary name until the queue has recorded the Finish, which it does only while the
+// job is still this worker's and its file's version the one queued last; only then does the file
+// go into place, else it is removed with a log line. So a worker that lost its job, or converted
+// a version since replaced, never puts its file over a newer one. The Finish is written only once
+// (FinishLog.h), so a job converted twice still leaves one file and one Finish line. What the
+// worker could not tell the queue (it could not be reached) is told before another job is taken.
+// Stop() ends the running job and gives it back at once.
 // Several workers in one process are a WorkerPool, each its own consumer of the queue.
 //
 // Borrows everything from its owner. Main thread: the ticks and the component's events.
@@ -92,6 +96,7 @@ private:
         std::vector<std::string> lines;      // Converted: what the Finish record says
         std::optional<FinishRecord> finish;  // Converted: set once the queue has it
         bool written = false;                // Converted: the Finish is in the log
+        std::string held{};                  // Converted here: the finished file, not yet in place
     };
     // Why the worker ended the conversion itself.
     enum class Halt { None, Lost, Stalled, Stopping };
@@ -102,6 +107,8 @@ private:
     void endWith(Ending ending);
     void tellEnding();
     bool writeFinish(const FinishRecord& finish);
+    bool placeOutput(const FinishRecord& finish);
+    void discardConversion(const Ending& ending, const std::string& why);
     void jobDone();
     void renewOrHalt();
     void conversionOver();

@@ -18,6 +18,7 @@ public:
     int stops = 0;
     bool completed = true;       // what LastJobCompleted answers after a "job"
     engine::InputDamage damage;  // and what LastJobDamage answers
+    std::string held;            // and what HeldOutput answers
 
     void Display_Reset() override { calls.push_back("Display_Reset"); }
     void Audio_Volume_Envelope_Clear() override { calls.push_back("Audio_Volume_Envelope_Clear"); }
@@ -46,6 +47,7 @@ public:
     }
     bool LastJobCompleted() const override { return completed; }
     engine::InputDamage LastJobDamage() const override { return damage; }
+    std::string HeldOutput() const override { return held; }
 };
 
 }  // namespace pellucor::test

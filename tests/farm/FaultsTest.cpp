@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"WorkerKilledAfterTaking", false, "take", When::After, Fault::Kill},
                       StepCase{"WorkerKilledConverting", false, "convert", When::Before, Fault::Kill},
                       StepCase{"WorkerStoppedConverting", false, "convert", When::Before, Fault::StopPastClaim},
-                      StepCase{"WorkerKilledAfterRenaming", false, "converted", When::Before, Fault::Kill},
+                      StepCase{"WorkerKilledWithItsOutputHeld", false, "converted", When::Before, Fault::Kill},
                       StepCase{"WorkerKilledBeforeFinish", false, "converted", When::After, Fault::Kill},
                       StepCase{"WorkerStoppedBeforeFinish", false, "converted", When::After, Fault::StopPastClaim},
                       StepCase{"WorkerKilledAfterFinish", false, "end", When::Before, Fault::Kill},

@@ -10,6 +10,7 @@
 #include "farm/TreeMarker.h"
 #include "settings/cdSettings.h"
 
+#include <fstream>
 #include <thread>
 
 namespace pellucor::test {
@@ -52,6 +53,25 @@ protected:
         return "none";
     }
 
+    // The component ran the job through and left its file beside the output.
+    void finishConversion() {
+        held = dir / "out" / ".clip.mpeg.part-AbC123";
+        std::ofstream(held) << "finished";
+        edit.held = held.string();
+        edit.completed = true;
+        worker->VideoEditStart();
+        worker->VideoEditStop();
+    }
+    void expectNotKept() {
+        EXPECT_FALSE(worker->Busy());
+        EXPECT_FALSE(fs::exists(held));
+        EXPECT_FALSE(fs::exists(dir / "out" / "clip.mpeg"));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("is not kept"), std::string::npos) << lines.back();
+        EXPECT_EQ(connection->command({"GET", "jobs:finished"}).text, "");
+    }
+
+    fs::path held;
     ManualScheduler scheduler;
     RecordingVideoEdit edit{scheduler};
     std::unique_ptr<farm::RedisConnection> connection;
@@ -89,6 +109,33 @@ TEST_F(WorkerClock, AWorkerWhoseJobWasTakenOverStopsConvertingIt) {
     EXPECT_FALSE(worker->Busy());
     EXPECT_EQ(deliveriesOfWaitingJob(), "none") << "still w2's, not given back";
     EXPECT_EQ(connection->command({"XPENDING", "jobs", "pellucor-workers"}).at(0).integer, 1);
+}
+
+// A conversion that ran through after its job stopped being this worker's (another worker took
+// it over, or the watcher queued a newer version of its file) is not put in place: the queue's
+// answer to its Finish decides, and the finished file is removed with a log line.
+TEST_F(WorkerClock, AConversionOfAJobTakenOverIsNotPutInPlace) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(queue->take("w2", std::chrono::milliseconds(10)).has_value());
+    finishConversion();
+    expectNotKept();
+    EXPECT_EQ(connection->command({"XPENDING", "jobs", "pellucor-workers"}).at(0).integer, 1) << "w2's";
+}
+
+TEST_F(WorkerClock, AConversionOfAFileQueuedAgainIsNotPutInPlace) {
+    queue->add({"clip.avi", "999", "7.000000000", "clip", ".mpeg", "r2"}, {{"path", "clip.avi"}});
+    finishConversion();
+    expectNotKept();
+    EXPECT_EQ(connection->command({"XPENDING", "jobs", "pellucor-workers"}).at(0).integer, 0)
+        << "the stale entry has left the queue";
+}
+
+TEST_F(WorkerClock, AConversionOfItsOwnJobGoesIntoPlace) {
+    finishConversion();
+    EXPECT_FALSE(worker->Busy());
+    EXPECT_FALSE(fs::exists(held));
+    EXPECT_EQ(fixtures::readFile(dir / "out" / "clip.mpeg"), "finished");
+    EXPECT_EQ(connection->command({"GET", "jobs:finished"}).text, "1");
 }
 
 }  // namespace

@@ -79,6 +79,10 @@ TemporaryFile createTemporaryBeside(const std::string& destination) {
                       "Cannot write into the folder '" + folder.string() + "': " + std::strerror(lastError));
 }
 
+bool isTemporaryNameOf(const std::string& name, const std::string& destination) {
+    return isTemporaryName(name, temporaryPrefix(fs::path(destination)));
+}
+
 void commitTemporary(const std::string& temporary, const std::string& destination) {
     std::error_code ec;
     fs::rename(temporary, destination, ec);

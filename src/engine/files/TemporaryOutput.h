@@ -28,6 +28,10 @@ TemporaryFile createTemporaryBeside(const std::string& destination);
 // cannot be removed stays.
 void removeAbandonedTemporaries(const std::string& destination) noexcept;
 
+// Whether name (a file name, no folder) is one of destination's temporary files: what an owner
+// that was handed such a name by someone else may put in place.
+bool isTemporaryNameOf(const std::string& name, const std::string& destination);
+
 // Renames the finished file over the destination (replacing an earlier one). Throws
 // EngineError(Error_Output) and leaves both files as they were on failure.
 void commitTemporary(const std::string& temporary, const std::string& destination);

@@ -35,17 +35,19 @@ FinishRecord NewFinishRecord(const std::string& logDir, const std::vector<std::s
     return {conversion::LogRecord(lines), conversion::FileNameOf(file), ec ? 0 : static_cast<long long>(size)};
 }
 
-bool WriteFinishOnce(const std::string& logDir, const FinishRecord& record) {
+FinishWrite WriteFinishOnce(const std::string& logDir, const FinishRecord& record) {
     // The name comes from the queue: only a day log's name leads into the log folder.
     const std::string& name = record.logName;  // yy-mm-dd.log
     if (name.size() != 12 || name.find_first_not_of("0123456789-") != 8 || name.substr(8) != ".log")
         throw std::runtime_error("The queue names no day log");
     const std::string file = text::JoinPath(logDir, record.logName);
     try {
-        const platform::SharedLock lock(text::JoinPath(logDir, kLockName));
-        if (tailOf(file, record.offset).find(record.text + "\r\n") != std::string::npos) return false;
+        const std::optional<platform::SharedLock> lock =
+            platform::SharedLock::TryToTake(text::JoinPath(logDir, kLockName));
+        if (!lock) return FinishWrite::LockBusy;
+        if (tailOf(file, record.offset).find(record.text + "\r\n") != std::string::npos) return FinishWrite::There;
         conversion::AppendLogLine(record.text, file);
-        return true;
+        return FinishWrite::Written;
     } catch (const std::system_error& e) {
         throw std::runtime_error("Cannot write the log file " + file + ": " + e.code().message());
     }

@@ -19,8 +19,11 @@ namespace pellucor::farm {
 // today's log in logDir and its size now.
 FinishRecord NewFinishRecord(const std::string& logDir, const std::vector<std::string>& lines);
 
-// Writes the record unless the log holds it already; true when it wrote it. Throws
-// std::runtime_error naming the file when the log cannot be read or written.
-bool WriteFinishOnce(const std::string& logDir, const FinishRecord& record);
+// Writes the record unless the log holds it already. Never waits for the log folder's lock: while
+// another holds it, nothing is written and the caller tries again later (a worker must still hear
+// a SIGTERM meanwhile). Throws std::runtime_error naming the file when the log cannot be read or
+// written.
+enum class FinishWrite { Written, There, LockBusy };
+FinishWrite WriteFinishOnce(const std::string& logDir, const FinishRecord& record);
 
 }  // namespace pellucor::farm

@@ -100,10 +100,10 @@ std::string QueueWatcher::takeLease() {
 void QueueWatcher::keepLease() {
     const Lease lease = queue_.lease(holder_, kLeaseLife, "", tree_);
     if (lease.state == Lease::State::Held) {
-        const std::string text = "Another watcher has taken the queue " + queue_.address().text() + " (" +
-                                 describe(lease.holder) + "); this one stops watching";
-        log(conversion::ErrorLine(text));
-        problem(text);
+        // Said once, in the log and so on standard output: nothing of the queue is this one's now.
+        log(conversion::ErrorLine("Another watcher has taken the queue " + queue_.address().text() + " (" +
+                                  describe(lease.holder) + "); this one stops watching"));
+        lost_ = true;
         End();
         if (OnLeaseLost) OnLeaseLost();
         return;
@@ -181,6 +181,7 @@ void QueueWatcher::send(const Ready& ready) {
 }
 
 void QueueWatcher::Tick() {
+    if (lost_) return;
     if (waitTicks_ > 0) {
         --waitTicks_;
         return;

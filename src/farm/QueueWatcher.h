@@ -58,6 +58,8 @@ public:
     void Tick();
     // The complete files not yet in the queue.
     std::vector<std::string> Waiting() const;
+    // Another watcher took the queue: what this one has not sent is that one's to queue.
+    bool LeaseLost() const { return lost_; }
 
 private:
     std::string takeLease();
@@ -82,6 +84,7 @@ private:
     Scheduler::TimerId timer_ = 0;
     std::deque<Ready> ready_;
     bool leased_ = false;
+    bool lost_ = false;
     bool unreachable_ = false;
     int waitTicks_ = 0;  // ticks to let pass before the next try
     int backoffTicks_ = 0;

@@ -281,14 +281,17 @@ bool QueueWorker::placeOutput(const FinishRecord& finish) {
 }
 
 bool QueueWorker::writeFinish(const FinishRecord& finish) {
+    FinishWrite wrote = FinishWrite::LockBusy;
     try {
-        if (!WriteFinishOnce(folders_.logDir, finish) || !OnLogLine) return true;
+        wrote = WriteFinishOnce(folders_.logDir, finish);
     } catch (const std::runtime_error& why) {
         // The job stays this worker's and pending; the next tick tries again.
         if (OnProblem) OnProblem(text::VisibleText(why.what()));
         waitTicks_ = kRetryTicks;
         return false;
     }
+    if (wrote == FinishWrite::LockBusy) return false;  // another writer is in the log: the next tick
+    if (wrote == FinishWrite::There || !OnLogLine) return true;
     std::istringstream lines(finish.text);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -7,6 +7,7 @@
 // into a byte-range lock that the server hands out, so machines exclude each other too.
 #include "platform/UniqueFd.h"
 
+#include <optional>
 #include <string>
 
 namespace pellucor::platform {
@@ -15,9 +16,15 @@ class SharedLock {
 public:
     // Waits for the lock. Throws std::system_error naming the file when it cannot be had.
     explicit SharedLock(const std::string& path);
+    // Takes the lock only when nobody holds it: nullopt while another does, so that a caller
+    // with signals and timers to answer tries again later instead of waiting. Throws as above.
+    static std::optional<SharedLock> TryToTake(const std::string& path);
 
 private:
+    SharedLock(const std::string& path, bool wait);
+
     UniqueFd fd_;
+    bool held_ = false;
 };
 
 }  // namespace pellucor::platform

@@ -70,26 +70,24 @@ TEST_F(FarmAccess, HandAddedJobsOutsideWhatTheProgramMakesAreRefusedWithOneLine)
     EXPECT_NE(report.find("outside what the editor allows"), std::string::npos) << report;
 }
 
-// A job handed out again and again without an end (its worker dies each time) is parked.
+// A job handed out again and again without an end (its worker dies each time) is parked. Each
+// worker is held just before it records its Finish and killed there, so that none can finish the
+// job first however fast the machine converts (a two-second clip converted before the kill landed).
 TEST_F(FarmAccess, AJobHandedOutTooOftenIsParked) {
     auto watching = watcher(redis->url());
     ASSERT_TRUE(waitFor([&] { return watching->err().find("watching") != std::string::npos; }, 30s));
     drop("clip.avi");
     ASSERT_TRUE(waitFor([&] { return countOf(log(), "Queued: ") == 1; }, 60s)) << log();
-    for (int i = 0; i <= farm::JobQueue::kMostDeliveries; ++i) {
-        auto dying = worker(redis->url(), "dying" + std::to_string(i), 1);
-        ASSERT_TRUE(waitFor(
-            [&] {
-                return dying->out().find("Load: ") != std::string::npos ||
-                       redis->command({"LLEN", "jobs:parked"}).integer == 1;
-            },
-            60s));
+    HoldingProxy proxy(redis->port());
+    const auto parked = [&] { return redis->command({"LLEN", "jobs:parked"}).integer == 1; };
+    for (int i = 0; i <= farm::JobQueue::kMostDeliveries && !parked(); ++i) {
+        proxy.holdNext("converted", HoldingProxy::When::Before);
+        auto dying = worker(urlFor(proxy.port()), "dying" + std::to_string(i), 1);
+        ASSERT_TRUE(waitFor([&] { return proxy.holding() || parked(); }, 120s)) << i << dying->err();
         dying->signal(SIGKILL);
         dying->wait();
-        std::this_thread::sleep_for(1500ms);
     }
-    auto last = worker(redis->url(), "last", 1);
-    EXPECT_TRUE(waitFor([&] { return redis->command({"LLEN", "jobs:parked"}).integer == 1; }, 60s));
+    ASSERT_TRUE(parked());
     EXPECT_NE(queueReport(redis->url()).find("handed out 6 times"), std::string::npos);
     EXPECT_EQ(finishLines(), 0u);
 }
@@ -196,6 +194,8 @@ TEST_F(FarmAccess, TheQueueReportOnlyReads) {
     redis->command({"XADD", "jobs", "*", "path", "x.avi"});
     redis->command({"SET", "jobs:finished", "lots"});
     redis->command({"HSET", "jobs:workers", "ghost", "yesterday"});
+    redis->command({"SET", "jobs:watcher", "host\t12\t/srv/in"});
+    redis->command({"LPUSH", "jobs:parked", "1-0\tx.avi\thanded out 6 times"});
     const long long keys = redis->command({"DBSIZE"}).integer;
     Process text({PELLUCOR_CLI_PATH, "queue", "--queue", redis->url()}, dir / "run", "text");
     EXPECT_EQ(text.wait(), 0) << text.err();
@@ -204,6 +204,11 @@ TEST_F(FarmAccess, TheQueueReportOnlyReads) {
     const std::string json = queueReport(redis->url(), {"--json"});
     EXPECT_NE(json.find("\"waiting\": 1"), std::string::npos) << json;
     EXPECT_NE(json.find("\"name\": \"ghost\""), std::string::npos) << json;
+    // Tabs part the fields of the queue's own texts; the report shows the parts, never a "\t".
+    EXPECT_NE(json.find("\"watcher\": \"host 12 /srv/in\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"file\": \"x.avi\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"reason\": \"handed out 6 times\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("\\t"), std::string::npos) << json;
     EXPECT_EQ(redis->command({"DBSIZE"}).integer, keys) << "nothing made";
 }
 

@@ -185,6 +185,18 @@ TEST_F(Farm, ASecondWatcherOnAQueueRefusesToStart) {
     EXPECT_EQ(successor->err().find("has a watcher already"), std::string::npos) << successor->err();
 }
 
+// A watcher whose lease another took says so once and stops; the files it had not sent are the
+// new watcher's, not files the queue "could not be reached" for.
+TEST_F(Farm, AWatcherThatLostItsLeaseSaysSoOnce) {
+    auto first = watching();
+    redis->command({"SET", "jobs:watcher", "elsewhere\t1\t/srv/in", "PX", "60000"});
+    EXPECT_EQ(first->wait(30s), 1) << first->err();
+    const std::string said = first->out() + first->err();
+    EXPECT_EQ(countOf(said, "Another watcher has taken the queue"), 1u) << said;
+    EXPECT_EQ(countOf(log(), "Another watcher has taken the queue"), 1u) << log();
+    EXPECT_EQ(said.find("could not be reached"), std::string::npos) << said;
+}
+
 // Where inotify cannot see other machines' writes, the tree is looked at every few seconds.
 TEST_F(Farm, APollingWatcherFindsItsFiles) {
     auto watcherProcess = watching({"--poll", "1"});

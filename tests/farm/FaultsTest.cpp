@@ -4,6 +4,7 @@
 // process: SIGTERM, then SIGCONT), or only delayed. Every case ends with the file converted into
 // one whole output and logged with one Save to and one Finish line.
 #include "FarmProcesses.h"
+#include "platform/SharedLock.h"
 
 #include <signal.h>
 
@@ -112,6 +113,35 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"WorkerKilledAfterAcknowledging", false, "end", When::After, Fault::Kill},
                       StepCase{"WorkerAnsweredLateAfterFinish", false, "end", When::After, Fault::Delay}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class FarmStops : public FarmFixture {};
+
+// A worker whose Finish waits for the log folder's lock (another machine is writing the log) still
+// ends at once on SIGTERM; whoever completes the job later writes the Finish, once.
+TEST_F(FarmStops, AWorkerWaitingForTheLogFolderStillEndsOnSigterm) {
+    auto watching = watcher(redis->url());
+    ASSERT_TRUE(waitFor([&] { return watching->err().find("watching") != std::string::npos; }, 30s));
+    drop("clip.avi");
+    ASSERT_TRUE(waitFor([&] { return countOf(log(), "Queued: ") == 1; }, 60s)) << log();
+    const std::string record =
+        "jobs:file:" + redis->command({"EVAL", "return redis.sha1hex(ARGV[1])", "0", "clip.avi"}).text;
+    {
+        const platform::SharedLock other((dir / "log" / ".pellucor-farm.lock").string());
+        auto first = worker(redis->url(), "first");
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return redis->command({"HGET", record, "state"}).text == "finishing";
+            },
+            120s))
+            << first->err();
+        first->signal(SIGTERM);
+        EXPECT_EQ(first->wait(30s), 0) << first->err();
+        EXPECT_EQ(finishLines(), 0u);
+    }
+    auto second = worker(redis->url(), "second");
+    EXPECT_TRUE(waitFor([&] { return finishLines() == 1; }, 120s)) << log() << second->err();
+    expectEachConvertedOnce({"clip.avi"});
+}
 
 }  // namespace
 }  // namespace pellucor::test

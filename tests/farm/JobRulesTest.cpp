@@ -12,6 +12,7 @@
 #include "hotdir/ChangeDecoder.h"
 #include "platform/ChangeRecords.h"
 #include "platform/FileSystemKind.h"
+#include "platform/SharedLock.h"
 #include "settings/cdSettings.h"
 
 #include <array>
@@ -166,8 +167,15 @@ TEST(FinishLog, TheRecordIsWrittenOnceWhoeverWritesIt) {
     std::ofstream(dir / "earlier.txt") << "x";
     const farm::FinishRecord record =
         farm::NewFinishRecord(dir.path().string(), {conversion::SaveLine("/out/clip.mpeg"), "Finish: [10:00:00]"});
-    EXPECT_TRUE(farm::WriteFinishOnce(dir.path().string(), record));
-    EXPECT_FALSE(farm::WriteFinishOnce(dir.path().string(), record)) << "a second writer finds it";
+    {
+        const platform::SharedLock other((dir / ".pellucor-farm.lock").string());
+        EXPECT_EQ(farm::WriteFinishOnce(dir.path().string(), record), farm::FinishWrite::LockBusy)
+            << "never waits for another writer";
+        EXPECT_FALSE(fs::exists(dir / record.logName));
+    }
+    EXPECT_EQ(farm::WriteFinishOnce(dir.path().string(), record), farm::FinishWrite::Written);
+    EXPECT_EQ(farm::WriteFinishOnce(dir.path().string(), record), farm::FinishWrite::There)
+        << "a second writer finds it";
     const std::string log = fixtures::readFile(dir / record.logName);
     EXPECT_EQ(countOf(log, "Finish: ["), 1u) << log;
     EXPECT_EQ(countOf(log, "Save to: /out/clip.mpeg [Success]\r\n"), 1u) << log;

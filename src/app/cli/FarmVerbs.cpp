@@ -19,12 +19,30 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace pellucor::cli {
 
 namespace {
 
 QString visible(const std::string& text) { return QString::fromStdString(text::VisibleText(text)); }
+
+// The watcher's "host <tab> pid <tab> folder" and a parked job's "entry <tab> file <tab> reason",
+// their parts apart.
+std::vector<std::string> partsOf(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = text.find('\t', start)) != std::string::npos; start = tab + 1)
+        parts.push_back(text.substr(start, tab - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::string spaced(const std::string& text) {
+    std::string shown = text;
+    std::replace(shown.begin(), shown.end(), '\t', ' ');
+    return shown;
+}
 
 void writeJson(const farm::QueueAddress& address, const farm::QueueStatus& s, std::ostream& out) {
     QJsonArray running, workers, parked;
@@ -34,9 +52,16 @@ void writeJson(const farm::QueueAddress& address, const farm::QueueStatus& s, st
     for (const auto& w : s.workers)
         workers.append(QJsonObject{
             {"name", visible(w.name)}, {"lastSeenSecondsAgo", w.secondsAgo}, {"problem", visible(w.problem)}});
-    for (const std::string& p : s.parked) parked.append(visible(p));
+    for (const std::string& p : s.parked) {
+        const std::vector<std::string> parts = partsOf(p);
+        if (parts.size() == 3)
+            parked.append(
+                QJsonObject{{"entry", visible(parts[0])}, {"file", visible(parts[1])}, {"reason", visible(parts[2])}});
+        else
+            parked.append(QJsonObject{{"reason", visible(spaced(p))}});  // not the program's own
+    }
     const QJsonObject report{{"queue", QString::fromStdString(address.text())},
-                             {"watcher", visible(s.watcher)},
+                             {"watcher", visible(spaced(s.watcher))},
                              {"waiting", s.waiting},
                              {"running", running},
                              {"workers", workers},
@@ -48,8 +73,7 @@ void writeJson(const farm::QueueAddress& address, const farm::QueueStatus& s, st
 }
 
 void writeText(const farm::QueueAddress& address, const farm::QueueStatus& s, std::ostream& out) {
-    std::string watcher = s.watcher;
-    std::replace(watcher.begin(), watcher.end(), '\t', ' ');
+    const std::string watcher = spaced(s.watcher);
     out << "queue " << address.text() << "\n";
     out << "watcher: " << (watcher.empty() ? "none" : text::VisibleText(watcher)) << "\n";
     out << "waiting: " << s.waiting << "\n";
@@ -63,10 +87,7 @@ void writeText(const farm::QueueAddress& address, const farm::QueueStatus& s, st
             << (w.problem.empty() ? "" : ": " + text::VisibleText(w.problem)) << "\n";
     out << "finished: " << s.finished << "\nfailed: " << s.failed << "\n";
     out << "parked: " << s.parkedCount << "\n";
-    for (std::string p : s.parked) {
-        std::replace(p.begin(), p.end(), '\t', ' ');
-        out << "  " << text::VisibleText(p) << "\n";
-    }
+    for (const std::string& p : s.parked) out << "  " << text::VisibleText(spaced(p)) << "\n";
 }
 
 }  // namespace

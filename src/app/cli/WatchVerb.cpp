@@ -94,6 +94,13 @@ int runQueueWatcher(const hotdir::HotDirFolders& folders, const farm::QueueAddre
             << " files were still arriving (not yet complete); the watcher queues them when it starts again"
             << std::endl;
     const std::vector<std::string> waiting = watcher.Waiting();
+    if (watcher.LeaseLost()) {
+        // Its look at the tree, or its own inotify, finds them: they are neither lost nor ours.
+        if (!waiting.empty())
+            err << "pellucor-cli: " << waiting.size() << " complete files are left to the watcher that took the queue"
+                << std::endl;
+        return exitCode;
+    }
     for (const std::string& path : waiting)
         err << "pellucor-cli: not queued (the queue could not be reached): " << text::VisibleText(path) << std::endl;
     if (!waiting.empty())

@@ -1,6 +1,7 @@
 #include "farm/JobQueue.h"
 
 #include "text/IntegerText.h"
+#include "text/VisibleText.h"
 
 #include "farm/QueueScripts.h"
 
@@ -24,6 +25,43 @@ QueuedJob entryOf(const std::string& id, const RedisValue& pairs) {
 
 // A number an operator or another program may have written anything into.
 std::optional<long long> numberIn(const std::string& text) { return text::ParseInteger(text); }
+
+constexpr std::size_t kMostRecordLines = 8;       // Start, Load, Save to, the warning, Finish
+constexpr std::size_t kLongestRecordLine = 4200;  // a Load line of the longest path
+
+std::string doubledBackslashes(const std::string& text) {
+    std::string doubled;
+    for (const char c : text) {
+        doubled += c;
+        if (c == '\\') doubled += c;
+    }
+    return doubled;
+}
+
+// A Finish record goes from the queue into the day log and onto terminals: whatever someone put
+// there, only a few lines of visible text of a bounded length. A worker's own record passes as it
+// is, its names being visible text already (VisibleText would only double their backslashes).
+std::string boundedRecord(const std::string& record) {
+    std::string bounded;
+    std::size_t start = 0;
+    for (std::size_t n = 0; n < kMostRecordLines && start <= record.size(); ++n) {
+        const std::size_t end = std::min(record.find("\r\n", start), record.size());
+        std::string line = record.substr(start, std::min(end - start, kLongestRecordLine));
+        if (const std::string escaped = text::VisibleText(line); escaped != doubledBackslashes(line)) line = escaped;
+        if (end - start > kLongestRecordLine) line += "...";
+        if (n > 0) bounded += "\r\n";
+        bounded += line;
+        start = end + 2;
+    }
+    return bounded;
+}
+
+// The record in a reply, from its element `first` on: text, log name, offset, the waiting file.
+FinishRecord finishIn(const RedisValue& reply, std::size_t first) {
+    return FinishRecord{boundedRecord(reply.at(first).text), reply.at(first + 1).text,
+                        numberIn(reply.at(first + 2).text).value_or(0),
+                        reply.elements.size() > first + 3 ? reply.at(first + 3).text : std::string()};
+}
 
 }  // namespace
 
@@ -82,18 +120,21 @@ void JobQueue::forgetRecord(const std::string& recordKey, const std::string& pat
     redis_.command({"SREM", key("files"), recordKey});
 }
 
-std::optional<TakenJob> JobQueue::take(const std::string& consumer, std::chrono::milliseconds claimTimeout) {
+std::optional<TakenJob> JobQueue::take(const std::string& consumer, std::chrono::milliseconds claimTimeout,
+                                       std::vector<ParkedJob>* parked) {
     const RedisValue reply =
         run(scripts::kTake, {"take", consumer, millis(claimTimeout), std::to_string(kMostDeliveries)});
     if (reply.isNil() || reply.elements.empty()) return std::nullopt;
+    const RedisValue& parkedNow = reply.at(0);
+    for (std::size_t i = 0; parked && i + 1 < parkedNow.elements.size(); i += 2)
+        parked->push_back({parkedNow.elements[i].text, parkedNow.elements[i + 1].text});
+    if (reply.elements.size() < 5) return std::nullopt;
     TakenJob taken;
-    taken.job = entryOf(reply.at(0).text, reply.at(1));
-    taken.deliveries = reply.at(2).integer;
-    const std::string& state = reply.at(3).text;
+    taken.job = entryOf(reply.at(1).text, reply.at(2));
+    taken.deliveries = reply.at(3).integer;
+    const std::string& state = reply.at(4).text;
     taken.hasRecord = !state.empty();
-    if (state == "finishing")
-        taken.finish = FinishRecord{reply.at(4).text, reply.at(5).text, numberIn(reply.at(6).text).value_or(0),
-                                    reply.elements.size() > 7 ? reply.at(7).text : std::string()};
+    if (state == "finishing") taken.finish = finishIn(reply, 5);
     return taken;
 }
 
@@ -106,8 +147,7 @@ std::optional<FinishRecord> JobQueue::converted(const QueuedJob& job, const std:
     const RedisValue reply = run(scripts::kConverted, {"converted", consumer, job.id, job.field("path"), finish.text,
                                                        finish.logName, std::to_string(finish.offset), finish.held});
     if (reply.isNil() || reply.elements.empty()) return std::nullopt;
-    return FinishRecord{reply.at(0).text, reply.at(1).text, numberIn(reply.at(2).text).value_or(0),
-                        reply.elements.size() > 3 ? reply.at(3).text : std::string()};
+    return finishIn(reply, 0);
 }
 
 bool JobQueue::end(const QueuedJob& job, const std::string& consumer, bool converted) {

@@ -49,6 +49,7 @@ struct Added {
 // The Save to and Finish lines a worker is about to write, and where: the day log's file name and
 // its size before, so that whoever completes the job finds whether they were written; and the
 // finished file waiting beside the output, so that whoever completes the job puts it in place.
+// Read from the queue, the lines are visible text of a bounded length whatever it holds.
 struct FinishRecord {
     std::string text;
     std::string logName;
@@ -61,6 +62,11 @@ struct TakenJob {
     long long deliveries = 0;            // how often it was handed out, this time included
     bool hasRecord = false;              // false: no watcher of this queue queued it
     std::optional<FinishRecord> finish;  // set when it was converted and its Finish begun
+};
+
+// A job the take script parked on its way to one it hands out.
+struct ParkedJob {
+    std::string path, reason;  // as the queue holds them (the path cut to 300 bytes)
 };
 
 struct Lease {
@@ -112,7 +118,10 @@ public:
     void forgetGone(Gone gone);
 
     // The workers' side.
-    std::optional<TakenJob> take(const std::string& consumer, std::chrono::milliseconds claimTimeout);
+    // Every silent worker's job is looked at, however many jobs other workers hold; jobs handed
+    // out too often are parked on the way, and named in `parked` when it is given.
+    std::optional<TakenJob> take(const std::string& consumer, std::chrono::milliseconds claimTimeout,
+                                 std::vector<ParkedJob>* parked = nullptr);
     bool renew(const QueuedJob& job, const std::string& consumer);
     // Records the Finish about to be written; the one to write (an earlier sending's) or nullopt
     // when the job is no longer this consumer's or its file was queued again since.

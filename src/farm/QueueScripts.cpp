@@ -77,14 +77,23 @@ return {'queued', id, output}
 
 const std::string kTake = kPrelude + R"lua(
 -- ARGV: take, consumer, claim timeout in ms, most deliveries
+-- Replies with the files of the jobs it parked on the way (path, reason, path, reason ...), then,
+-- when it took one, the job.
 local me, minIdle, most = ARGV[2], ARGV[3], tonumber(ARGV[4])
+local parked = {}
+local cursor = '0-0'
 for attempt = 1, 20 do
   local id, kv
-  local claimed = redis.call('XAUTOCLAIM', s, g, me, minIdle, '0-0', 'COUNT', 1)
-  if claimed[2][1] then id, kv = claimed[2][1][1], claimed[2][1][2] end
+  -- A silent worker's job first. Each XAUTOCLAIM looks at ten pending entries at most; its cursor
+  -- goes on until all of them were looked at, however many other workers hold.
+  while not id and cursor do
+    local claimed = redis.call('XAUTOCLAIM', s, g, me, minIdle, cursor, 'COUNT', 1)
+    cursor = claimed[1] ~= '0-0' and claimed[1]
+    if claimed[2][1] then id, kv = claimed[2][1][1], claimed[2][1][2] end
+  end
   if not id then
     local read = redis.call('XREADGROUP', 'GROUP', g, me, 'COUNT', 1, 'STREAMS', s, '>')
-    if not read then return false end
+    if not read then return {parked} end
     id, kv = read[1][2][1][1], read[1][2][1][2]
   end
   if not kv then
@@ -100,15 +109,18 @@ for attempt = 1, 20 do
     if rec.entry and rec.entry ~= id and f.request then
       drop(id)  -- its file was queued again since: the newer job stands
     elseif deliveries > most then
-      park(id, path, 'handed out ' .. deliveries .. ' times without coming to an end')
+      local reason = 'handed out ' .. deliveries .. ' times without coming to an end'
+      park(id, path, reason)
+      parked[#parked + 1] = string.sub(path, 1, 300)
+      parked[#parked + 1] = reason
     else
-      if rec.entry ~= id then return {id, kv, deliveries, ''} end  -- not queued by a watcher
+      if rec.entry ~= id then return {parked, id, kv, deliveries, ''} end  -- not queued by a watcher
       if rec.state ~= 'finishing' then redis.call('HSET', key, 'state', 'running') end
-      return {id, kv, deliveries, rec.state, rec.record or '', rec.log or '', rec.offset or '', rec.held or ''}
+      return {parked, id, kv, deliveries, rec.state, rec.record or '', rec.log or '', rec.offset or '', rec.held or ''}
     end
   end
 end
-return false
+return {parked}
 )lua";
 
 const std::string kRenew = kPrelude + R"lua(

@@ -150,11 +150,14 @@ std::string QueueWorker::shareProblem() {
 void QueueWorker::takeJob() {
     std::string problem;
     std::optional<TakenJob> taken;
-    if (!reach([&] {
-            problem = shareProblem();
-            if (problem.empty()) taken = queue_.take(name_, times_.claimTimeout);
-        }))
-        return;
+    std::vector<ParkedJob> parked;
+    const bool reached = reach([&] {
+        problem = shareProblem();
+        if (problem.empty()) taken = queue_.take(name_, times_.claimTimeout, &parked);
+    });
+    for (const ParkedJob& p : parked)
+        log({conversion::ErrorLine("A job from the queue is parked: '" + p.path + "' was " + p.reason)});
+    if (!reached) return;
     setProblem(problem);
     if (!problem.empty()) {
         waitTicks_ = kRetryTicks;

@@ -2,10 +2,12 @@
 // Redis with a password (or an ACL user, a unix socket, TLS through stunnel) is reached without
 // the password ever being printed, and `queue` only reads.
 #include "FarmProcesses.h"
+#include "conversion/ConversionLog.h"
 #include "farm/JobQueue.h"
 
 #include <signal.h>
 
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -70,9 +72,10 @@ TEST_F(FarmAccess, HandAddedJobsOutsideWhatTheProgramMakesAreRefusedWithOneLine)
     EXPECT_NE(report.find("outside what the editor allows"), std::string::npos) << report;
 }
 
-// A job handed out again and again without an end (its worker dies each time) is parked. Each
-// worker is held just before it records its Finish and killed there, so that none can finish the
-// job first however fast the machine converts (a two-second clip converted before the kill landed).
+// A job handed out again and again without an end (its worker dies each time) is parked, with one
+// log line. Each worker is held just before it records its Finish and killed there, so that none
+// can finish the job first however fast the machine converts (a two-second clip converted before
+// the kill landed).
 TEST_F(FarmAccess, AJobHandedOutTooOftenIsParked) {
     auto watching = watcher(redis->url());
     ASSERT_TRUE(waitFor([&] { return watching->err().find("watching") != std::string::npos; }, 30s));
@@ -89,7 +92,32 @@ TEST_F(FarmAccess, AJobHandedOutTooOftenIsParked) {
     }
     ASSERT_TRUE(parked());
     EXPECT_NE(queueReport(redis->url()).find("handed out 6 times"), std::string::npos);
+    EXPECT_TRUE(waitFor([&] { return countOf(log(), "handed out 6 times") == 1; }, 30s)) << log();
     EXPECT_EQ(finishLines(), 0u);
+}
+
+// A Finish record someone put into the queue by hand goes into the day log and onto the terminal
+// as visible text of a bounded length, like every other text from the queue.
+TEST_F(FarmAccess, AForgedFinishRecordIsWrittenVisibleAndCutShort) {
+    auto watching = watcher(redis->url());
+    ASSERT_TRUE(waitFor([&] { return watching->err().find("watching") != std::string::npos; }, 30s));
+    const std::string tree = redis->command({"GET", "jobs:tree"}).text;
+    const std::string id =
+        redis->command(handJob({{"path", "forged.avi"}, {"output", "forged.mpeg"}, {"tree", tree}})).text;
+    const std::string key =
+        "jobs:file:" + redis->command({"EVAL", "return redis.sha1hex(ARGV[1])", "0", "forged.avi"}).text;
+    const std::string forged = "Save to: \x1b]0;owned\x07\x1b[2J" + std::string(1024 * 1024, 'x') + "\r\nFinish: [x]";
+    redis->command({"HSET", key, "path", "forged.avi", "entry", id, "state", "finishing", "record", forged, "log",
+                    conversion::LogDay(std::time(nullptr)) + ".log", "offset", "0"});
+    auto working = worker(redis->url(), "worker");
+    ASSERT_TRUE(waitFor([&] { return finishLines() == 1; }, 60s)) << log() << working->err();
+    const std::string text = log();
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find('\x07'), std::string::npos);
+    EXPECT_LT(text.size(), 20000u);
+    EXPECT_NE(text.find("Save to: \\x1b]0;owned\\x07\\x1b[2J"), std::string::npos) << text.substr(0, 200);
+    EXPECT_EQ(working->out().find('\x1b'), std::string::npos);
+    EXPECT_LT(working->out().size(), 20000u);
 }
 
 // A file replaced after it was queued is not converted as the job that named the old one.

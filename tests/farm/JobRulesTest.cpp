@@ -209,6 +209,23 @@ TEST_F(QueueBookkeeping, OneJobPerVersionOfAFileHoweverOftenItIsSent) {
     EXPECT_FALSE(queue.take("w", std::chrono::seconds(60)));
 }
 
+// A silent worker's job is taken over however many jobs other workers hold before it (one look
+// of XAUTOCLAIM covers ten).
+TEST_F(QueueBookkeeping, ASilentWorkersJobIsTakenOverBehindManyHeldOnes) {
+    queue.ensureGroup();
+    for (int i = 0; i < 12; ++i) {
+        add("held" + std::to_string(i) + ".avi", "1", "r" + std::to_string(i));
+        ASSERT_TRUE(queue.take("busy", std::chrono::seconds(60)));
+    }
+    add("late.avi", "1", "r-late");
+    const auto lost = queue.take("silent", std::chrono::seconds(60));
+    ASSERT_TRUE(lost);
+    connection.command({"XCLAIM", "jobs", "pellucor-workers", "silent", "0", lost->job.id, "IDLE", "600000", "JUSTID"});
+    const auto taken = queue.take("rescuer", std::chrono::seconds(60));
+    ASSERT_TRUE(taken) << "the silent worker's job, behind twelve held ones";
+    EXPECT_EQ(taken->job.id, lost->job.id);
+}
+
 TEST_F(QueueBookkeeping, OutputNamesAreNumberedAndKeptPerFile) {
     EXPECT_EQ(add("sub/a.avi", "1", "r1").output, "sub/a.mpeg");
     EXPECT_EQ(add("sub/a.AVI", "1", "r2").output, "sub/a (2).mpeg");

@@ -104,10 +104,11 @@ Added JobQueue::add(const JobFile& file, const std::map<std::string, std::string
 }
 
 Lease JobQueue::lease(const std::string& holder, std::chrono::milliseconds ttl, const std::string& replaces,
-                      const std::string& tree) {
-    const RedisValue reply = run(scripts::kLease, {"lease", holder, millis(ttl), replaces, tree});
+                      const std::string& tree, bool newTree) {
+    const RedisValue reply = run(scripts::kLease, {"lease", holder, millis(ttl), replaces, tree, newTree ? "1" : "0"});
     const std::string& state = reply.at(0).text;
     if (state == "held") return {Lease::State::Held, reply.at(1).text, reply.at(2).integer};
+    if (state == "othertree") return {Lease::State::OtherTree, reply.at(1).text, 0};
     return {state == "new" ? Lease::State::New : Lease::State::Ours, holder, ttl.count()};
 }
 

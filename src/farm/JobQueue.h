@@ -70,7 +70,8 @@ struct ParkedJob {
 };
 
 struct Lease {
-    enum class State { Ours, New, Held } state = State::Held;  // New: the tree was not known
+    // New: the tree was not known. OtherTree: the queue serves another (holder: its token).
+    enum class State { Ours, New, Held, OtherTree } state = State::Held;
     std::string holder;
     long long millisLeft = 0;
 };
@@ -109,9 +110,10 @@ public:
     // The watcher's side.
     Added add(const JobFile& file, const std::map<std::string, std::string>& fields);
     // Takes or renews the watcher's lease for ttl, naming the tree; `replaces` is a holder known
-    // to be gone. Released with ttl 0.
+    // to be gone. Released with ttl 0. Refused (OtherTree) while the queue serves another tree,
+    // unless newTree.
     Lease lease(const std::string& holder, std::chrono::milliseconds ttl, const std::string& replaces,
-                const std::string& tree);
+                const std::string& tree, bool newTree = false);
     std::string tree();
     // Forgets the records of ended jobs whose files are gone (gone(path) says so).
     template <class Gone>

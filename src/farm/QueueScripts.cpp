@@ -232,7 +232,8 @@ return 1
 )lua";
 
 const std::string kLease = kPrelude + R"lua(
--- ARGV: lease, holder, time to live in ms (0 gives it up), holder it may replace, tree
+-- ARGV: lease, holder, time to live in ms (0 gives it up), holder it may replace, tree, 1 when
+-- the tree may replace another the queue serves
 local k, treeKey = s .. ':watcher', s .. ':tree'
 local holder, ttl, replaces, tree = ARGV[2], ARGV[3], ARGV[4], ARGV[5]
 local current = redis.call('GET', k)
@@ -241,8 +242,11 @@ if ttl == '0' then
   return {'released'}
 end
 if current and current ~= holder and current ~= replaces then return {'held', current, redis.call('PTTL', k)} end
-redis.call('SET', k, holder, 'PX', ttl)
 local had = redis.call('GET', treeKey)
+-- A folder without the marker of the tree the queue serves is most likely a share not mounted:
+-- taken for a new tree, it would have every file of the real one queued again once it is back.
+if had and had ~= tree and ARGV[6] ~= '1' then return {'othertree', had} end
+redis.call('SET', k, holder, 'PX', ttl)
 redis.call('SET', treeKey, tree)
 return {had == tree and 'ours' or 'new'}
 )lua";

@@ -50,7 +50,7 @@ QueueWatcher::~QueueWatcher() {
     monitor_.OnProblem = nullptr;
 }
 
-std::string QueueWatcher::Run(const hotdir::HotDirFolders& folders) {
+std::string QueueWatcher::Run(const hotdir::HotDirFolders& folders, bool newTree) {
     if (hotdir::HotDirMode::CheckFolders(folders) != hotdir::RunRefusal::None)
         return "the input, output and log folders must exist, the output outside the input";
     const std::string queueName = queue_.address().stream;
@@ -59,7 +59,8 @@ std::string QueueWatcher::Run(const hotdir::HotDirFolders& folders) {
         return "the folder " + folders.inDir + " is watched for the queue " + marker->queue + " (its " + kMarkerName +
                "); one queue per tree";
     folders_ = folders;
-    tree_ = marker ? marker->tree : NewTreeToken();
+    tree_ = marker && !newTree ? marker->tree : NewTreeToken();
+    newTree_ = newTree;
     session_ = NewTreeToken();
     holder_ = platform::HostName() + "\t" + std::to_string(platform::ThisProcessId()) + "\t" + folders.inDir;
     if (std::string why = takeLease(); !why.empty()) return why;
@@ -82,14 +83,16 @@ std::string QueueWatcher::Run(const hotdir::HotDirFolders& folders) {
 
 std::string QueueWatcher::takeLease() {
     try {
-        Lease lease = queue_.lease(holder_, kLeaseLife, "", tree_);
+        Lease lease = queue_.lease(holder_, kLeaseLife, "", tree_, newTree_);
         if (lease.state == Lease::State::Held && leftByDeadProcessHere(lease.holder))
-            lease = queue_.lease(holder_, kLeaseLife, lease.holder, tree_);
+            lease = queue_.lease(holder_, kLeaseLife, lease.holder, tree_, newTree_);
         if (lease.state == Lease::State::Held)
             return "the queue " + queue_.address().text() + " has a watcher already (" + describe(lease.holder) +
                    "); one watcher per queue. If it has stopped, its lease ends in " +
                    std::to_string((lease.millisLeft + 999) / 1000) + " s";
+        if (lease.state == Lease::State::OtherTree) return otherTree();
         leased_ = true;
+        newTree_ = false;
     } catch (const RedisError& e) {
         if (e.kind() == RedisError::Kind::Refused) return e.what();
         unreachable(e);  // watching starts; the lease is taken before the first file is sent
@@ -97,8 +100,24 @@ std::string QueueWatcher::takeLease() {
     return {};
 }
 
+std::string QueueWatcher::otherTree() const {
+    return "the queue " + queue_.address().text() + " serves a tree whose " + kMarkerName + " the folder " +
+           folders_.inDir +
+           " lacks: is the share mounted? Started here, the watcher would take the folder for a new tree and "
+           "every file of the old one would be queued and converted again once it is back. To start a new "
+           "tree on purpose, give --new-tree";
+}
+
 void QueueWatcher::keepLease() {
-    const Lease lease = queue_.lease(holder_, kLeaseLife, "", tree_);
+    const Lease lease = queue_.lease(holder_, kLeaseLife, "", tree_, newTree_);
+    if (lease.state == Lease::State::OtherTree) {
+        // The queue could not be reached at start: said now, and nothing of the tree is sent.
+        log(conversion::ErrorLine(otherTree()));
+        lost_ = true;
+        End();
+        if (OnLeaseLost) OnLeaseLost();
+        return;
+    }
     if (lease.state == Lease::State::Held) {
         // Said once, in the log and so on standard output: nothing of the queue is this one's now.
         log(conversion::ErrorLine("Another watcher has taken the queue " + queue_.address().text() + " (" +
@@ -118,6 +137,7 @@ void QueueWatcher::keepLease() {
         monitor_.Start();
     }
     leased_ = true;
+    newTree_ = false;
 }
 
 void QueueWatcher::End() {

@@ -46,8 +46,10 @@ public:
     std::function<void()> OnLeaseLost;
 
     // The folder checks, the tree's marker and the queue's lease, then watching. "" when it
-    // runs, else why it does not (another watcher holds the queue, the tree is another queue's).
-    std::string Run(const hotdir::HotDirFolders& folders);
+    // runs, else why it does not (another watcher holds the queue, the tree is another queue's,
+    // the queue serves a tree whose marker the folder lacks). newTree: a tree of its own, new,
+    // even where the queue served another (whose files it then forgets).
+    std::string Run(const hotdir::HotDirFolders& folders, bool newTree = false);
     // Stops watching and gives up the lease.
     void End();
 
@@ -63,6 +65,7 @@ public:
 
 private:
     std::string takeLease();
+    std::string otherTree() const;  // why a folder without the queue's tree's marker is refused
     void keepLease();
     struct Ready {
         std::string path;
@@ -84,6 +87,7 @@ private:
     Scheduler::TimerId timer_ = 0;
     std::deque<Ready> ready_;
     bool leased_ = false;
+    bool newTree_ = false;  // until the queue has this tree
     bool lost_ = false;
     bool unreachable_ = false;
     int waitTicks_ = 0;  // ticks to let pass before the next try

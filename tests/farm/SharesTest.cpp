@@ -1,5 +1,5 @@
 // The files of a farm's shares changing under it: a file replaced while a worker still converts
-// its old version.
+// its old version, a watcher started on a share that is not mounted.
 #include "FarmProcesses.h"
 
 #include <signal.h>
@@ -49,6 +49,49 @@ TEST_F(FarmShares, AnOldVersionsConversionNeverReplacesTheNewOnes) {
     expectEachConvertedOnce({"clip.avi"});
     EXPECT_EQ(redis->command({"XLEN", "jobs"}).integer, 0) << "no entry of the old version is left running";
     EXPECT_NE(queueReport(redis->url()).find("running: 0\n"), std::string::npos);
+}
+
+// A watcher started on an empty folder (a share that is not mounted) for a queue that knows its
+// tree refuses and says why; the queue keeps what it knew, so once the share is back nothing is
+// queued again. --new-tree starts a new tree on purpose.
+TEST_F(FarmShares, AWatcherOnAFolderWithoutItsTreesMarkerRefuses) {
+    auto first = watching();
+    for (const char* name : {"a.avi", "b.avi"}) drop(name);
+    ASSERT_TRUE(waitFor([&] { return countOf(log(), "Queued: ") == 2; }, 60s)) << log();
+    first->signal(SIGTERM);
+    ASSERT_EQ(first->wait(), 0) << first->err();
+    const std::string tree = redis->command({"GET", "jobs:tree"}).text;
+    ASSERT_FALSE(tree.empty());
+
+    fs::rename(dir / "in", dir / "share");  // not mounted: an empty folder where it was
+    fs::create_directories(dir / "in");
+    auto empty = watcher(redis->url(), "empty");
+    EXPECT_EQ(empty->wait(30s), 1) << empty->err();
+    EXPECT_NE(empty->err().find("is the share mounted?"), std::string::npos) << empty->err();
+    EXPECT_NE(empty->err().find("--new-tree"), std::string::npos) << empty->err();
+    EXPECT_EQ(redis->command({"GET", "jobs:tree"}).text, tree);
+    EXPECT_FALSE(fs::exists(dir / "in" / ".pellucor-farm"));
+
+    fs::remove(dir / "in");
+    fs::rename(dir / "share", dir / "in");  // mounted again
+    auto back = watcher(redis->url(), "back");
+    ASSERT_TRUE(waitFor([&] { return back->err().find("watching") != std::string::npos; }, 30s)) << back->err();
+    drop("c.avi");
+    ASSERT_TRUE(
+        waitFor([&] { return log().find("Queued: " + (dir / "in" / "c.avi").string()) != std::string::npos; }, 60s))
+        << log();
+    EXPECT_EQ(countOf(log(), "Queued: "), 3u) << "a.avi and b.avi are known still: " << log();
+    back->signal(SIGTERM);
+    ASSERT_EQ(back->wait(), 0) << back->err();
+
+    fs::create_directories(dir / "fresh");
+    auto fresh = std::make_unique<Process>(
+        std::vector<std::string>{PELLUCOR_CLI_PATH, "watch", "--in", (dir / "fresh").string(), "--out",
+                                 (dir / "out").string(), "--log", (dir / "log").string(), "--format", "mpeg", "--queue",
+                                 redis->url(), "--new-tree"},
+        dir / "run", "fresh");
+    EXPECT_TRUE(waitFor([&] { return fresh->err().find("watching") != std::string::npos; }, 30s)) << fresh->err();
+    EXPECT_NE(redis->command({"GET", "jobs:tree"}).text, tree);
 }
 
 }  // namespace

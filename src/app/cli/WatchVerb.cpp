@@ -59,7 +59,7 @@ std::unique_ptr<farm::TreeChangeSource> farmChangeSource(const hotdir::HotDirFol
 
 // With --queue: the complete files become jobs for the farm's workers instead of conversions.
 int runQueueWatcher(const hotdir::HotDirFolders& folders, const farm::QueueAddress& address, int pollSeconds,
-                    std::ostream& out, std::ostream& err) {
+                    bool newTree, std::ostream& out, std::ostream& err) {
     Headless headless;
     hotdir::MonitorHub hub(headless.scheduler);
     hotdir::DirectoryMonitor monitor(hub, farmChangeSource(folders, pollSeconds, err));
@@ -75,7 +75,7 @@ int runQueueWatcher(const hotdir::HotDirFolders& folders, const farm::QueueAddre
     };
     const platform::TerminationSignals termination([&](int) { QCoreApplication::quit(); });
     try {
-        if (const std::string why = watcher.Run(folders); !why.empty()) {
+        if (const std::string why = watcher.Run(folders, newTree); !why.empty()) {
             err << "pellucor-cli: " << text::VisibleText(why) << "\n";
             return kExitFailed;
         }
@@ -122,6 +122,10 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     const auto& poll =
         options.value("poll", "SECONDS", "with --queue: look at the tree this often instead of relying on inotify",
                       "inotify, or 5 on a network file system");
+    const auto& newTree = options.flag(
+        "new-tree", "with --queue: start a new tree even though the queue serves another (without it a watcher "
+                    "refuses a folder that lacks the marker of the queue's tree, most likely a share not mounted; "
+                    "with it every file there is queued as new)");
     const JobsOption jobsOption(options);
     if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
     if (!format.read(options, err) || !queue.read(options, err)) return kExitUsage;
@@ -133,8 +137,8 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!pollSeconds) return kExitUsage;
     if (folders.inDir.empty() || folders.outDir.empty() || folders.logDir.empty())
         return options.usageError("--in, --out and --log are needed", err);
-    if (!queue.address && (options.isSet(poll) || !queue.passwordFile.empty()))
-        return options.usageError("--poll and --password-file go with --queue", err);
+    if (!queue.address && (options.isSet(poll) || !queue.passwordFile.empty() || options.isSet(newTree)))
+        return options.usageError("--poll, --password-file and --new-tree go with --queue", err);
     if (queue.address && *jobs != conversion::JobSlots::kByEncoder)
         return options.usageError("--jobs goes with the workers: a watcher with --queue converts nothing", err);
 
@@ -151,7 +155,7 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!format.applyTo(*AppSettings, err)) return kExitUsage;
     if (queue.address) {
         if (!queue.takePassword(err)) return kExitUsage;
-        return runQueueWatcher(folders, *queue.address, *pollSeconds, out, err);
+        return runQueueWatcher(folders, *queue.address, *pollSeconds, options.isSet(newTree), out, err);
     }
 
     Headless headless;

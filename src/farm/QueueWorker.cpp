@@ -3,6 +3,7 @@
 #include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
 #include "conversion/StartJob.h"
+#include "engine/EngineError.h"
 #include "engine/JobsAtOnce.h"
 #include "engine/VideoEdit.h"
 #include "engine/files/TemporaryOutput.h"
@@ -17,6 +18,9 @@
 #include "text/VisibleText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
@@ -94,6 +98,7 @@ void QueueWorker::setProblem(const std::string& text) {
 
 void QueueWorker::Tick() {
     if (stopping_) return;
+    ++ticksSinceWriteCheck_;
     if (++ticksSinceSeen_ >= kSeenEveryTicks) {
         ticksSinceSeen_ = 0;
         reach([&] { queue_.seen(name_, text::VisibleText(problem_), kForgetWorkersAfter); });
@@ -147,12 +152,31 @@ std::string QueueWorker::shareProblem() {
     return {};
 }
 
+std::string QueueWorker::writeProblem() {
+    // A file made and removed in each folder, at most every few seconds while all is well.
+    if (problem_.empty() && ticksSinceWriteCheck_ < kSeenEveryTicks) return {};
+    ticksSinceWriteCheck_ = 0;
+    std::string probeName = std::string(kMarkerName) + "-probe-" + name_;
+    std::replace(probeName.begin(), probeName.end(), '/', '-');
+    for (const std::string& folder : {folders_.outDir, folders_.logDir}) {
+        const std::string probe = text::JoinPath(folder, probeName);
+        std::FILE* file = std::fopen(probe.c_str(), "w");
+        if (!file)
+            return "cannot write into the folder " + folder + " (" + std::strerror(errno) +
+                   "); no job is taken until it can";
+        std::fclose(file);
+        std::remove(probe.c_str());
+    }
+    return {};
+}
+
 void QueueWorker::takeJob() {
     std::string problem;
     std::optional<TakenJob> taken;
     std::vector<ParkedJob> parked;
     const bool reached = reach([&] {
         problem = shareProblem();
+        if (problem.empty()) problem = writeProblem();
         if (problem.empty()) taken = queue_.take(name_, times_.claimTimeout, &parked);
     });
     for (const ParkedJob& p : parked)
@@ -307,6 +331,7 @@ void QueueWorker::jobDone() {
     runner_.release();  // the lines of a job given back, taken over or stopped
     ending_.reset();
     job_.reset();
+    ticksSinceWriteCheck_ = kSeenEveryTicks;  // looked at again before the next job
     if (stopping_ && OnStopped) OnStopped();
 }
 
@@ -321,11 +346,19 @@ void QueueWorker::VideoEditStart() {
     if (converting_ && halt_ == Halt::None) runner_.started();
 }
 
-void QueueWorker::VideoEditError(int /*code*/, const std::string& text) {
+void QueueWorker::VideoEditError(int code, const std::string& text) {
     if (!converting_) return;
     if (halt_ == Halt::None) {
         runner_.failed(text);
-        ending_ = Ending{Ending::Kind::Failed, {}, {}, {}};
+        if (code == engine::Error_Output) {
+            // This machine's fault (a folder it may not write, a full disk), not the file's: another
+            // worker may convert it. Counted, so that an output no machine can write is parked.
+            setProblem(text + "; the job is given back");
+            waitTicks_ = kRetryTicks;
+            ending_ = Ending{Ending::Kind::GiveBack, {}, {}, {}};
+        } else {
+            ending_ = Ending{Ending::Kind::Failed, {}, {}, {}};
+        }
     }
     conversionOver();
 }

@@ -5,10 +5,12 @@
 // into the day's log, and ends the job in the queue.
 //
 // Before it takes a job the worker checks that its three folders carry the marker of the tree
-// the queue serves (TreeMarker.h): a share that is not mounted takes no jobs, and the worker says
-// why on standard error and in the queue's list of workers. A job is checked before anything is
-// read (JobCheck.h); a job the program could not have made is parked with one log line. A source
-// the worker cannot see, or one that changed since it was queued, is given back.
+// the queue serves (TreeMarker.h) and that it can write into the output and log folders: a share
+// that is not mounted, or one this machine may not write, takes no jobs, and the worker says why
+// on standard error and in the queue's list of workers. A job is checked before anything is read
+// (JobCheck.h); a job the program could not have made is parked with one log line. A source the
+// worker cannot see, or one that changed since it was queued, is given back, and so is a job the
+// engine could not write: those are this machine's faults or passing ones, never the file's.
 //
 // While a job runs the worker renews its claim every third of the claim timeout, and only while
 // the job is still its own: a worker whose job was taken over (it was thought dead) stops
@@ -113,6 +115,7 @@ private:
     void renewOrHalt();
     void conversionOver();
     std::string shareProblem();
+    std::string writeProblem();
     void setProblem(const std::string& text);
     void log(const std::vector<std::string>& lines);  // one record of the day log
     // Runs a queue operation; a queue that cannot be reached is said once and tried again later.
@@ -137,6 +140,7 @@ private:
     int ticksSinceProgress_ = 0;
     int lastPercent_ = -1;
     int ticksSinceSeen_ = 0;
+    int ticksSinceWriteCheck_ = 1 << 20;  // none yet: the first take checks
     int waitTicks_ = 0;
     bool unreachable_ = false;
     bool stopping_ = false;

@@ -1,9 +1,11 @@
 // The worker's timers on the manual clock, against a real redis-server and a component that
 // records instead of converting: a conversion whose progress stands still is ended and its job
-// given back, and a worker whose job was taken over stops converting it.
+// given back, a worker whose job was taken over stops converting it, a job it could not write is
+// given back, and a finished conversion goes into place only while its job is still its own.
 #include "FarmProcesses.h"
 #include "ManualScheduler.h"
 #include "conversion/RecordingVideoEdit.h"
+#include "engine/EngineError.h"
 #include "farm/JobFields.h"
 #include "farm/JobQueue.h"
 #include "farm/QueueWorker.h"
@@ -109,6 +111,15 @@ TEST_F(WorkerClock, AWorkerWhoseJobWasTakenOverStopsConvertingIt) {
     EXPECT_FALSE(worker->Busy());
     EXPECT_EQ(deliveriesOfWaitingJob(), "none") << "still w2's, not given back";
     EXPECT_EQ(connection->command({"XPENDING", "jobs", "pellucor-workers"}).at(0).integer, 1);
+}
+
+// A job the engine could not write here (this machine's folder or disk, not the file) is given
+// back for another worker, not failed for good.
+TEST_F(WorkerClock, AJobThatCouldNotBeWrittenHereIsGivenBackNotFailed) {
+    worker->VideoEditError(engine::Error_Output, "Cannot write into the folder '/out': Permission denied");
+    EXPECT_FALSE(worker->Busy());
+    EXPECT_EQ(deliveriesOfWaitingJob(), "1") << "given back, the hand-out counted";
+    EXPECT_EQ(connection->command({"GET", "jobs:failed"}).text, "");
 }
 
 // A conversion that ran through after its job stopped being this worker's (another worker took

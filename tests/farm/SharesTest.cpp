@@ -1,5 +1,6 @@
 // The files of a farm's shares changing under it: a file replaced while a worker still converts
-// its old version, a watcher started on a share that is not mounted.
+// its old version, a watcher started on a share that is not mounted, a worker that may not write
+// the share.
 #include "FarmProcesses.h"
 
 #include <signal.h>
@@ -92,6 +93,52 @@ TEST_F(FarmShares, AWatcherOnAFolderWithoutItsTreesMarkerRefuses) {
         dir / "run", "fresh");
     EXPECT_TRUE(waitFor([&] { return fresh->err().find("watching") != std::string::npos; }, 30s)) << fresh->err();
     EXPECT_NE(redis->command({"GET", "jobs:tree"}).text, tree);
+}
+
+// A worker that may not write its --out (as under a service whose sandbox lacks write access
+// there: a read-only bind mount) takes no job and says why, on its standard error and in the
+// queue; beside it a healthy worker converts every file, and none is failed.
+TEST_F(FarmShares, AWorkerThatCannotWriteItsOutputTakesNoJob) {
+    auto watching = this->watching();
+    const std::vector<std::string> files{"a.avi", "b.avi", "c.avi", "d.avi"};
+    for (const std::string& name : files) drop(name);
+    ASSERT_TRUE(waitFor([&] { return countOf(log(), "Queued: ") == files.size(); }, 60s)) << log();
+    const std::string out = (dir / "out").string();
+    Process readOnly({"/usr/bin/unshare",
+                      "--mount",
+                      "--map-root-user",
+                      "sh",
+                      "-c",
+                      "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\"",
+                      "sh",
+                      out,
+                      PELLUCOR_CLI_PATH,
+                      "worker",
+                      "--queue",
+                      redis->url(),
+                      "--in",
+                      (dir / "in").string(),
+                      "--out",
+                      out,
+                      "--log",
+                      (dir / "log").string(),
+                      "--claim-timeout",
+                      "3"},
+                     dir / "run", "read-only");
+    ASSERT_TRUE(
+        waitFor([&] { return readOnly.err().find("cannot write into the folder " + out) != std::string::npos; }, 60s))
+        << readOnly.err();
+    EXPECT_NE(readOnly.err().find("Read-only file system"), std::string::npos) << readOnly.err();
+    EXPECT_TRUE(waitFor(  // the queue hears of it with the worker's next sign of life
+        [&] { return queueReport(redis->url()).find("cannot write into the folder " + out) != std::string::npos; },
+        30s));
+    auto healthy = worker(redis->url(), "healthy");
+    EXPECT_TRUE(waitFor([&] { return finishLines() == files.size(); }, 180s)) << log() << healthy->err();
+    expectEachConvertedOnce(files);
+    EXPECT_EQ(redis->command({"GET", "jobs:failed"}).text, "");
+    EXPECT_EQ(readOnly.out().find("Start: "), std::string::npos) << readOnly.out();
+    readOnly.signal(SIGTERM);
+    EXPECT_EQ(readOnly.wait(), 0) << readOnly.err();
 }
 
 }  // namespace

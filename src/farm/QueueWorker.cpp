@@ -28,9 +28,8 @@
 namespace pellucor::farm {
 
 namespace {
-constexpr int kSeenEveryTicks = 20;   // 5 s
-constexpr int kRetryTicks = 8;        // 2 s
-constexpr int kCannotSeeTicks = 120;  // 30 s: other workers get the job first
+constexpr int kSeenEveryTicks = 20;  // 5 s
+constexpr int kRetryTicks = 8;       // 2 s
 constexpr std::chrono::hours kForgetWorkersAfter{1};
 
 int ticksOf(std::chrono::milliseconds time) {
@@ -211,12 +210,21 @@ void QueueWorker::startJob() {
     const std::string source = text::JoinPath(folders_.inDir, job.field("path"));
     const std::optional<platform::CheckedFile> checked = platform::resolveInside(source, folders_.inDir, why);
     const std::optional<FileVersion> version = checked ? VersionOf(checked->path) : std::nullopt;
+    std::error_code ec;
+    if (!checked && std::filesystem::symlink_status(source, ec).type() == std::filesystem::file_type::not_found) {
+        // The share is mounted (its marker is there), the file is not: deleted or renamed since it
+        // was queued, for every worker alike. A renamed one is queued anew under its new name.
+        why = "its file is gone (deleted or renamed after it was queued)";
+        log({conversion::ErrorLine("A job from the queue is parked: '" + source + "': " + why)});
+        return endWith({Ending::Kind::Park, why, {}, {}});
+    }
     if (!checked || !version || *version != FileVersion{job.field("size"), job.field("modified")}) {
-        // Not what was queued: gone, replaced (the watcher queues the new one), or out of this
-        // machine's sight. Never done here: back to the queue.
+        // Not what was queued: replaced (the watcher queues the new one, and this job is dropped
+        // then), unreadable or out of this machine's sight. Never done here: back to the queue,
+        // where this worker's other jobs come first.
         const std::string reason = !checked ? why : !version ? "it cannot be read" : "it changed since it was queued";
         setProblem("cannot convert '" + source + "': " + reason + "; the job is given back");
-        waitTicks_ = kCannotSeeTicks;
+        waitTicks_ = kRetryTicks;
         return endWith({Ending::Kind::GiveBack, {}, {}, {}});
     }
     setProblem({});

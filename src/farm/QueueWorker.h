@@ -8,9 +8,10 @@
 // the queue serves (TreeMarker.h) and that it can write into the output and log folders: a share
 // that is not mounted, or one this machine may not write, takes no jobs, and the worker says why
 // on standard error and in the queue's list of workers. A job is checked before anything is read
-// (JobCheck.h); a job the program could not have made is parked with one log line. A source the
-// worker cannot see, or one that changed since it was queued, is given back, and so is a job the
-// engine could not write: those are this machine's faults or passing ones, never the file's.
+// (JobCheck.h); a job the program could not have made, or whose file is gone from the mounted
+// share, is parked with one log line. A source the worker cannot see, or one that changed since
+// it was queued, is given back, and so is a job the engine could not write: those are this
+// machine's faults or passing ones, never the file's.
 //
 // While a job runs the worker renews its claim every third of the claim timeout, and only while
 // the job is still its own: a worker whose job was taken over (it was thought dead) stops

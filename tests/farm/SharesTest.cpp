@@ -1,6 +1,6 @@
 // The files of a farm's shares changing under it: a file replaced while a worker still converts
 // its old version, a watcher started on a share that is not mounted, a worker that may not write
-// the share.
+// the share, files deleted or renamed after they were queued.
 #include "FarmProcesses.h"
 
 #include <signal.h>
@@ -139,6 +139,27 @@ TEST_F(FarmShares, AWorkerThatCannotWriteItsOutputTakesNoJob) {
     EXPECT_EQ(readOnly.out().find("Start: "), std::string::npos) << readOnly.out();
     readOnly.signal(SIGTERM);
     EXPECT_EQ(readOnly.wait(), 0) << readOnly.err();
+}
+
+// Files deleted or renamed after they were queued: their jobs are parked at once, with one line
+// each, and never hold up the others' conversions.
+TEST_F(FarmShares, AFileGoneAfterQueueingIsParkedAtOnce) {
+    auto watching = this->watching();
+    const std::vector<std::string> files{"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"};
+    for (const std::string& name : files) drop(name);
+    ASSERT_TRUE(waitFor([&] { return countOf(log(), "Queued: ") == files.size(); }, 60s)) << log();
+    fs::remove(dir / "in" / "a.avi");
+    fs::rename(dir / "in" / "b.avi", dir / "in" / "b.avi.old");  // not an .avi now: not queued again
+    auto working = worker(redis->url(), "worker");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return finishLines() == 3 && redis->command({"LLEN", "jobs:parked"}).integer == 2;
+        },
+        90s))
+        << log() << working->err();
+    EXPECT_EQ(countOf(log(), "is gone (deleted or renamed after it was queued)"), 2u) << log();
+    expectEachConvertedOnce({"c.avi", "d.avi", "e.avi"});
+    EXPECT_EQ(working->err().find("given back"), std::string::npos) << working->err();
 }
 
 }  // namespace

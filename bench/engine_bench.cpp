@@ -85,12 +85,14 @@ std::vector<std::string> ffmpegArgs(const JobPlan& p) {
         if (v.rate.minQuantiser)
             add({"-qmin", std::to_string(v.rate.minQuantiser), "-lmin",
                  std::to_string(v.rate.minQuantiser * FF_QP2LAMBDA)});
+        // The encoder's own options, as the codec table gives them to the engine.
+        for (const EncoderOption& option : Video(v.codec).options) add({std::string("-") + option.name, option.value});
         if (v.codec == VideoCodec::H264 || v.codec == VideoCodec::H265) {
             const bool avc = v.codec == VideoCodec::H264;
             const char* profile = !avc ? "main" : v.profile == 66 ? "baseline" : v.profile == 77 ? "main" : "high";
-            add({"-preset", avc ? kX264Preset : kX265Preset, "-profile:v", profile});
+            add({"-profile:v", profile});
             if (v.level != -99) add({"-level", std::to_string(v.level / 10.0).substr(0, 3)});
-            if (!avc) add({"-tag:v", "hvc1", "-x265-params", "log-level=error"});
+            if (!avc) add({"-tag:v", "hvc1"});
         } else if (v.profile != -99) {
             add({"-profile:v", std::to_string(v.profile), "-level", std::to_string(v.level)});
         }
@@ -145,8 +147,10 @@ int main(int argc, char** argv) {
     const std::optional<OutputFormat> format = args.size() == 4 ? FormatNamed(args[0]) : std::nullopt;
     const int preset = format ? std::atoi(args[1].c_str()) : -1;
     if (!format || preset < 0 || preset >= PresetCount(*format)) {
-        std::fprintf(stderr, "usage: engine-bench [--debug] [--no-preview] [--ffmpeg-args] mpeg|mp4|wmv|flv|mov|mp3 "
-                             "PRESET INPUT OUTPUT\n");
+        std::string names;
+        for (OutputFormat f : kOutputFormats) names += (names.empty() ? "" : "|") + std::string(Traits(f).name);
+        std::fprintf(stderr, "usage: engine-bench [--debug] [--no-preview] [--ffmpeg-args] %s PRESET INPUT OUTPUT\n",
+                     names.c_str());
         return 2;
     }
     WaitingScheduler scheduler;

@@ -57,7 +57,7 @@ the same scaler.
 | Encoder | Input | Speed preset | Seconds | SSIM dB |
 |---|---|---|---|---|
 ${rows}
-The engine uses x264 \"medium\" and x265 \"fast\" (src/engine/flow/Encoders.h), chosen from the run of 2026-12-12:
+The engine uses x264 \"medium\" and x265 \"fast\" (src/engine/plan/CodecTable.cpp), chosen from the run of 2026-12-12:
 medium gave the test pattern 1.8 dB more than faster for a sixth more time and stayed within 0.25 dB of
 the best on the grainy picture, where the psychovisual tuning of x264's slower presets costs SSIM; x265
 fast gave the grainy picture 0.5 dB more than its neighbours at about their time, the pattern within

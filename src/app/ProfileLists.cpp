@@ -9,13 +9,6 @@
 #include <string>
 
 namespace pellucor::app {
-namespace {
-
-// Restoring and storing walk the lists in this order.
-constexpr OutputFormat kStoreOrder[] = {OutputFormat::MPEG, OutputFormat::MP4, OutputFormat::WMV,
-                                        OutputFormat::MOV,  OutputFormat::FLV, OutputFormat::MP3};
-
-}  // namespace
 
 ProfileLists::ProfileLists(const QWidget& form) {
     for (OutputFormat f : kOutputFormats) {
@@ -31,7 +24,7 @@ ProfileLists::ProfileLists(const QWidget& form) {
 }
 
 void ProfileLists::RestoreSelections(const TcdSettings& settings) {
-    for (OutputFormat f : kStoreOrder) {
+    for (OutputFormat f : kOutputFormats) {
         QComboBox* box = list(f);
         const std::int32_t stored = PresetSelection(settings, f);
         const QSignalBlocker quiet(box);  // a selection set by the program applies no preset
@@ -40,7 +33,7 @@ void ProfileLists::RestoreSelections(const TcdSettings& settings) {
 }
 
 void ProfileLists::StoreSelections(TcdSettings& settings) const {
-    for (OutputFormat f : kStoreOrder) PresetSelection(settings, f) = selection(f);
+    for (OutputFormat f : kOutputFormats) PresetSelection(settings, f) = selection(f);
 }
 
 void ProfileLists::StoreSelection(OutputFormat format, TcdSettings& settings) const {

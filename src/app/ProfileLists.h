@@ -1,5 +1,5 @@
 #pragma once
-// The preset lists of the six format pages (each format's Traits().presetList: cbbmpeg,
+// The preset lists of the format pages (each format's Traits().presetList: cbbmpeg,
 // cbbmp4profile, ...): their preset item texts, restoring and storing their selections, and
 // applying the selected preset of one format to the settings. Main thread only; the lists
 // belong to the form.
@@ -24,10 +24,10 @@ public:
     // The selected item of format's list; -1 for no selection.
     int selection(OutputFormat format) const { return list(format)->currentIndex(); }
 
-    // Each list's selection from its stored index, in the order MPEG, MP4, WMV, MOV, FLV, MP3;
-    // an index that is not an item of the list leaves it without a selection. Raises no click.
+    // Each list's selection from its stored index; an index that is not an item of the list
+    // leaves it without a selection. Raises no click.
     void RestoreSelections(const TcdSettings& settings);
-    // Each list's selection (-1 for none) into its stored index, in the same order.
+    // Each list's selection (-1 for none) into its stored index.
     void StoreSelections(TcdSettings& settings) const;
     // One list's selection into its stored index: what the user chose stays chosen when the
     // window comes back from the notification area.

@@ -5,6 +5,7 @@
 #include "app/AboutBox.h"
 #include "app/ActionLink.h"
 #include "app/FileListRows.h"
+#include "app/FormatPages.h"
 #include "app/HotDirActivity.h"
 #include "app/InputFileList.h"
 #include "app/LanguageMenu.h"
@@ -47,6 +48,7 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
       trayAvailable_(QSystemTrayIcon::isSystemTrayAvailable()) {
     // The design-time state: widgets, action bindings, list items, pictures.
     ui_->setupUi(this);
+    AddFormatPages(*ui_->pgcConvert, *ui_->mniformat);
     // The window's objects, in member order; the connect functions below only connect them.
     VideoEdit = std::make_unique<engine::VideoEdit>(scheduler_);
     files_ = std::make_unique<InputFileList>(ui_->lvFiles, scheduler_);
@@ -75,7 +77,7 @@ TfrmPellucor::TfrmPellucor(Scheduler& scheduler, QWidget* parent)
     ui_->btnmin->setIcon(GlyphIcon(Glyph::Minimize));
     ui_->btnsbtend->setEnabled(false);
     ui_->btnmin->setEnabled(false);
-    // All six formats stay in sight with their whole captions whatever the language and the
+    // All the formats stay in sight with their whole captions whatever the language and the
     // font: no scroll arrows, no shortened labels. Tabs that need more room than the design's
     // width widen the window (fitWindow), as any other text does.
     ui_->pgcConvert->setUsesScrollButtons(false);
@@ -182,8 +184,7 @@ void TfrmPellucor::linkActions() {
     LinkAction(u.actClear, u.btnClear);
     LinkAction(u.actConvert, u.btnConvert);
     LinkAction(u.actStopConvert, u.btnStopConvert);
-    for (QPushButton* b : {u.btnmpegedit, u.btnmp4edit, u.btnwmvedit, u.btnflvedit, u.btnmovedit, u.btnmp3edit})
-        LinkAction(u.actEdit, b);
+    for (OutputFormat f : kOutputFormats) LinkAction(u.actEdit, findChild<QPushButton*>(WidgetNamesOf(f).editButton));
     LinkAction(u.actSelIndir, u.btnselectindir);
     LinkAction(u.actSelOutdir, u.btnselectoutdir);
     LinkAction(u.actSelLogdir, u.btnselectlogfile);
@@ -242,8 +243,7 @@ void TfrmPellucor::connectHandlers() {
     connect(u.pgcConvert, &QTabWidget::currentChanged, this, &TfrmPellucor::pgcConvertChange);
     connect(u.actEdit, &QAction::triggered, this, &TfrmPellucor::actEditExecute);
     for (OutputFormat f : kOutputFormats) {
-        // The Format menu's entry of each format is named after it: mniFormatMPEG ... mniFormatMP3.
-        const auto* entry = findChild<QAction*>(QString("mniFormat") + Traits(f).caption);
+        const auto* entry = findChild<QAction*>(WidgetNamesOf(f).menuEntry);
         connect(entry, &QAction::triggered, this, [this, f] { FormatMenuClick(IndexOf(f)); });
         connect(profiles_->list(f), &QComboBox::activated, this, [this, f] {
             profiles_->StoreSelection(f, *AppSettings);

@@ -129,12 +129,13 @@ void ConfigureJob(VideoEdit& edit, const TcdSettings& s, const std::string& sour
     edit.Output_Format = format.engineFormat;
     edit.Output_File_Name = destination;
     edit.Encoder_Params_Clear();  // an earlier job's parameters must not shape this one
-    if (format.standard)
-        SetEncoderParameters(edit, standardParameters(*format.standard, s));
-    else if (format.format == OutputFormat::WMV)
-        setWmvSettings(edit, s);
-    else
-        setMp3Settings(edit, s);
+    // The engine's output says which part of the component takes the profile.
+    switch (format.engineFormat) {
+    case Format_IndStr_Standard_MPEG: SetEncoderParameters(edit, standardParameters(format.standard.value(), s)); break;
+    case Format_WMV: setWmvSettings(edit, s); break;
+    case Format_MP3: setMp3Settings(edit, s); break;
+    case Format_AVI: break;  // the engine's own fixed AVI: no profile to hand over
+    }
 }
 
 void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,

@@ -18,7 +18,7 @@ struct ListOfControl {
 
 ValueList firstOf(ValueList list, int count) { return count < 0 ? list : list.first(static_cast<std::size_t>(count)); }
 
-constexpr std::array<ListOfControl, 53> kLists{{
+constexpr auto kLists = std::to_array<ListOfControl>({
     // MPEG
     {"cbbFrameSize", FrameSizes, -1},
     {"cbbAspectRatio", AspectRatios, -1},
@@ -78,7 +78,7 @@ constexpr std::array<ListOfControl, 53> kLists{{
     {"cbbMP3BitRate", Mp3Bits, -1},
     {"cbbMP3Channels", Channels, -1},
     {"cbbMP3SampleRate", SampleRates, -1},
-}};
+});
 
 constexpr auto kListNames = [] {
     std::array<std::string_view, kLists.size()> names{};
@@ -86,15 +86,14 @@ constexpr auto kListNames = [] {
     return names;
 }();
 
-constexpr std::array kPageNames{"tsMPEG"sv, "tsMP4"sv, "tsWMV"sv, "tsFLV"sv, "tsMOV"sv, "tsMP3"sv};
 constexpr std::array kWmvFormatLists{"cbbWMVFormat1"sv, "cbbWMVFormat2"sv, "cbbWMVFormat3"sv};
 
 bool isFormat(int format) { return format >= 0 && format < kFormatCount; }
 
 }  // namespace
 
-std::string_view PageName(int format) {
-    return isFormat(format) ? kPageNames[static_cast<std::size_t>(format)] : std::string_view{};
+std::string PageName(int format) {
+    return isFormat(format) ? "ts" + std::string(Traits(*FormatAt(format)).caption) : "";
 }
 
 std::string EditCaption(int format) {

@@ -13,14 +13,16 @@
 
 namespace pellucor::editor {
 
-// Output format index: settings' OutputFormat, 0 MPEG to 5 MP3.
+// Output format index: settings' OutputFormat.
 inline constexpr int kFormatCount = kOutputFormatCount;
 
-// Object name of the format's page in pgcedit ("tsMPEG" ...); empty outside 0 to 5.
-std::string_view PageName(int format);
+// Object name of the format's page in pgcedit: "ts" and its caption ("tsMPEG" ...); empty for
+// a number that is no format.
+std::string PageName(int format);
 
 // The dialog's caption for a format: string table entry 37 with %1 the format ("%1-Profile
-// bearbeiten"), or "Edit MPEG Profiles" ... where the language file gives none; empty outside 0 to 5.
+// bearbeiten"), or "Edit MPEG Profiles" ... where the language file gives none; empty for a
+// number that is no format.
 std::string EditCaption(int format);
 
 // The entries of the drop-down list with this object name, as the page shows them (the FLV

@@ -35,7 +35,7 @@ constexpr std::array<FormatTraits, kOutputFormatCount> kTraits = {{
 }};
 
 // PageIndex is stored as a number and read back with FormatAt: the enumeration's values must be
-// the positions of the format pages, 0 to 5, in this order.
+// the positions of the format pages, in this order.
 constexpr bool inPageOrder() {
     for (int i = 0; i < kOutputFormatCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
@@ -44,6 +44,14 @@ constexpr bool inPageOrder() {
     return true;
 }
 static_assert(inPageOrder(), "OutputFormat's values are the stored page positions, and its traits stand in that order");
+
+constexpr bool standardWhereTheEngineTakesIt() {
+    for (const FormatTraits& t : kTraits)
+        if (t.standard.has_value() != (t.engineFormat == Format_IndStr_Standard_MPEG)) return false;
+    return true;
+}
+static_assert(standardWhereTheEngineTakesIt(),
+              "a format the engine writes from the standard list says where its values are");
 
 }  // namespace
 

@@ -1,12 +1,11 @@
 #pragma once
-// The six output formats, and what each one is: its name on the command line, its outputs'
+// The output formats, and what each one is: its name on the command line, its outputs'
 // extension, the engine's output for it, where its preset selection is stored, the main window's
 // list of its presets, and which settings hold its profile. This table is the one place that
 // says so; everything else asks it, and dispatches on OutputFormat, never on a bare number or an
 // extension.
 //
-// Adding a format: a row here, its presets (Presets.cpp), its page of the profile editor
-// (editor/ProfilePage.cpp) and what the engine writes for it (engine/plan/JobPlanner.cpp).
+// Adding a format: docs/ARCHITECTURE.md, "How to add a format".
 //
 // Constant data; any thread.
 #include "engine/VideoEditTypes.h"
@@ -59,15 +58,17 @@ struct FormatTraits {
     engine::TVFOutputFormat engineFormat;
     std::int32_t TcdSettings::*presetSelection;  // MPEGCbbIdx and its sisters
     const char* presetList;                      // the main window's list of its presets: "cbbmpeg"
-    std::optional<StandardProfile> standard;     // none for WMV and MP3, whose profiles are their own
+    // The engine's standard parameter list (engineFormat Format_IndStr_Standard_MPEG) and where
+    // each parameter comes from; none for WMV and MP3, whose profiles are their own.
+    std::optional<StandardProfile> standard;
 };
 
 const FormatTraits& Traits(OutputFormat format);
 
-// The format of a stored index (PageIndex), nullopt outside 0 to 5.
+// The format of a stored index (PageIndex), nullopt outside 0 to kOutputFormatCount - 1.
 std::optional<OutputFormat> FormatAt(std::int32_t index);
 constexpr std::int32_t IndexOf(OutputFormat format) { return static_cast<std::int32_t>(format); }
-// The settings' current format (PageIndex, which the settings keep within 0 to 5).
+// The settings' current format (PageIndex, which the settings keep within the formats).
 OutputFormat CurrentFormat(const TcdSettings& settings);
 // A command-line name, ASCII case ignored ("mp4", "MP4"); nullopt for any other text.
 std::optional<OutputFormat> FormatNamed(std::string_view name);

@@ -1,5 +1,5 @@
 #pragma once
-// The preset lists of the six output formats, as data: the item texts each list shows and the
+// The preset lists of the output formats, as data: the item texts each list shows and the
 // values each preset writes into the format's profile properties.
 //
 // A preset is known only by its item position, never by its text, so a translated list changes

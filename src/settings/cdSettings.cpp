@@ -16,7 +16,7 @@ namespace {
 #define P(member) publish(#member, &TcdSettings::member)
 
 // Declaration order: the order of saving and loading, and of the published-property positions.
-const std::array<PublishedPropertyInfo, 82> kProperties = {
+const std::array kProperties = {
     P(LogDir),
     P(Indir),
     P(OutDir),
@@ -113,7 +113,7 @@ TcdSettings::TcdSettings() {
 }
 
 TcdSettings::~TcdSettings() {
-    saveOnDestroy();  // while the 82 members still exist
+    saveOnDestroy();  // while the members still exist
 }
 
 std::span<const PublishedPropertyInfo> TcdSettings::ownProperties() const { return kProperties; }

@@ -1,7 +1,7 @@
 #pragma once
 // TcdSettings: everything the program remembers between runs, and its one instance AppSettings.
 //
-// 82 published properties, plain public data members named exactly as their registry values
+// The published properties are plain public data members named exactly as their registry values
 // (the odd spellings - MPEGTragetBitrate, WMVVedioMode, MP4constraint, Applocation - are the
 // stored names and must not be "fixed"). Setters do nothing but store: readers interpret values.
 // Most profile values are texts even where they denote numbers ("1150", "29.97").
@@ -29,7 +29,7 @@ public:
     std::string OutDir;
     bool SubDir = false;
     std::string SavePath;
-    std::int32_t PageIndex = 0;  // 0 MPEG, 1 MP4, 2 WMV, 3 FLV, 4 MOV, 5 MP3
+    std::int32_t PageIndex = 0;  // the format's position in OutputFormat: 0 MPEG, 1 MP4 ...
 
     // MPEG
     std::string MPEGFrameSize = "Original";
@@ -124,7 +124,7 @@ public:
     std::int32_t HotDirJobs = 1;
 
     std::string_view ClassName() const override { return "TcdSettings"; }
-    // PageIndex is a format index (0 to 5); each *CbbIdx an item of its format's list or -1;
+    // PageIndex is a format index (0 to kOutputFormatCount - 1); each *CbbIdx an item of its format's list or -1;
     // HotDirJobs 0 to kMostHotDirJobs.
     std::string ValueProblem(int position) const override;
 

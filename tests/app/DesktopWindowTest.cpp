@@ -130,7 +130,7 @@ TEST_F(DesktopWindow, TheEndOfARunWithFailuresCountsThemAndOffersTheLog) {
     EXPECT_EQ(again.seen()[1].details.count("[Error message]: "), 1);
 }
 
-// The six format tabs show their whole captions in every shipped language, measured where the
+// The format tabs show their whole captions in every shipped language, measured where the
 // style draws them, at the window's design size.
 TEST_F(DesktopWindow, EveryFormatTabShowsItsWholeCaption) {
     QSize designSize;
@@ -140,7 +140,7 @@ TEST_F(DesktopWindow, EveryFormatTabShowsItsWholeCaption) {
         trigger("actNext");
         QCoreApplication::processEvents();
         auto* bar = find<QTabWidget>("pgcConvert")->tabBar();
-        ASSERT_EQ(bar->count(), 6);
+        ASSERT_EQ(bar->count(), kOutputFormatCount);
         EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width()) << language << ": every tab in sight";
         for (int i = 0; i < bar->count(); ++i) {
             const QRect text = ::pellucor::test::TabTextRect(*bar, i);

@@ -54,6 +54,10 @@ public:
                                      name);
         return found;
     }
+    template <typename T = QWidget>
+    T* find(const QString& name) const {
+        return find<T>(name.toLatin1().constData());
+    }
     QAction* action(const char* name) const { return find<QAction>(name); }
     void trigger(const char* name) const {
         QAction* a = action(name);

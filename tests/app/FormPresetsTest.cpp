@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 #include "QtEnvironment.h"
 
+#include "app/FormatPages.h"
 #include "app/ProfileLists.h"
 #include "editor/PageLists.h"
 #include "settings/Presets.h"
@@ -18,8 +19,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new test::QtEnvironment);
 
-const char* const kLists[] = {"cbbmpeg",       "cbbmp4profile", "cbbwmvprofile",
-                              "cbbflvprofile", "cbbmovprofile", "cbbMP3profile"};
+const char* listOf(int format) { return Traits(*FormatAt(format)).presetList; }
 
 class FormPresets : public test::FormFixture {
 public:
@@ -29,11 +29,7 @@ public:
         list->setCurrentIndex(item);
         emit list->activated(item);
     }
-    void goToFormat(int format) {
-        const char* entries[] = {"mniFormatMPEG", "mniFormatMP4", "mniFormatWMV",
-                                 "mniFormatFLV",  "mniFormatMOV", "mniFormatMP3"};
-        trigger(entries[format]);
-    }
+    void goToFormat(int format) { trigger((std::string("mniFormat") + Traits(*FormatAt(format)).caption).c_str()); }
 };
 
 TEST_F(FormPresets, ListsOfferThePresetsAndTheCustomItemLastAndCannotBeTypedIn) {
@@ -105,13 +101,11 @@ TEST_F(FormPresets, ApplyProfilePresetMatchesThePresetTablesForEveryItemOfEveryF
                 expected.Assign(*AppSettings);
                 expected.AutoLoad = false;  // a copy for comparing: never saved anywhere
                 ApplyPreset(expected, *FormatAt(format), item);
-                const char* const storedIndex[] = {"MPEGCbbIdx", "MP4CbbIdx", "WMVCbbIdx",
-                                                   "FLVCbbIdx",  "MOVCbbIdx", "MP3CbbIdx"};
-                expected.setPropertyText(*expected.FindPublishedProperty(storedIndex[format]), std::to_string(item));
-                choose(kLists[format], item);
+                PresetSelection(expected, *FormatAt(format)) = item;
+                choose(listOf(format), item);
                 for (int p = 4; p < AppSettings->PublishedPropertyCount(); ++p) {  // past Name ... RegistryKey
                     ASSERT_EQ(AppSettings->propertyText(p), expected.propertyText(p))
-                        << kLists[format] << " item " << item << ", property " << AppSettings->PublishedPropertyName(p);
+                        << listOf(format) << " item " << item << ", property " << AppSettings->PublishedPropertyName(p);
                 }
             }
         }();
@@ -119,15 +113,17 @@ TEST_F(FormPresets, ApplyProfilePresetMatchesThePresetTablesForEveryItemOfEveryF
 }
 
 TEST_F(FormPresets, ShowingTheWindowRestoresTheStoredSelectionsWithoutApplyingThem) {
-    AppSettings->MPEGCbbIdx = 3;
-    AppSettings->MP4CbbIdx = 99;
-    AppSettings->WMVCbbIdx = -1;
-    AppSettings->FLVCbbIdx = 4;
-    AppSettings->MOVCbbIdx = 5;
-    AppSettings->MP3CbbIdx = 1;
+    const struct {
+        OutputFormat format;
+        int stored, shown;
+    } selections[] = {{OutputFormat::MPEG, 3, 3}, {OutputFormat::MP4, 99, -1}, {OutputFormat::WMV, -1, -1},
+                      {OutputFormat::FLV, 4, 4},  {OutputFormat::MOV, 5, 5},   {OutputFormat::MP3, 1, 1}};
+    for (const auto& s : selections) PresetSelection(*AppSettings, s.format) = s.stored;
     TfrmPellucor& f = open();
-    const int expected[] = {3, -1, -1, 4, 5, 1};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(find<QComboBox>(kLists[i])->currentIndex(), expected[i]) << kLists[i];
+    for (const auto& s : selections) {
+        const char* list = Traits(s.format).presetList;
+        EXPECT_EQ(find<QComboBox>(list)->currentIndex(), s.shown) << list;
+    }
     EXPECT_EQ(AppSettings->MPEGFrameSize, "Original") << "restoring applies no preset";
 
     // The user chooses another item; back from the tray the list shows that item, whose values
@@ -185,13 +181,12 @@ TEST_F(FormPresets, EditOpensTheEditorForTheCurrentFormatAfterApplyingItsPreset)
 TEST_F(FormPresets, EditOnEveryFormatShowsOnlyThatFormatsPageWithItsSelectedPresetApplied) {
     open();
     trigger("actNext");
-    const char* buttons[] = {"btnmpegedit", "btnmp4edit", "btnwmvedit", "btnflvedit", "btnmovedit", "btnmp3edit"};
-    const char* pages[] = {"tsMPEG", "tsMP4", "tsWMV", "tsFLV", "tsMOV", "tsMP3"};
-    for (int format = 0; format < 6; ++format) {
+    for (int format = 0; format < kOutputFormatCount; ++format) {
         SCOPED_TRACE(::testing::Message() << "format " << format);
         [&] {  // an ASSERT ends this case only
+            const std::string page(editor::PageName(format));
             goToFormat(format);
-            find<QComboBox>(kLists[format])->setCurrentIndex(1);  // selected, not yet applied
+            find<QComboBox>(listOf(format))->setCurrentIndex(1);  // selected, not yet applied
             TcdSettings expected;
             expected.Assign(*AppSettings);
             expected.AutoLoad = false;  // a scratch copy: never saved
@@ -199,7 +194,7 @@ TEST_F(FormPresets, EditOnEveryFormatShowsOnlyThatFormatsPageWithItsSelectedPres
             int changes = 0;  // the preset must change something, or applying it would go unseen
             for (int p = 4; p < expected.PublishedPropertyCount(); ++p)
                 changes += AppSettings->propertyText(p) != expected.propertyText(p);
-            ASSERT_GT(changes, 0) << pages[format];
+            ASSERT_GT(changes, 0) << page;
 
             QString caption;
             QStringList visiblePages;
@@ -208,17 +203,19 @@ TEST_F(FormPresets, EditOnEveryFormatShowsOnlyThatFormatsPageWithItsSelectedPres
                 QWidget* dialog = QApplication::activeModalWidget();
                 ASSERT_NE(dialog, nullptr);
                 caption = dialog->windowTitle();
-                for (const char* page : pages)
-                    if (auto* w = dialog->findChild<QWidget*>(page); w && w->isVisible()) visiblePages << page;
+                for (int other = 0; other < kOutputFormatCount; ++other) {
+                    const QString name = QString::fromStdString(std::string(editor::PageName(other)));
+                    if (auto* w = dialog->findChild<QWidget*>(name); w && w->isVisible()) visiblePages << name;
+                }
                 for (int p = 4; p < expected.PublishedPropertyCount(); ++p)  // past Name, Tag, AutoLoad, RegistryKey
                     if (AppSettings->propertyText(p) != expected.propertyText(p))
                         differences.emplace_back(expected.PublishedPropertyName(p));
                 dialog->close();
             });
-            find<QAbstractButton>(buttons[format])->click();
-            EXPECT_EQ(caption.toStdString(), editor::EditCaption(format)) << pages[format];
-            EXPECT_EQ(visiblePages, QStringList{pages[format]}) << pages[format];
-            EXPECT_TRUE(differences.empty()) << pages[format] << ": " << differences.front();
+            find<QAbstractButton>(WidgetNamesOf(*FormatAt(format)).editButton)->click();
+            EXPECT_EQ(caption.toStdString(), editor::EditCaption(format)) << page;
+            EXPECT_EQ(visiblePages, QStringList{QString::fromStdString(page)}) << page;
+            EXPECT_TRUE(differences.empty()) << page << ": " << differences.front();
         }();
     }
 }

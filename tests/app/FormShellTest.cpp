@@ -4,6 +4,7 @@
 #include "app/AboutBox.h"
 #include "QtEnvironment.h"
 
+#include "app/FormatPages.h"
 #include "app/MenuStates.h"
 
 #include <QAbstractButton>
@@ -127,10 +128,14 @@ TEST_F(FormShell, CaptionsAndHintsAreThoseOfTheDesign) {
         const QString text = o->property("text").toString();
         EXPECT_EQ(text.toStdString(), t.text) << t.name;
     }
-    const char* tabs[] = {"TO MPEG", "TO MP4", "TO WMV", "TO FLV", "TO MOV", "TO MP3"};
     auto* pgc = find<QTabWidget>("pgcConvert");
-    ASSERT_EQ(pgc->count(), 6);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(pgc->tabText(i).toStdString(), tabs[i]) << "page " << i;
+    ASSERT_EQ(pgc->count(), kOutputFormatCount);
+    for (OutputFormat format : kOutputFormats) {
+        const std::string caption = Traits(format).caption;
+        EXPECT_EQ(pgc->tabText(IndexOf(format)).toStdString(), "TO " + caption);
+        EXPECT_EQ(find<QLabel>(WidgetNamesOf(format).label)->text().toStdString(), caption + " Profile:");
+        EXPECT_EQ(pgc->widget(IndexOf(format))->objectName(), WidgetNamesOf(format).page);
+    }
     EXPECT_EQ(find<QWidget>("grp1")->property("title").toString(), "Hot Directory Setting");
     const char* columns[] = {"Name", "Imformation", "Size", "Full Name"};
     auto* lv = find<QTreeWidget>("lvFiles");
@@ -163,7 +168,7 @@ TEST_F(FormShell, CaptionsAndHintsAreThoseOfTheDesign) {
     for (const auto& e : entries) EXPECT_EQ(action(e.name)->text().toStdString(), e.text) << e.name;
     EXPECT_EQ(action("mniSelectAll")->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
     EXPECT_EQ(action("mniRemove")->shortcut(), QKeySequence(QKeySequence::Delete));
-    EXPECT_EQ(find<QMenu>("mniformat")->actions().size(), 6);
+    EXPECT_EQ(find<QMenu>("mniformat")->actions().size(), kOutputFormatCount);
 }
 
 // The state of the File and Action menus, compared with the table for the mode.
@@ -252,13 +257,12 @@ TEST_F(FormShell, FormatPagesAndTheFormatMenuSetTheCurrentFormat) {
     pgc->tabBar()->setCurrentIndex(2);  // as the user's click does
     EXPECT_EQ(f.formatPage(), 2);
     EXPECT_EQ(AppSettings->PageIndex, 2);
-    const char* entries[] = {"mniFormatMPEG", "mniFormatMP4", "mniFormatWMV",
-                             "mniFormatFLV",  "mniFormatMOV", "mniFormatMP3"};
-    for (int i = 5; i >= 0; --i) {
-        trigger(entries[i]);
-        EXPECT_EQ(pgc->currentIndex(), i) << entries[i];
-        EXPECT_EQ(f.formatPage(), i) << entries[i];
-        EXPECT_EQ(AppSettings->PageIndex, i) << entries[i];
+    for (int i = kOutputFormatCount - 1; i >= 0; --i) {
+        const std::string entry = WidgetNamesOf(*FormatAt(i)).menuEntry.toStdString();
+        trigger(entry.c_str());
+        EXPECT_EQ(pgc->currentIndex(), i) << entry;
+        EXPECT_EQ(f.formatPage(), i) << entry;
+        EXPECT_EQ(AppSettings->PageIndex, i) << entry;
     }
 }
 

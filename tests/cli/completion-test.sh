@@ -26,7 +26,9 @@ expect() {  # expect "WORDS..." "WANTED": the completion of the last word holds 
 }
 expect "pellucor-cli co" "convert"
 expect "pellucor-cli convert --f" "--format"
-expect "pellucor-cli convert --format " "mpeg mp4 wmv flv mov mp3"
+# Every format the program converts to, as its help names them ("mpeg, mp4 ... or mp3").
+expect "pellucor-cli convert --format " "$("$2" convert --help 2>&1 | grep -A2 -- '--format' | grep -o 'format: [^(]*' | cut -d: -f2 | tr ',' ' ' | sed 's/ or / /')"
+expect "pellucor-cli convert --format " "mpeg mp3"
 expect "pellucor-cli watch --" "--in --out --log --subdir --queue --poll"
 expect "pellucor-cli worker --cl" "--claim-timeout"
 expect "pellucor-cli settings get MP4C" "MP4CbbIdx MP4Compression"

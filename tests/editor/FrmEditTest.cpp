@@ -49,7 +49,7 @@ protected:
     TcdSettings settings_;
 };
 
-TEST_F(FrmEdit, IsAFixedDialogOfSixPagesAndAButtonPanel) {
+TEST_F(FrmEdit, IsAFixedDialogOfAPagePerFormatAndAButtonPanel) {
     TfrmEdit dialog(settings_, 0, {}, "");
     EXPECT_EQ(dialog.objectName(), "frmEdit");
     EXPECT_EQ(dialog.windowTitle(), "Edit");
@@ -59,10 +59,9 @@ TEST_F(FrmEdit, IsAFixedDialogOfSixPagesAndAButtonPanel) {
 
     const auto& pages = Child<QStackedWidget>(dialog, "pgcedit");
     ASSERT_EQ(pages.count(), kFormatCount);
-    const char* titles[] = {"MPEG", "MP4", "WMV", "FLV", "MOV", "MP3"};
     for (int format = 0; format < kFormatCount; ++format) {
         EXPECT_EQ(pages.widget(format)->objectName().toStdString(), PageName(format));
-        EXPECT_EQ(pages.widget(format)->windowTitle(), titles[format]);
+        EXPECT_EQ(pages.widget(format)->windowTitle(), Traits(*FormatAt(format)).caption);
     }
     EXPECT_TRUE(dialog.findChildren<QTabBar*>().isEmpty());
 

@@ -214,14 +214,20 @@ TEST(PageLists, ShorterPageListsAreTheFirstMasterEntries) {
 }
 
 TEST(PageLists, CaptionsAndPagesByFormat) {
-    const char* captions[] = {"Edit MPEG Profiles", "Edit MP4 Profiles", "Edit WMV Profiles",
-                              "Edit FLV Profiles",  "Edit MOV Profiles", "Edit MP3 Profiles"};
-    const char* pages[] = {"tsMPEG", "tsMP4", "tsWMV", "tsFLV", "tsMOV", "tsMP3"};
-    for (int format = 0; format < kFormatCount; ++format) {
-        EXPECT_EQ(EditCaption(format), captions[format]) << format;
-        EXPECT_EQ(PageName(format), pages[format]) << format;
+    const struct {
+        OutputFormat format;
+        const char* caption;
+        const char* page;
+    } cases[] = {
+        {OutputFormat::MPEG, "Edit MPEG Profiles", "tsMPEG"}, {OutputFormat::MP4, "Edit MP4 Profiles", "tsMP4"},
+        {OutputFormat::WMV, "Edit WMV Profiles", "tsWMV"},    {OutputFormat::FLV, "Edit FLV Profiles", "tsFLV"},
+        {OutputFormat::MOV, "Edit MOV Profiles", "tsMOV"},    {OutputFormat::MP3, "Edit MP3 Profiles", "tsMP3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EditCaption(IndexOf(c.format)), c.caption) << c.page;
+        EXPECT_EQ(PageName(IndexOf(c.format)), c.page) << c.page;
     }
-    EXPECT_EQ(EditCaption(6), "");
+    EXPECT_EQ(EditCaption(kFormatCount), "");
     EXPECT_EQ(PageName(-1), "");
 }
 

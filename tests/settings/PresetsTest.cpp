@@ -160,16 +160,21 @@ TEST(Presets, EveryRowWritesExactlyItsValues) {
 }
 
 TEST(Presets, ListsCountsAndCustomItems) {
-    const int counts[] = {8, 8, 6, 4, 6, 4};
-    const char* custom[] = {"[Custom MPEG]", "[Custom MP4]", "[Custom WMV]",
-                            "[Custom FLV]",  "[Custom MOV]", "[Custom MP3]"};
-    for (OutputFormat f : kOutputFormats) {
-        const int i = IndexOf(f);
-        SCOPED_TRACE(::testing::Message() << "format " << i);
+    const struct {
+        OutputFormat format;
+        int count;
+        const char* custom;
+    } lists[] = {
+        {OutputFormat::MPEG, 8, "[Custom MPEG]"}, {OutputFormat::MP4, 8, "[Custom MP4]"},
+        {OutputFormat::WMV, 6, "[Custom WMV]"},   {OutputFormat::FLV, 4, "[Custom FLV]"},
+        {OutputFormat::MOV, 6, "[Custom MOV]"},   {OutputFormat::MP3, 4, "[Custom MP3]"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.custom);
         [&] {  // an ASSERT ends this case only
-            EXPECT_EQ(PresetCount(f), counts[i]) << i;
-            ASSERT_EQ(PresetItems(f).size(), static_cast<std::size_t>(counts[i] + 1)) << i;
-            EXPECT_EQ(PresetItems(f).back(), custom[i]);
+            EXPECT_EQ(PresetCount(l.format), l.count);
+            ASSERT_EQ(PresetItems(l.format).size(), static_cast<std::size_t>(l.count + 1));
+            EXPECT_EQ(PresetItems(l.format).back(), l.custom);
         }();
     }
     EXPECT_EQ(PresetItems(OutputFormat::MPEG)[3], "DVD PAL compatible(MPEG2, 4000kbps, 25fps, 720*576)");

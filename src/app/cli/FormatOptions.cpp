@@ -8,9 +8,22 @@
 
 namespace pellucor::cli {
 
+namespace {
+
+// "the output format: mpeg, mp4, ... or mp3 (any case)", from the format table.
+QString formatHelp() {
+    QString help = "the output format: ";
+    for (int i = 0; i < kOutputFormatCount; ++i) {
+        if (i > 0) help += i == kOutputFormatCount - 1 ? " or " : ", ";
+        help += Traits(kOutputFormats[static_cast<std::size_t>(i)]).name;
+    }
+    return help + " (any case)";
+}
+
+}  // namespace
+
 FormatOptions::FormatOptions(VerbOptions& options, bool withPreset)
-    : formatOption_(options.value("format", "F", "the output format: mpeg, mp4, wmv, flv, mov or mp3 (any case)",
-                                  "the stored one")),
+    : formatOption_(options.value("format", "F", formatHelp(), "the stored one")),
       presetOption_(withPreset ? &options.value("preset", "N",
                                                 "the format's preset, numbered as 'pellucor-cli presets' lists them",
                                                 "the stored profile")

@@ -61,15 +61,11 @@ CodecContextPtr openVideoEncoder(const VideoPlan& plan, bool globalHeader, int t
     }
     if (plan.scanOffset) av_opt_set_int(enc->priv_data, "scan_offset", 1, 0);
     if (globalHeader) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    for (const EncoderOption& option : Video(plan.codec).options)
+        check(av_opt_set(enc->priv_data, option.name, option.value, 0),
+              std::string("set ") + codec->name + " option " + option.name + "=" + option.value, Error_Settings);
     if (encoderFillsEveryCore(plan.codec)) {
-        // x264 and x265 pick how many frame threads they run. Their speed presets
-        // were chosen by quality per second on two cores (bench/results.md).
-        enc->thread_count = 0;
-        av_opt_set(enc->priv_data, "preset", plan.codec == VideoCodec::H264 ? kX264Preset : kX265Preset, 0);
-        if (plan.codec == VideoCodec::H265) {
-            av_opt_set(enc->priv_data, "profile", "main", 0);
-            av_opt_set(enc->priv_data, "x265-params", "log-level=error", 0);
-        }
+        enc->thread_count = 0;  // the encoder picks how many threads it runs
     } else if (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) {
         enc->thread_count = threads;
         enc->thread_type = FF_THREAD_SLICE;

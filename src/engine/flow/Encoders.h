@@ -2,16 +2,14 @@
 // Opens the encoders a plan names, set exactly as the plan says. Job thread; the contexts are
 // then owned by the stage that encodes.
 #include "engine/FfmpegOwners.h"
+#include "engine/plan/CodecTable.h"
 #include "engine/plan/JobPlan.h"
 
 namespace pellucor::engine {
 
-// The x264 and x265 speed presets: what gives the most picture per second of work on two cores.
-inline constexpr const char* kX264Preset = "medium";
-inline constexpr const char* kX265Preset = "fast";
-
-// x264 and x265 run frame threads of their own and keep every core busy with them.
-inline bool encoderFillsEveryCore(VideoCodec codec) { return codec == VideoCodec::H264 || codec == VideoCodec::H265; }
+// x264 and x265 run frame threads of their own and keep every core busy with them (the codec
+// table says which encoders do).
+inline bool encoderFillsEveryCore(VideoCodec codec) { return Video(codec).fillsEveryCore; }
 
 // Pixel format the video encoder takes (and the scaler must deliver).
 AVPixelFormat encoderPixelFormat(const VideoPlan& plan);

@@ -10,20 +10,7 @@
 namespace pellucor::engine {
 namespace {
 
-std::string describe(AudioCodec c) {
-    switch (c) {
-    case AudioCodec::None: return "no audio";
-    case AudioCodec::Mp2: return "MP2";
-    case AudioCodec::Mp3: return "MP3";
-    case AudioCodec::Aac: return "AAC";
-    case AudioCodec::Ac3: return "AC3";
-    case AudioCodec::PcmS16le: return "16-bit PCM";
-    case AudioCodec::PcmS16be: return "16-bit PCM (big-endian)";
-    case AudioCodec::PcmU8: return "8-bit PCM";
-    case AudioCodec::Wmav2: return "WMA";
-    }
-    return "?";
-}
+std::string describe(AudioCodec c) { return Audio(c).caption; }
 
 bool isPcm16(AudioCodec c) { return c == AudioCodec::PcmS16le || c == AudioCodec::PcmS16be; }
 
@@ -59,18 +46,6 @@ std::int64_t legalBitRate(AudioCodec c, int sampleRate, int channels, std::int64
 
 }  // namespace
 
-std::optional<AudioCodec> audioCodecFromText(std::string_view text) {
-    const std::string t = text::AsciiLower(text::TrimBlanks(text));
-    if (t == "mp2") return AudioCodec::Mp2;
-    if (t == "mp3") return AudioCodec::Mp3;
-    if (t == "aac") return AudioCodec::Aac;
-    if (t == "ac3") return AudioCodec::Ac3;
-    if (t == "pcm" || t == "wav") return AudioCodec::PcmS16le;
-    if (t == "wma") return AudioCodec::Wmav2;
-    if (t == "none") return AudioCodec::None;
-    return std::nullopt;
-}
-
 int nearestOf(const std::vector<int>& allowed, int wanted) {
     int best = allowed.empty() ? wanted : allowed.front();
     for (int v : allowed) {
@@ -103,7 +78,7 @@ std::vector<int> sampleRatesFor(AudioCodec codec, Muxer muxer) {
 
 AudioPlan legalAudio(Muxer muxer, const DiscTarget* disc, AudioPlan wanted, std::vector<std::string>& notes) {
     if (wanted.codec == AudioCodec::None) return AudioPlan{};
-    const std::vector<AudioCodec>& accepted = disc ? disc->audio : acceptedAudio(muxer);
+    const std::span<const AudioCodec> accepted = disc ? std::span<const AudioCodec>(disc->audio) : acceptedAudio(muxer);
     const std::string where = disc ? disc->name : muxerName(muxer);
     AudioPlan out = wanted;
     const bool taken = std::find(accepted.begin(), accepted.end(), out.codec) != accepted.end();

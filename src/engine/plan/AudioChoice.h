@@ -10,10 +10,6 @@
 
 namespace pellucor::engine {
 
-// "MP2", "MP3", "AAC", "AC3", "PCM", "WAV" (16-bit PCM), "None" (no audio), any letter case.
-// nullopt for an empty or unknown text: the caller uses the container's default.
-std::optional<AudioCodec> audioCodecFromText(std::string_view text);
-
 // The nearest value of a list: smallest distance, the higher one on a tie.
 int nearestOf(const std::vector<int>& allowed, int wanted);
 

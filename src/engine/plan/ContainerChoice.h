@@ -1,25 +1,17 @@
 #pragma once
-// Which container an output name asks for, what each container can carry, and the disc
-// multiplexes (VCD, SVCD, DVD) with the numbers `ffmpeg -target` uses for them.
-// Pure tables; any thread.
+// What each container can carry (from the codec table), and the disc multiplexes (VCD, SVCD,
+// DVD) with the numbers `ffmpeg -target` uses for them. Pure tables; any thread.
+#include "engine/plan/CodecTable.h"
 #include "engine/plan/JobPlan.h"
 
-#include <optional>
-#include <string_view>
+#include <span>
 #include <vector>
 
 namespace pellucor::engine {
 
-// By the output name's extension, case-insensitive: .mpeg/.mpg/.mpe -> MPEG program stream
-// (Mpeg; the video codec later picks Vob for MPEG-2), .mp4/.m4v -> Mp4, .mov/.qt -> Mov,
-// .flv -> Flv, .wmv/.asf -> Asf, .avi -> Avi, .mp3 -> Mp3. Anything else: nullopt.
-std::optional<Muxer> muxerForExtension(std::string_view fileName);
-
-// What the container carries, its default first. The lists are ours, not FFmpeg's: they
-// leave out what FFmpeg would write but players commonly refuse or misread (PCM in MPEG-1
-// system streams, MP2 in MP4, which readers take for MP3).
-const std::vector<VideoCodec>& acceptedVideo(Muxer m);
-const std::vector<AudioCodec>& acceptedAudio(Muxer m);
+// What the container carries, its default first (its row of the codec table).
+std::span<const VideoCodec> acceptedVideo(Muxer m);
+std::span<const AudioCodec> acceptedAudio(Muxer m);
 bool accepts(Muxer m, VideoCodec c);
 bool accepts(Muxer m, AudioCodec c);
 

@@ -19,9 +19,10 @@ enum class AudioCodec { None, Mp2, Mp3, Aac, Ac3, PcmS16le, PcmS16be, PcmU8, Wma
 // program stream, Vcd/Svcd/Dvd the disc multiplexes.
 enum class Muxer { Mpeg, Vob, Vcd, Svcd, Dvd, Mp4, Mov, Flv, Asf, Avi, Mp3 };
 
-const char* codecName(VideoCodec c);  // FFmpeg encoder name, "" for None
+// The FFmpeg names of the table's rows (CodecTable): encoder ("" for None) and muxer.
+const char* codecName(VideoCodec c);
 const char* codecName(AudioCodec c);
-const char* muxerName(Muxer m);  // FFmpeg muxer name
+const char* muxerName(Muxer m);
 
 struct PictureRect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -24,32 +24,9 @@
 namespace pellucor::engine {
 namespace {
 
-struct FormatDefaults {
-    const char* codec;
-    const char* aspect;
-    const char* audio;
-    const char* constraint;
-    int width, height;
-    const char* frameRate;
-    int videoKbps, channels, sampleRate, audioKbps;
-};
+using FormatDefaults = ProfileDefaults;
 
-const FormatDefaults& defaultsFor(Muxer m) {
-    static const FormatDefaults mpeg{"MPEG1", "1:1", "MP2", "NTSC", 0, 0, "29.97", 1150, 2, 44100, 224};
-    static const FormatDefaults mp4{"MPEG4", "1:1", "MP3", "NTSC", 640, 480, "30", 1150, 2, 48000, 256};
-    static const FormatDefaults mov{"MPEG4", "4:3", "AAC", "PAL", 640, 480, "25", 1150, 2, 48000, 320};
-    static const FormatDefaults flv{"FLV", "1:1", "MP3", "PAL", 0, 0, "25", 768, 2, 44100, 256};
-    static const FormatDefaults asf{"WMV", "1:1", "WMA", "None", 0, 0, "25", 512, 2, 44100, 128};
-    static const FormatDefaults avi{"MJPEG", "1:1", "PCM", "None", 0, 0, "0", 1150, 2, 44100, 224};
-    switch (m) {
-    case Muxer::Mp4: return mp4;
-    case Muxer::Mov: return mov;
-    case Muxer::Flv: return flv;
-    case Muxer::Asf: return asf;
-    case Muxer::Avi: return avi;
-    default: return mpeg;
-    }
-}
+const FormatDefaults& defaultsFor(Muxer m) { return Container(m).defaults; }
 
 // The parameter list as name -> value, names upper-cased, the last of a repeated name winning.
 class Params {
@@ -86,12 +63,10 @@ int gopFor(Constraint c) {
     }
 }
 
-// H.264 and H.265, as streaming players want them: a key frame at least every two seconds for
-// seeking, the average at the target with a cap (peak 1.5x, buffer 2x the target) that keeps a
-// player's buffer from running dry, B-frames where the profile has them. H.264 is High Profile,
-// or what the device constraints name (the video iPods Baseline 3.0, the iPhone Main 3.1); H.265
-// Main. The level is left to the encoder, which takes the lowest that the size, rate and buffer fit.
-void planAvc(Constraint constraint, VideoPlan& v) {
+// The codecs of the web (H.264, H.265), as streaming players want them: a key frame
+// at least every two seconds for seeking, the average at the target with a cap (peak 1.5x,
+// buffer 2x the target) that keeps a player's buffer from running dry.
+void planStreaming(VideoPlan& v) {
     const double fps = v.frameRate.valid() ? v.frameRate.value() : 25.0;
     v.gopSize = std::max(1, static_cast<int>(std::floor(2.0 * fps)));
     const std::int64_t target = v.rate.bitRate;
@@ -101,6 +76,13 @@ void planAvc(Constraint constraint, VideoPlan& v) {
     v.rate.bufferSize = target * 2;
     v.rate.tolerance = target / 4;
     v.scanOffset = false;
+}
+
+// H.264 and H.265 streamed, with B-frames where the profile has them. H.264 is High Profile, or
+// what the device constraints name (the video iPods Baseline 3.0, the iPhone Main 3.1); H.265
+// Main. The level is left to the encoder, which takes the lowest that the size, rate and buffer fit.
+void planAvc(Constraint constraint, VideoPlan& v) {
+    planStreaming(v);
     if (v.codec == VideoCodec::H265) {
         v.profile = 1;  // FF_PROFILE_HEVC_MAIN
         v.maxBFrames = 4;
@@ -274,12 +256,21 @@ void planVideo(const Params& p, const FormatDefaults& def, Constraint constraint
     }
 }
 
+// The extensions of every container with video: "(.mpeg, .mpg, ... .avi)".
+std::string videoExtensions() {
+    std::string list;
+    for (const ContainerRow& row : Containers()) {
+        if (row.video.empty()) continue;
+        for (const char* ext : row.extensions) list += (list.empty() ? "(" : ", ") + std::string(ext);
+    }
+    return list + ")";
+}
+
 JobPlan planStandard(const JobRequest& r, const SourceFacts& source) {
     const auto muxer = muxerForExtension(r.Output_File_Name);
-    if (!muxer || *muxer == Muxer::Mp3)
+    if (!muxer || acceptedVideo(*muxer).empty())
         throw EngineError(Error_Settings, "The output name '" + r.Output_File_Name +
-                                              "' has no extension this format writes (.mpeg, .mpg, .mp4, .m4v, "
-                                              ".mov, .flv, .wmv, .avi)");
+                                              "' has no extension this format writes " + videoExtensions());
     JobPlan plan;
     plan.container.muxer = *muxer;
     const Params p(r.params);

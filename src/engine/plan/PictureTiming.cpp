@@ -42,7 +42,7 @@ Fraction sourceRateWithin(Fraction sourceRate, Fraction ceiling) {
 }
 
 bool keepsSourceTiming(Muxer muxer, VideoCodec codec, Fraction sourceTimeBase) {
-    if ((muxer != Muxer::Mp4 && muxer != Muxer::Mov) || !sourceTimeBase.valid()) return false;
+    if (!Container(muxer).picturesKeepTheirTimes || !sourceTimeBase.valid()) return false;
     switch (codec) {
     case VideoCodec::Mpeg1:
     case VideoCodec::Mpeg2: return false;

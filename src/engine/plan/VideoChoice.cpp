@@ -11,19 +11,6 @@
 
 namespace pellucor::engine {
 
-std::optional<VideoCodec> videoCodecFromText(std::string_view text) {
-    const std::string t = text::AsciiLower(text::TrimBlanks(text));
-    if (t == "mpeg1") return VideoCodec::Mpeg1;
-    if (t == "mpeg2") return VideoCodec::Mpeg2;
-    if (t == "mpeg4") return VideoCodec::Mpeg4;
-    if (t == "flv" || t == "flash video" || t == "flash vedio") return VideoCodec::Flv1;
-    if (t == "wmv" || t.rfind("windows media video", 0) == 0) return VideoCodec::Wmv2;
-    if (t == "mjpeg") return VideoCodec::Mjpeg;
-    if (t == "h264" || t == "h.264" || t == "avc") return VideoCodec::H264;
-    if (t == "h265" || t == "h.265" || t == "hevc") return VideoCodec::H265;
-    return std::nullopt;
-}
-
 std::optional<Constraint> constraintFromText(std::string_view text) {
     const std::string t = text::AsciiLower(text::TrimBlanks(text));
     if (t == "ntsc") return Constraint::Ntsc;

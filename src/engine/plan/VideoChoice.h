@@ -2,17 +2,13 @@
 // The picture rules: codec names, constraints, frame size, where the picture sits in the
 // frame (never stretched), legal frame rates and the rate control of each mode.
 // Pure functions; any thread.
+#include "engine/plan/CodecTable.h"
 #include "engine/plan/JobPlan.h"
 
 #include <optional>
 #include <string_view>
 
 namespace pellucor::engine {
-
-// "MPEG1", "MPEG2", "MPEG4", "FLV" (also "Flash Video"), "WMV" (also "Windows Media Video 9"),
-// "MJPEG", "H264" (also "H.264"), "H265" (also "H.265", "HEVC"), any letter case. nullopt for
-// empty or unknown.
-std::optional<VideoCodec> videoCodecFromText(std::string_view text);
 
 // AtMost: the frame size and rate asked for are the most the output has; the source's are kept
 // below them (PictureShape, PictureTiming).

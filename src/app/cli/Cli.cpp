@@ -54,6 +54,8 @@ std::string usageText() {
         std::istringstream lines(verb.usage);
         for (std::string line; std::getline(lines, line);) text << "  pellucor-cli " << line << "\n";
     }
+    text << "  pellucor-cli --version      the program's version and that of the FFmpeg it converts with\n"
+            "  pellucor-cli --help         this text\n";
     text << "\nSettings are those of Pellucor itself: what a verb changes, the program sees.\n";
     text << "URL: redis://[USER][:PASSWORD]@HOST[:PORT]/NAME or redis+unix:///SOCKET/NAME, the Redis stream that\n"
             "is the queue of a farm of machines. 'pellucor-cli VERB --help' explains a verb's options.\n";

@@ -40,6 +40,14 @@ void ProfileLists::StoreSelection(OutputFormat format, TcdSettings& settings) co
     PresetSelection(settings, format) = selection(format);
 }
 
+void ProfileLists::SelectCustom(OutputFormat format, TcdSettings& settings) const {
+    {
+        const QSignalBlocker quiet(list(format));
+        list(format)->setCurrentIndex(PresetCount(format));
+    }
+    StoreSelection(format, settings);
+}
+
 void ProfileLists::ApplyProfilePreset(OutputFormat format, TcdSettings& settings) const {
     ApplyPreset(settings, format, selection(format));
 }

@@ -389,7 +389,13 @@ void TfrmPellucor::cbbmpegClick() { ApplyProfilePreset(); }
 
 void TfrmPellucor::actEditExecute() {
     // The editor re-applies the selected preset of the current format before it shows its values.
-    editor::RunProfileEditor(this, FFormatPage, [this] { ApplyProfilePreset(); });
+    // Values other than the preset's that OK keeps are the custom profile: the list selects its
+    // custom item, so that it shows what is converted and the next opening keeps them.
+    bool changed = false;
+    if (editor::RunProfileEditor(this, FFormatPage, [this] { ApplyProfilePreset(); }, &changed) ==
+            QDialog::Accepted &&
+        changed)
+        profiles_->SelectCustom(FormatAt(FFormatPage).value_or(OutputFormat::MPEG), *AppSettings);
 }
 
 void TfrmPellucor::ApplyProfilePreset() {

@@ -11,6 +11,7 @@
 #include "settings/cdSettings.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QShowEvent>
 #include <QtDebug>
@@ -76,6 +77,18 @@ void TfrmEdit::FormShow() {
     filled_ = true;
     WidgetPageControls page(*this);
     if (const auto format = FormatAt(format_)) FillPage(*format, settings_, page);
+    shownValues_ = PageValues();
+}
+
+QStringList TfrmEdit::PageValues() const {
+    QStringList values;
+    if (const QWidget* shown = ui_->pgcedit->currentWidget()) {
+        for (const QObject* child : shown->findChildren<QObject*>()) {
+            if (const auto* list = qobject_cast<const QComboBox*>(child)) values << list->currentText();
+            if (const auto* field = qobject_cast<const QLineEdit*>(child)) values << field->text();
+        }
+    }
+    return values;
 }
 
 void TfrmEdit::cbbwmvmodeChange() {
@@ -89,6 +102,7 @@ void TfrmEdit::cbbaudioCodecChange() {
 }
 
 void TfrmEdit::btnOKClick() {
+    changedValues_ = PageValues() != shownValues_;
     WidgetPageControls page(*this);
     if (const auto format = FormatAt(format_)) WritePage(*format, page, settings_);
     accept();
@@ -96,7 +110,8 @@ void TfrmEdit::btnOKClick() {
 
 void TfrmEdit::btnCancelClick() { reject(); }
 
-int RunProfileEditor(QWidget* parent, int format, const std::function<void()>& applyProfilePreset) {
+int RunProfileEditor(QWidget* parent, int format, const std::function<void()>& applyProfilePreset,
+                     bool* changedValues) {
     if (!AppSettings) {
         qWarning("profile editor opened before the settings exist");
         return QDialog::Rejected;
@@ -110,7 +125,9 @@ int RunProfileEditor(QWidget* parent, int format, const std::function<void()>& a
 
     owner.dialog->setWindowTitle(QString::fromStdString(EditCaption(format)));
     owner.dialog->ShowFormatPage(format);
-    return owner.dialog->exec();
+    const int result = owner.dialog->exec();
+    if (changedValues) *changedValues = owner.dialog && owner.dialog->ChangedValues();
+    return result;
 }
 
 }  // namespace pellucor::editor

@@ -10,6 +10,7 @@
 // Opening: the main window calls RunProfileEditor from its actEdit handler, which builds a new
 // dialog for each opening and releases it afterwards. Main thread only.
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ public:
     // Makes the page of a format (0 to 5) the one shown; there are no tabs to reach the others.
     // Any other number changes nothing.
     void ShowFormatPage(int page);
+    // Whether OK closed the dialog with a value of the page other than the one it showed.
+    bool ChangedValues() const { return changedValues_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,11 +57,15 @@ private:
     void cbbaudioCodecChange();
     void btnOKClick();
     void btnCancelClick();
+    // The texts of the current page's lists and fields, in child order.
+    QStringList PageValues() const;
 
     std::unique_ptr<Ui::frmEdit> ui_;
     TcdSettings& settings_;
     int format_;
     bool filled_ = false;
+    QStringList shownValues_;  // PageValues() as the page was filled
+    bool changedValues_ = false;
 };
 
 // The entry point of the main window's actEdit: builds a new TfrmEdit over parent for format,
@@ -66,7 +73,9 @@ private:
 // caption ("Edit WMV Profiles" ...) and the page; shows it modally, centred over parent; and
 // releases it when it has closed, also when something in between throws. applyProfilePreset is
 // the main window's ApplyProfilePreset. Returns the dialog's result (QDialog::Accepted after
-// OK), which the main window need not look at.
-int RunProfileEditor(QWidget* parent, int format, const std::function<void()>& applyProfilePreset);
+// OK). changedValues, when given, tells whether OK kept a value other than the page showed: the
+// values are then the custom profile's.
+int RunProfileEditor(QWidget* parent, int format, const std::function<void()>& applyProfilePreset,
+                     bool* changedValues = nullptr);
 
 }  // namespace pellucor::editor

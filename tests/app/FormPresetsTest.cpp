@@ -220,5 +220,62 @@ TEST_F(FormPresets, EditOnEveryFormatShowsOnlyThatFormatsPageWithItsSelectedPres
     }
 }
 
+// What the list shows is what is converted: after OK with values other than the preset's, the
+// custom item is selected and stored, and opening the editor again shows the edited values.
+TEST_F(FormPresets, OkWithChangedValuesSelectsTheCustomItemAndTheEditorKeepsThem) {
+    open();
+    trigger("actNext");
+    goToFormat(IndexOf(OutputFormat::MP4));
+    choose("cbbmp4profile", 1);
+    const std::string presetRate = AppSettings->MP4TragetBitrate;
+    QString chosen;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* rates = dialog->findChild<QComboBox*>("cbbmp4vediobitrate");
+        ASSERT_NE(rates, nullptr);
+        const int other = rates->itemText(0).toStdString() == presetRate ? 1 : 0;
+        rates->setCurrentIndex(other);
+        chosen = rates->currentText();
+        dialog->findChild<QAbstractButton*>("btnOK")->click();
+    });
+    find<QAbstractButton>("btnmp4edit")->click();
+    ASSERT_FALSE(chosen.isEmpty());
+    const int custom = PresetCount(OutputFormat::MP4);
+    EXPECT_EQ(AppSettings->MP4TragetBitrate, chosen.toStdString());
+    EXPECT_EQ(find<QComboBox>("cbbmp4profile")->currentIndex(), custom);
+    EXPECT_EQ(PresetSelection(*AppSettings, OutputFormat::MP4), custom) << "the custom item stays chosen";
+
+    QString shownAgain;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        shownAgain = dialog->findChild<QComboBox*>("cbbmp4vediobitrate")->currentText();
+        dialog->close();
+    });
+    find<QAbstractButton>("btnmp4edit")->click();
+    EXPECT_EQ(shownAgain.toStdString(), chosen.toStdString()) << "reopening the editor keeps the edited values";
+    EXPECT_EQ(AppSettings->MP4TragetBitrate, chosen.toStdString());
+}
+
+TEST_F(FormPresets, OkWithThePresetsOwnValuesOrCancelKeepsThePresetSelected) {
+    open();
+    trigger("actNext");
+    for (int format = 0; format < kOutputFormatCount; ++format) {
+        SCOPED_TRACE(::testing::Message() << "format " << format);
+        goToFormat(format);
+        choose(listOf(format), 1);
+        for (const char* button : {"btnOK", "btnCancel"}) {
+            QTimer::singleShot(0, [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                dialog->findChild<QAbstractButton*>(button)->click();
+            });
+            find<QAbstractButton>(WidgetNamesOf(*FormatAt(format)).editButton)->click();
+            EXPECT_EQ(find<QComboBox>(listOf(format))->currentIndex(), 1) << button;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pellucor::app

@@ -83,6 +83,7 @@ const std::vector<std::pair<std::string, std::string>>& VideoEdit::Encoder_Param
 bool VideoEdit::IsRunning() const { return running_; }
 bool VideoEdit::LastJobCompleted() const { return lastCompleted_; }
 InputDamage VideoEdit::LastJobDamage() const { return lastDamage_; }
+PictureSteps VideoEdit::LastJobPicture() const { return lastPicture_; }
 
 void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     scheduler_.postToMain([life = life_, this, fn = std::move(fn)] {
@@ -90,11 +91,12 @@ void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     });
 }
 
-void VideoEdit::finishJob(unsigned id, bool completed, InputDamage damage) {
+void VideoEdit::finishJob(unsigned id, bool completed, InputDamage damage, PictureSteps picture) {
     if (id != lastJobId_) return;  // an earlier job replaced by a newer Start
     running_ = false;
     lastCompleted_ = completed;
     lastDamage_ = std::move(damage);
+    lastPicture_ = picture;
 }
 
 void VideoEdit::refuse(int code, const std::string& text) {
@@ -123,6 +125,7 @@ void VideoEdit::Start() {
     running_ = true;
     lastCompleted_ = false;
     lastDamage_ = {};
+    lastPicture_ = {};
     previewPending_->store(false);
 
     // The inputs: the video and/or the audio of one whole file.
@@ -209,13 +212,17 @@ void VideoEdit::runJob(Job& job) {
     std::string errorText;
     bool completed = false;
     InputDamage damage;
+    PictureSteps picture;
     try {
         Transcoder::Outcome outcome;
         {
             Transcoder transcoder(job.request, job.source, job.useVideo, job.useAudio, job.temporary.path, job.control,
                                   callbacks);
             outcome = transcoder.run();
-            if (outcome == Transcoder::Outcome::Completed) damage = transcoder.damage();
+            if (outcome == Transcoder::Outcome::Completed) {
+                damage = transcoder.damage();
+                picture = transcoder.picture();
+            }
         }
         if (outcome == Transcoder::Outcome::Completed) {
             commitTemporary(job.temporary.path, job.request.Output_File_Name);
@@ -239,8 +246,8 @@ void VideoEdit::runJob(Job& job) {
             if (self.OnError) self.OnError(errorCode, errorText);
         });
     } else {
-        post([id, completed, damage](VideoEdit& self) {
-            self.finishJob(id, completed, damage);
+        post([id, completed, damage, picture](VideoEdit& self) {
+            self.finishJob(id, completed, damage, picture);
             if (self.OnStop) self.OnStop();
         });
     }

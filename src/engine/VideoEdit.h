@@ -76,6 +76,8 @@ public:
     virtual bool LastJobCompleted() const;  // the last job ran through (false when stopped or failed)
     // What the last job that ran through could not read of its source (nothing for any other).
     virtual InputDamage LastJobDamage() const;
+    // What the last job that ran through found of its source's picture and did about it.
+    virtual PictureSteps LastJobPicture() const;
 
     // What Start() would hand its worker now: the properties and the encoder parameters.
     JobRequest CurrentJobRequest() const;
@@ -96,7 +98,7 @@ private:
     void runJob(Job& job);
     // From any thread: runs fn on the main thread, unless this component is gone by then.
     void post(std::function<void(VideoEdit&)> fn);
-    void finishJob(unsigned id, bool completed, InputDamage damage = {});
+    void finishJob(unsigned id, bool completed, InputDamage damage = {}, PictureSteps picture = {});
 
     pellucor::Scheduler& scheduler_;
     std::shared_ptr<Life> life_;
@@ -108,6 +110,7 @@ private:
     bool running_ = false;
     bool lastCompleted_ = false;
     InputDamage lastDamage_;
+    PictureSteps lastPicture_;
     std::shared_ptr<std::atomic<bool>> previewPending_;
 };
 

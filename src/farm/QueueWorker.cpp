@@ -277,9 +277,11 @@ void QueueWorker::VideoEditError(int /*code*/, const std::string& text) {
 void QueueWorker::VideoEditStop() {
     if (!converting_) return;
     if (halt_ == Halt::None)
-        ending_ = edit_.LastJobCompleted()
-                      ? Ending{Ending::Kind::Converted, {}, runner_.closingLines(edit_.LastJobDamage()), {}}
-                      : Ending{Ending::Kind::GiveBack, {}, {}, {}};  // stopped from outside
+        ending_ = edit_.LastJobCompleted() ? Ending{Ending::Kind::Converted,
+                                                    {},
+                                                    runner_.closingLines(edit_.LastJobDamage(), edit_.LastJobPicture()),
+                                                    {}}
+                                           : Ending{Ending::Kind::GiveBack, {}, {}, {}};  // stopped from outside
     conversionOver();
 }
 

@@ -124,7 +124,8 @@ void BatchDriver::jobStopped(JobSlot& slot) {
     view_.hideProgress();
     if (isRow(slot.item())) {
         if (slot.edit.LastJobCompleted()) {
-            for (const std::string& line : slot.job.closingLines(slot.edit.LastJobDamage())) view_.appendMemo(line);
+            for (const std::string& line : slot.job.closingLines(slot.edit.LastJobDamage(), slot.edit.LastJobPicture()))
+                view_.appendMemo(line);
             rows_.setPicture(slot.item(), PictureConverted);
         } else {
             // Stopped before the end: nothing was converted, and the engine removed the partial

@@ -11,6 +11,8 @@ namespace pellucor::engine {
 
 // Throws EngineError, as the job would fail, when the source cannot be read or the request
 // cannot be written.
-std::string DescribeJob(const JobRequest& request, const std::string& source);
+// The source's pictures are sampled as the job would sample them; `picture`, when given, is
+// told what the job would find and do.
+std::string DescribeJob(const JobRequest& request, const std::string& source, PictureSteps* picture = nullptr);
 
 }  // namespace pellucor::engine

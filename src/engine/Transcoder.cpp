@@ -4,6 +4,8 @@
 #include "engine/plan/JobPlanner.h"
 #include "engine/flow/Encoders.h"
 #include "engine/files/InputFile.h"
+#include "engine/files/PictureSampler.h"
+#include "engine/plan/PictureSurvey.h"
 #include "engine/files/OutputFile.h"
 #include "engine/ProgressMeter.h"
 
@@ -13,6 +15,19 @@
 #include <thread>
 
 namespace pellucor::engine {
+
+std::optional<PictureSamples> samplesFor(const JobRequest& request, const SourceFacts& facts, const std::string& path,
+                                         JobControl& control, const std::function<void(const std::string&)>& note) {
+    if (!wantsSamples(request, facts)) return std::nullopt;
+    try {
+        return samplePictures(path, request.inputIdentity, control);
+    } catch (const EngineError& e) {
+        // The job itself reads the file as far as it can; without samples the pictures are
+        // taken as they are.
+        if (note) note(std::string("pictures not sampled: ") + e.what());
+        return std::nullopt;
+    }
+}
 
 Transcoder::Transcoder(JobRequest request, std::string inputPath, bool useVideo, bool useAudio, std::string outputPath,
                        JobControl& control, Callbacks callbacks)
@@ -53,6 +68,7 @@ void Transcoder::plan() {
     SourceFacts facts = input_->facts();
     facts.hasVideo = facts.hasVideo && useVideo_;
     facts.hasAudio = facts.hasAudio && useAudio_;
+    facts.samples = samplesFor(request_, facts, inputPath_, control_, callbacks_.note);
     plan_ = planJob(request_, facts);
     if (callbacks_.note) {
         for (const std::string& line : plan_.notes) callbacks_.note(line);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pellucor::engine {
@@ -19,6 +20,11 @@ class InputFile;
 class OutputFile;
 class AudioPipeline;
 class ProgressMeter;
+
+// What the planner needs of sampled pictures (files/PictureSampler), when it needs them; nullopt
+// also when they cannot be read (said through `note`).
+std::optional<PictureSamples> samplesFor(const JobRequest& request, const SourceFacts& facts, const std::string& path,
+                                         JobControl& control, const std::function<void(const std::string&)>& note);
 
 class Transcoder {
 public:
@@ -40,6 +46,8 @@ public:
     Outcome run();
     // What could not be read of the source; after run() returned Completed.
     InputDamage damage() const;
+    // What was found of the source's picture and done about it; after run() returned Completed.
+    const PictureSteps& picture() const { return plan_.pictureSteps; }
 
 private:
     void openInput();

@@ -85,6 +85,7 @@ bool VideoEdit::IsRunning() const { return running_; }
 bool VideoEdit::LastJobCompleted() const { return lastCompleted_; }
 InputDamage VideoEdit::LastJobDamage() const { return lastDamage_; }
 std::string VideoEdit::HeldOutput() const { return heldOutput_; }
+PictureSteps VideoEdit::LastJobPicture() const { return lastPicture_; }
 
 void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     scheduler_.postToMain([life = life_, this, fn = std::move(fn)] {
@@ -92,12 +93,13 @@ void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     });
 }
 
-void VideoEdit::finishJob(unsigned id, bool completed, InputDamage damage, std::string held) {
+void VideoEdit::finishJob(unsigned id, bool completed, InputDamage damage, std::string held, PictureSteps picture) {
     if (id != lastJobId_) return;  // an earlier job replaced by a newer Start
     running_ = false;
     lastCompleted_ = completed;
     lastDamage_ = std::move(damage);
     heldOutput_ = std::move(held);
+    lastPicture_ = picture;
 }
 
 void VideoEdit::refuse(int code, const std::string& text) {
@@ -127,6 +129,7 @@ void VideoEdit::Start() {
     lastCompleted_ = false;
     lastDamage_ = {};
     heldOutput_.clear();
+    lastPicture_ = {};
     previewPending_->store(false);
 
     // The inputs: the video and/or the audio of one whole file.
@@ -215,13 +218,17 @@ void VideoEdit::runJob(Job& job) {
     bool completed = false;
     InputDamage damage;
     std::string held;
+    PictureSteps picture;
     try {
         Transcoder::Outcome outcome;
         {
             Transcoder transcoder(job.request, job.source, job.useVideo, job.useAudio, job.temporary.path, job.control,
                                   callbacks);
             outcome = transcoder.run();
-            if (outcome == Transcoder::Outcome::Completed) damage = transcoder.damage();
+            if (outcome == Transcoder::Outcome::Completed) {
+                damage = transcoder.damage();
+                picture = transcoder.picture();
+            }
         }
         if (outcome == Transcoder::Outcome::Completed) {
             if (job.holdOutput)
@@ -248,8 +255,8 @@ void VideoEdit::runJob(Job& job) {
             if (self.OnError) self.OnError(errorCode, errorText);
         });
     } else {
-        post([id, completed, damage, held](VideoEdit& self) {
-            self.finishJob(id, completed, damage, held);
+        post([id, completed, damage, held, picture](VideoEdit& self) {
+            self.finishJob(id, completed, damage, held, picture);
             if (self.OnStop) self.OnStop();
         });
     }

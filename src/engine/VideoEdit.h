@@ -84,6 +84,8 @@ public:
     // The finished file of the last job when it ran through with its output held; "" otherwise.
     // Its lock is kept until the next Start, so no other job for the destination removes it.
     virtual std::string HeldOutput() const;
+    // What the last job that ran through found of its source's picture and did about it.
+    virtual PictureSteps LastJobPicture() const;
 
     // What Start() would hand its worker now: the properties and the encoder parameters.
     JobRequest CurrentJobRequest() const;
@@ -104,7 +106,8 @@ private:
     void runJob(Job& job);
     // From any thread: runs fn on the main thread, unless this component is gone by then.
     void post(std::function<void(VideoEdit&)> fn);
-    void finishJob(unsigned id, bool completed, InputDamage damage = {}, std::string held = {});
+    void finishJob(unsigned id, bool completed, InputDamage damage = {}, std::string held = {},
+                   PictureSteps picture = {});
 
     pellucor::Scheduler& scheduler_;
     std::shared_ptr<Life> life_;
@@ -118,6 +121,7 @@ private:
     InputDamage lastDamage_;
     bool holdOutput_ = false;
     std::string heldOutput_;
+    PictureSteps lastPicture_;
     std::shared_ptr<std::atomic<bool>> previewPending_;
 };
 

@@ -45,6 +45,23 @@ struct InputDamage {
     }
 };
 
+// What a job found of its source's picture and did about it, for the log lines ("interlaced,
+// bottom field first: deinterlaced", "cropped 640x480 to 640x272", "16:9 kept"). Empty (scan
+// Unknown) for a job without video.
+struct PictureSteps {
+    enum class Scan { Unknown, Progressive, TopFieldFirst, BottomFieldFirst };
+    Scan scan = Scan::Unknown;
+    bool fromPictures = false;  // found by looking at sampled pictures: the file's flags said nothing
+    bool mixed = false;         // some sampled pictures were interlaced, others not
+    bool undetermined = false;  // too few sampled pictures told either way: left as they are
+    enum class Fields { Untouched, Deinterlaced, KeptInterlaced };
+    Fields fields = Fields::Untouched;
+    int width = 0, height = 0;                // the source's frame
+    int croppedWidth = 0, croppedHeight = 0;  // 0 when nothing was cropped
+    bool wideDisc = false;                    // a 16:9 source written as a 16:9 disc, full width, no bars
+    friend bool operator==(const PictureSteps&, const PictureSteps&) = default;
+};
+
 // A small picture of what is being converted. RGB24, rows of width*3 bytes, top row first.
 struct PreviewPicture {
     int width = 0, height = 0;

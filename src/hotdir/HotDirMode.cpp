@@ -194,7 +194,8 @@ void HotDirMode::jobStopped(conversion::JobSlot& slot) {
         for (int i = 0; i < limit; ++i) {
             if (processed_.NameAt(i) != slot.job.source()) continue;
             setState(i, FileState::Converted);
-            const std::vector<std::string> closing = slot.job.closingLines(slot.edit.LastJobDamage());
+            const std::vector<std::string> closing =
+                slot.job.closingLines(slot.edit.LastJobDamage(), slot.edit.LastJobPicture());
             lines.insert(lines.end(), closing.begin(), closing.end());
         }
         log(lines);

@@ -46,6 +46,19 @@ enum class Message : int {
     AboutTitle = 39,                  // the About box's title
     FolderCannotBeOpened = 40,        // Open Dir on a folder that is gone: %1
     RestartInLanguage = 41,           // after choosing a language: start again now?
+    // The log's line of what a conversion found of its source's picture and did about it
+    // (conversion/PictureText): the line, and the steps' words.
+    PictureLine = 42,           // Picture: %1: %2, the source and the steps
+    ScanProgressive = 43,       // progressive
+    ScanTopFirst = 44,          // interlaced, top field first
+    ScanBottomFirst = 45,       // interlaced, bottom field first
+    ScanSeenInPictures = 46,    // %1, the scan as the sampled pictures showed it (no flags in the file)
+    ScanMixed = 47,             // %1, some sampled pictures progressive
+    ScanUndetermined = 48,      // the pictures told neither way: left as they are
+    FieldsDeinterlaced = 49,    // %1: deinterlaced
+    FieldsKeptInterlaced = 50,  // %1: kept interlaced
+    PictureCropped = 51,        // cropped %1 to %2 (two sizes, 640x480)
+    PictureWideDisc = 52,       // a 16:9 source kept 16:9 on a DVD
 };
 
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.

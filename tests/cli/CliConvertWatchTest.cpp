@@ -1,6 +1,7 @@
 // pellucor-cli convert and watch, run as the real program on a temporary home: the conversions
 // are real, the settings those of a fresh account.
 #include "CliRun.h"
+#include "Probe.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"
 #include "LogBlocks.h"
@@ -229,6 +230,44 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     EXPECT_TRUE(contains(wmv, "asf: video wmv2 320x240")) << wmv;
     EXPECT_TRUE(contains(wmv, "note: 'Windows Media Video 9' is written as Windows Media Video 8 (wmv2)")) << wmv;
     EXPECT_TRUE(contains(wmv, "note: 'Windows Media Audio 9.2' is written as Windows Media Audio 2 (wmav2)")) << wmv;
+}
+
+// What a run found of each source's picture and did about it: said by a dry run, and in the memo
+// between the Load and the Convert line, in the language file's words.
+TEST(CliConvert, SaysWhatBecomesOfFieldsAndBars) {
+    TempDir home;
+    Cli cli(home.path());
+    const std::string tape = (home / "tape.avi").string(), film = (home / "film.avi").string();
+    // A DV camcorder tape (interlaced bottom field first, 16:9) and a 2.35:1 film in a 4:3 frame.
+    pellucor::test::commandOutput("ffmpeg -nostdin -v error -f lavfi -i testsrc2=s=720x576:r=50:d=1 "
+                                  "-vf tinterlace=mode=interleave_bottom,setfield=bff,setsar=64/45 -c:v dvvideo "
+                                  "-pix_fmt yuv420p -flags +ildct -field_order bb -top 0 '" +
+                                  tape + "'");
+    pellucor::test::commandOutput("ffmpeg -nostdin -v error -f lavfi -i testsrc2=s=640x272:r=25:d=1 "
+                                  "-vf gblur=sigma=1.5,pad=640:480:0:104:black -c:v mjpeg -q:v 3 '" +
+                                  film + "'");
+    ASSERT_TRUE(fs::exists(tape) && fs::exists(film)) << "the ffmpeg tool made no fixtures";
+    const fs::path out = home / "out";
+
+    ASSERT_EQ(cli.run({"convert", "--format", "mpeg", "--preset", "3", "--output", out.string(), "--dry-run", tape}), 0)
+        << cli.err();
+    EXPECT_TRUE(
+        contains(cli.out(), "\n  Picture: tape.avi: interlaced, bottom field first: kept interlaced; 16:9 kept\n"))
+        << cli.out();
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "4", "--output", out.string(), "--dry-run", film}), 0)
+        << cli.err();
+    EXPECT_TRUE(contains(cli.out(), "\n  Picture: film.avi: progressive; cropped 640x480 to 640x272\n")) << cli.out();
+    EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
+
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "4", "--output", out.string(), tape}), 0) << cli.err();
+    const std::string memo = cli.out();
+    const auto load = memo.find("]Load: tape.avi"),
+               picture = memo.find("Picture: tape.avi: interlaced, bottom field first: "
+                                   "deinterlaced\n"),
+               convert = memo.find("]Convert to: tape.mp4");
+    ASSERT_NE(picture, std::string::npos) << memo;
+    EXPECT_LT(load, picture) << memo;
+    EXPECT_LT(picture, convert) << memo;
 }
 
 // On a terminal the progress line names the file and tells the speed and the time left; the

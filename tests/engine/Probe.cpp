@@ -51,7 +51,8 @@ Probed probe(const std::string& path) {
     const std::string out = commandOutput(
         "ffprobe -v error -show_entries "
         "stream=codec_type,codec_name,width,height,r_frame_rate,avg_frame_rate,sample_rate,channels,"
-        "sample_aspect_ratio,display_aspect_ratio,profile,has_b_frames,pix_fmt,codec_tag_string:format=format_name,"
+        "sample_aspect_ratio,display_aspect_ratio,field_order,profile,has_b_frames,pix_fmt,codec_tag_string:"
+        "format=format_name,"
         "duration "
         "-of compact " +
         quoted(path) + " 2>/dev/null");
@@ -125,6 +126,26 @@ std::vector<unsigned char> greyFrameScaled(const std::string& path, double secon
                                           " -frames:v 1 -vf scale=" + std::to_string(width) + ":" +
                                           std::to_string(height) + " -f rawvideo -pix_fmt yuv420p - 2>/dev/null");
     return lumaOf(out, width, height);
+}
+
+FieldCounts fieldCounts(const std::string& path) {
+    const std::string out =
+        commandOutput("ffmpeg -v info -nostats -i " + quoted(path) + " -an -vf idet -f null - 2>&1");
+    FieldCounts counts;
+    const auto at = out.rfind("Multi frame detection:");
+    if (at != std::string::npos)
+        std::sscanf(out.c_str() + at, "Multi frame detection: TFF: %d BFF: %d Progressive: %d Undetermined: %d",
+                    &counts.topFirst, &counts.bottomFirst, &counts.progressive, &counts.undetermined);
+    return counts;
+}
+
+double psnr(const std::string& path, const std::string& reference) {
+    // Both from their own first picture, so a stream that starts late is compared picture by picture.
+    const std::string out =
+        commandOutput("ffmpeg -v info -nostats -i " + quoted(path) + " -i " + quoted(reference) +
+                      " -lavfi '[0:v]setpts=PTS-STARTPTS[a];[1:v]setpts=PTS-STARTPTS[b];[a][b]psnr' -f null - 2>&1");
+    const auto at = out.rfind("average:");
+    return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 8);
 }
 
 }  // namespace pellucor::test

@@ -55,4 +55,17 @@ std::vector<unsigned char> greyFrame(const std::string& path, double seconds, in
 // The same, scaled by the ffmpeg tool to width x height (to compare a picture with its source).
 std::vector<unsigned char> greyFrameScaled(const std::string& path, double seconds, int width, int height);
 
+// What the ffmpeg tool's idet filter finds of the first video stream, judging several pictures
+// together: how many pictures are interlaced top or bottom field first, progressive, or could not
+// be told.
+struct FieldCounts {
+    int topFirst = -1, bottomFirst = -1, progressive = -1, undetermined = -1;
+    int interlaced() const { return topFirst + bottomFirst; }
+};
+FieldCounts fieldCounts(const std::string& path);
+
+// The average PSNR (dB) of the first video stream of `path` against that of `reference`, picture
+// by picture from the first of each, as the ffmpeg tool's psnr filter finds it; 0 when it cannot.
+double psnr(const std::string& path, const std::string& reference);
+
 }  // namespace pellucor::test

@@ -1,6 +1,6 @@
 #pragma once
 // Whether a day log keeps each conversion's lines together: a Start line opens a block, its Load,
-// Save to and warning lines name one file, and Finish (or an error line) closes it. A conversion
+// Picture, Save to and warning lines name one file, and Finish (or an error line) closes it. A conversion
 // that was stopped, or given back to the farm's queue, has no Finish: the next Start closes its
 // block. Lines outside blocks (the farm's Queued lines, a refusal) may come between blocks but
 // never inside one.
@@ -42,9 +42,9 @@ inline std::string BrokenBlock(const std::string& log) {
             file = stemOf(line, "Load: ");
         } else if (startsWith(line, "Save to: ")) {
             if (!open || stemOf(line, "Save to: ") != file) return "a Save to outside the block of its file: " + line;
-        } else if (startsWith(line, "[Warning]: ")) {
+        } else if (startsWith(line, "[Warning]: ") || startsWith(line, "Picture: ")) {
             if (!open || line.find("/" + file + ".") == std::string::npos)
-                return "a warning outside its block: " + line;
+                return "a warning or Picture line outside its block: " + line;
         } else if (startsWith(line, "Finish: [") || startsWith(line, "[Error message]: ")) {
             if (startsWith(line, "Finish: [") && !open) return "a Finish without its Start: " + line;
             open = false;

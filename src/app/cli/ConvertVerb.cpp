@@ -15,6 +15,7 @@
 #include "conversion/OutputClaims.h"
 #include "conversion/OutputFolder.h"
 #include "conversion/OutputName.h"
+#include "conversion/PictureText.h"
 #include "conversion/StartJob.h"
 #include "conversion/TimeLeft.h"
 #include "engine/JobPreview.h"
@@ -153,7 +154,11 @@ int describeRun(const ArgRows& rows, const std::string& output, const TcdSetting
             conversion::StartJob(
                 edit, run, row.path,
                 (std::filesystem::temp_directory_path() / conversion::FileNameOf(destination)).string());
-            out << "  " << engine::DescribeJob(edit.CurrentJobRequest(), row.path) << "\n";
+            engine::PictureSteps picture;
+            out << "  " << engine::DescribeJob(edit.CurrentJobRequest(), row.path, &picture) << "\n";
+            if (const std::string line = conversion::PictureLine(conversion::FileNameOf(row.path), picture);
+                !line.empty())
+                out << "  " << line << "\n";
         } catch (const std::exception& e) {
             ++failures;
             err << "pellucor-cli: " << text::VisibleText(row.path) << ": " << text::VisibleText(e.what()) << "\n";

@@ -1,8 +1,11 @@
 #pragma once
 // What a verb that converts needs around the component: an event loop without a display, the
-// scheduler over it, and the component itself, without preview pictures (nobody sees them).
+// scheduler over it, and the component itself, without preview pictures (nobody sees them); and
+// the language file's strings, which the log lines it writes speak.
 #include "app/QtScheduler.h"
 #include "engine/VideoEdit.h"
+#include "lang/FindLanguageFile.h"
+#include "lang/StringTable.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +15,11 @@ namespace pellucor::cli {
 
 class Headless {
 public:
-    Headless() : app_(argc_, argv_), edit(scheduler) { edit.Video_Preview_Enabled = false; }
+    Headless() : app_(argc_, argv_), edit(scheduler) {
+        edit.Video_Preview_Enabled = false;
+        lang::LanguageFile = lang::FindLanguageFile(lang::kLanguageRegistryValue);
+        lang::LoadStringTable(lang::StringTable, lang::kStringTableHighest, lang::LanguageFile, "Strings");
+    }
     Headless(const Headless&) = delete;
     Headless& operator=(const Headless&) = delete;
 

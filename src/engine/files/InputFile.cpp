@@ -73,6 +73,14 @@ InputFile::InputFile(const std::string& path, JobControl& control, bool debug,
         if (rate.num > 0 && rate.den > 0 && av_q2d(rate) <= 1000)
             facts_.frameRate = reduced(Fraction{rate.num, rate.den});
         facts_.timeBase = reduced(Fraction{v->time_base.num, v->time_base.den});
+        switch (v->codecpar->field_order) {
+        case AV_FIELD_PROGRESSIVE: facts_.declaredFields = FieldOrder::Progressive; break;
+        case AV_FIELD_TT:
+        case AV_FIELD_TB: facts_.declaredFields = FieldOrder::TopFirst; break;
+        case AV_FIELD_BB:
+        case AV_FIELD_BT: facts_.declaredFields = FieldOrder::BottomFirst; break;
+        default: break;  // the header does not say
+        }
     }
     if (AVStream* a = audioStream()) {
         facts_.hasAudio = true;

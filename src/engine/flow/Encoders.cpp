@@ -59,6 +59,12 @@ CodecContextPtr openVideoEncoder(const VideoPlan& plan, bool globalHeader, int t
             av_opt_set_int(enc->priv_data, "lmin", static_cast<std::int64_t>(rc.minQuantiser) * FF_QP2LAMBDA, 0);
         }
     }
+    if (plan.fields != FieldOrder::Progressive) {
+        // Interlaced pictures: each macroblock's transform and motion may go field by field, and
+        // the stream says which field is shown first (each picture carries it too).
+        enc->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+        enc->field_order = plan.fields == FieldOrder::TopFirst ? AV_FIELD_TT : AV_FIELD_BB;
+    }
     if (plan.scanOffset) av_opt_set_int(enc->priv_data, "scan_offset", 1, 0);
     if (globalHeader) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     for (const EncoderOption& option : Video(plan.codec).options)

@@ -52,6 +52,29 @@ PictureScaler::PictureScaler(const VideoPlan& plan) : plan_(plan) {
     // SIMD scalers write whole aligned blocks; a picture starting mid-block goes through a
     // staging frame and is copied into place.
     direct_ = plan.picture.x % 32 == 0;
+    interlaced_ = plan.fields != FieldOrder::Progressive;
+}
+
+void PictureScaler::scaleInto(const AVFrame* in, std::uint8_t* const dst[4], const int dstStride[4]) {
+    if (!interlaced_) {
+        sws_scale(sws_.get(), in->data, in->linesize, 0, in->height, dst, dstStride);
+        return;
+    }
+    // Each field is every other line: its picture starts one line further down, and its lines
+    // are two apart.
+    for (int field = 0; field < 2; ++field) {
+        const std::uint8_t* src[4] = {};
+        int srcStride[4] = {};
+        std::uint8_t* out[4] = {};
+        int outStride[4] = {};
+        for (int p = 0; p < 3; ++p) {
+            src[p] = in->data[p] + static_cast<std::ptrdiff_t>(field) * in->linesize[p];
+            srcStride[p] = in->linesize[p] * 2;
+            out[p] = dst[p] + static_cast<std::ptrdiff_t>(field) * dstStride[p];
+            outStride[p] = dstStride[p] * 2;
+        }
+        sws_scale(sws_.get(), src, srcStride, 0, in->height / 2, out, outStride);
+    }
 }
 
 void PictureScaler::prepare(const AVFrame* in) {
@@ -60,8 +83,10 @@ void PictureScaler::prepare(const AVFrame* in) {
     if (sws_ && in->width == srcWidth_ && in->height == srcHeight_ && in->format == srcFormat_ &&
         static_cast<int>(full) == srcRange_)
         return;
-    sws_.reset(sws_getContext(in->width, in->height, src, plan_.picture.width, plan_.picture.height, outFormat_,
-                              SWS_BICUBIC, nullptr, nullptr, nullptr));
+    // Interlaced: one scaler for a field, used twice (the scale filter's interl=1 does the same).
+    const int fields = interlaced_ ? 2 : 1;
+    sws_.reset(sws_getContext(in->width, in->height / fields, src, plan_.picture.width, plan_.picture.height / fields,
+                              outFormat_, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws_)
         throw EngineError(Error_Convert, std::string("set up scaler from ") +
                                              (av_get_pix_fmt_name(src) ? av_get_pix_fmt_name(src) : "?") + " " +
@@ -120,9 +145,9 @@ FramePtr PictureScaler::scale(const AVFrame* in) {
                                 out->data[1] + static_cast<std::ptrdiff_t>(r.y / 2) * out->linesize[1] + r.x / 2,
                                 out->data[2] + static_cast<std::ptrdiff_t>(r.y / 2) * out->linesize[2] + r.x / 2,
                                 nullptr};
-        sws_scale(sws_.get(), in->data, in->linesize, 0, in->height, dst, out->linesize);
+        scaleInto(in, dst, out->linesize);
     } else {
-        sws_scale(sws_.get(), in->data, in->linesize, 0, in->height, staging_->data, staging_->linesize);
+        scaleInto(in, staging_->data, staging_->linesize);
         for (int plane = 0; plane < 3; ++plane) {
             const int shift = plane ? 1 : 0;
             av_image_copy_plane(out->data[plane] + static_cast<std::ptrdiff_t>(r.y >> shift) * out->linesize[plane] +
@@ -133,6 +158,8 @@ FramePtr PictureScaler::scale(const AVFrame* in) {
     }
     out->sample_aspect_ratio = AVRational{plan_.sampleAspect.num, plan_.sampleAspect.den};
     out->color_range = plan_.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    out->interlaced_frame = interlaced_;
+    out->top_field_first = plan_.fields == FieldOrder::TopFirst;
     return out;
 }
 

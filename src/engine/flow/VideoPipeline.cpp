@@ -29,6 +29,8 @@ VideoPipeline::VideoPipeline(AVStream* input, std::int64_t inputStart, std::vect
       frames_(kFrameQueue, control.cancelledFlag()),
       timeline_(plan),
       scaler_(plan) {
+    if (const std::string filters = PictureFilter::forPlan(plan); !filters.empty())
+        filter_ = std::make_unique<PictureFilter>(filters, input->time_base);
     const AVRational rate = av_guess_frame_rate(nullptr, input, nullptr);
     frameSeconds_ = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / plan.frameRate.value();
 }
@@ -63,11 +65,24 @@ void VideoPipeline::scaleStage() {
         FramePtr frame;
         if (!decoded_.pop(frame)) return;  // cancelled
         if (!frame) break;
-        take(std::move(frame));
+        if (filter_)
+            filterAndTake(frame.get());
+        else
+            take(std::move(frame));
     }
+    if (filter_) filterAndTake(nullptr);
     // End of the source: the last frame fills its own duration.
     if (held_) emit(held_.get(), timeline_.finish(heldSeconds_ + frameSeconds_));
     frames_.push(nullptr);
+}
+
+void VideoPipeline::filterAndTake(const AVFrame* frame) {
+    std::vector<FramePtr> ready;
+    {
+        StageClock::Span busy(scaleClock_);
+        ready = filter_->send(frame);
+    }
+    for (FramePtr& picture : ready) take(std::move(picture));
 }
 
 // A source picture stays on screen until the next one arrives, so it is held back until then:

@@ -2,7 +2,8 @@
 // The video half of a job in three stages, each on threads of its own, so that both cores always
 // have work:
 //   decode stage:  packets -> decoder (or two taking turns, see DecoderLanes) -> source frames
-//   scale stage:   source frames -> frame timeline (drop/repeat) -> scaler -> pictures
+//   scale stage:   source frames -> picture filters (crop, deinterlace; only when the plan asks)
+//                  -> frame timeline (drop/repeat) -> scaler -> pictures
 //   encode stage:  pictures -> encoder -> muxer
 // Decoding, scaling and encoding cost about the same for the usual sizes, so three stages keep
 // two cores busy where two stages would leave one waiting for the other. The job thread feeds
@@ -17,10 +18,12 @@
 #include "engine/JobControl.h"
 #include "engine/plan/JobPlan.h"
 #include "engine/files/OutputFile.h"
+#include "engine/flow/PictureFilter.h"
 #include "engine/flow/PictureScaler.h"
 #include "engine/StageClock.h"
 
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -60,6 +63,7 @@ public:
 private:
     void scaleStage();
     void encodeStage();
+    void filterAndTake(const AVFrame* frame);  // nullptr: the end of the source
     void take(FramePtr frame);
     void emit(const AVFrame* source, FrameTimeline::Run run);
     void drainEncoder();
@@ -78,6 +82,7 @@ private:
     DecoderLanes decoding_;
     BoundedQueue<FramePtr> frames_;  // pictures, scale -> encode
     FrameTimeline timeline_;
+    std::unique_ptr<PictureFilter> filter_;  // none for pictures taken as they are
     PictureScaler scaler_;
     FramePtr held_;        // the source frame on screen now, not yet sent out
     FramePtr heldScaled_;  // its scaled picture once made, for repeats

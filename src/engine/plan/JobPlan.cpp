@@ -6,6 +6,16 @@
 
 namespace pellucor::engine {
 
+namespace {
+
+const char* fieldOrderName(FieldOrder f) {
+    return f == FieldOrder::TopFirst      ? "top field first"
+           : f == FieldOrder::BottomFirst ? "bottom field first"
+                                          : "progressive";
+}
+
+}  // namespace
+
 std::string describe(const JobPlan& p) {
     std::ostringstream out;
     out << muxerName(p.container.muxer) << ":";
@@ -15,6 +25,11 @@ std::string describe(const JobPlan& p) {
             << "x" << v.picture.height << " at " << v.picture.x << "," << v.picture.y << ", pixels "
             << v.sampleAspect.num << ":" << v.sampleAspect.den << ") " << v.frameRate.num << "/" << v.frameRate.den
             << " fps" << (v.timing == Timing::Source ? " (the source's timing)" : "") << ", ";
+        if (v.crop.width > 0)
+            out << "cropped to " << v.crop.width << "x" << v.crop.height << " at " << v.crop.x << "," << v.crop.y
+                << ", ";
+        if (v.deinterlace) out << "deinterlaced (" << fieldOrderName(v.sourceFields) << "), ";
+        if (v.fields != FieldOrder::Progressive) out << "interlaced " << fieldOrderName(v.fields) << ", ";
         if (v.rate.quality)
             out << "quantiser " << v.rate.quality;
         else

@@ -6,8 +6,10 @@
 // Keeping the decisions here, free of FFmpeg types, lets the parameter rules be read and tested
 // on their own. Plain values; copied freely between threads.
 #include "engine/plan/NumberText.h"
+#include "engine/VideoEditTypes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,9 @@ enum class Timing {
     Source,    // each source picture once, at its own time: a variable rate stays variable
 };
 
+// The order of a picture's two fields in time, or none (progressive).
+enum class FieldOrder { Progressive, TopFirst, BottomFirst };
+
 struct VideoPlan {
     VideoCodec codec = VideoCodec::None;
     int width = 0, height = 0;    // encoded frame size, even
@@ -61,6 +66,15 @@ struct VideoPlan {
     int profile = -99, level = -99;  // FF_PROFILE_UNKNOWN / FF_LEVEL_UNKNOWN unless a device asks
     bool scanOffset = false;         // SVCD players want the scan offset in MPEG-2 headers
     bool fullRange = false;          // MJPEG is full-range JPEG colour
+    // What happens to the source's pictures before they are scaled into `picture`: the part of
+    // them kept (width 0: all of it), and whether their fields are woven into one picture each
+    // (bwdif, one picture per frame; the source's field order in `sourceFields`).
+    PictureRect crop;
+    bool deinterlace = false;
+    FieldOrder sourceFields = FieldOrder::Progressive;
+    // How the output is encoded: interlaced with this field order (scaled field by field), or
+    // progressive.
+    FieldOrder fields = FieldOrder::Progressive;
 };
 
 struct AudioPlan {
@@ -87,10 +101,25 @@ struct JobPlan {
     // rate 22050 Hz -> 44100 Hz: FLV takes MP3 only at 11025, 22050 and 44100 Hz"). Written to
     // standard error when Debug_Mode is on.
     std::vector<std::string> notes;
+    // What was found of the source's picture and done about it, for the log.
+    PictureSteps pictureSteps;
 };
 
 // One line saying what the plan writes, for Debug_Mode.
 std::string describe(const JobPlan& plan);
+
+// What pictures sampled over the source showed (files/PictureSampler), for the scan and crop
+// rules (plan/PictureSurvey).
+struct PictureSamples {
+    int samples = 0;  // stretches of pictures looked at
+    // Pictures the decoder flagged interlaced, and of those, top field first.
+    int pictures = 0, flaggedInterlaced = 0, flaggedTopFirst = 0;
+    // FFmpeg's idet over the same pictures, judging several pictures together.
+    int topFirst = 0, bottomFirst = 0, progressive = 0, undetermined = 0;
+    // Per stretch, the smallest rectangle holding everything that was not black (cropdetect);
+    // width 0 for a stretch that was black throughout.
+    std::vector<PictureRect> areas;
+};
 
 // What the planner needs to know about the source.
 struct SourceFacts {
@@ -99,6 +128,9 @@ struct SourceFacts {
     Fraction sampleAspect{1, 1};
     Fraction frameRate;  // invalid when the source does not say
     Fraction timeBase;   // seconds per tick of the video's timestamps
+    // The field order the stream's header declares; nullopt when it says nothing.
+    std::optional<FieldOrder> declaredFields;
+    std::optional<PictureSamples> samples;  // when sampled
     bool hasAudio = false;
     int sampleRate = 0;
     int channels = 0;

@@ -7,6 +7,7 @@
 #include "engine/plan/ContainerChoice.h"
 #include "engine/EngineError.h"
 #include "engine/plan/PictureShape.h"
+#include "engine/plan/PictureSurvey.h"
 #include "engine/plan/PictureTiming.h"
 #include "engine/plan/VideoChoice.h"
 #include "engine/plan/WmvSettings.h"
@@ -158,8 +159,9 @@ void applyDiscTarget(const DiscTarget& disc, JobPlan& plan) {
 // ASPECT_RATIO: "1:1" is square pixels whatever the frame size, or, where the frame is the
 // source's (`shaped`), the source's own shape; another ratio is the display aspect of the whole
 // frame. The source's picture is fitted into that shape, with bars.
-void planAspect(const Params& p, const FormatDefaults& def, bool disc, const ShapedFrame* shaped,
+void planAspect(const Params& p, const FormatDefaults& def, const DiscTarget* discTarget, const ShapedFrame* shaped,
                 const SourceFacts& source, VideoPlan& v, std::vector<std::string>& notes) {
+    const bool disc = discTarget != nullptr;
     const std::string_view aspectText =
         p.text("ASPECT_RATIO").empty() ? std::string_view(def.aspect) : p.text("ASPECT_RATIO");
     auto aspect = parseRatio(aspectText);
@@ -171,9 +173,14 @@ void planAspect(const Params& p, const FormatDefaults& def, bool disc, const Sha
         return;
     }
     // A disc has no square pixels at its sizes: players take 4:3 or 16:9 only, so "1:1" there is
-    // the 4:3 screen, or for the source's own frame the nearer of the two.
+    // the 4:3 screen, or for the source's own frame the nearer of the two. A DVD takes a wide
+    // source as 16:9 (anamorphic: every player shows it full width); VCD and SVCD players know
+    // 4:3 only, so a wide source is letterboxed there.
     if (disc && square) {
-        const bool wide = shaped && shaped->sampleAspect.value() * v.width / v.height > (16.0 / 9 + 4.0 / 3) / 2;
+        const double middle = (16.0 / 9 + 4.0 / 3) / 2;
+        const bool wide = shaped ? shaped->sampleAspect.value() * v.width / v.height > middle
+                                 : discTarget->muxer == Muxer::Dvd &&
+                                       source.sampleAspect.value() * source.width / source.height > middle;
         aspect = wide ? Fraction{16, 9} : Fraction{4, 3};
     }
     if (v.codec == VideoCodec::Flv1) {
@@ -242,7 +249,7 @@ void planVideo(const Params& p, const FormatDefaults& def, Constraint constraint
         // The largest buffer an MPEG-2 Main Profile decoder has (and MPEG-1 players in practice).
         v.rate.bufferSize = std::min<std::int64_t>(v.rate.bufferSize, 1835008);
     }
-    planAspect(p, def, disc != nullptr, shaped ? &*shaped : nullptr, source, v, notes);
+    planAspect(p, def, disc, shaped ? &*shaped : nullptr, source, v, notes);
 
     if (v.codec == VideoCodec::H264 || v.codec == VideoCodec::H265) planAvc(constraint, v);
 
@@ -379,17 +386,61 @@ JobPlan planMp3(const JobRequest& r, const SourceFacts& source) {
     return plan;
 }
 
+// What becomes of the source's fields: an interlaced MPEG-2 output (DVD, SVCD, the MPEG-2 page)
+// keeps them, encoded interlaced in their own order, and scaled field by field into a picture
+// whose rows go in fours; every other output is progressive, so its pictures are deinterlaced,
+// one picture per frame (25i gives 25p, as players show it, at the bit rate's cost per picture).
+void planFields(const SourceFacts& source, const std::optional<PictureRect>& crop, JobPlan& plan) {
+    VideoPlan& v = plan.video;
+    PictureSteps& steps = plan.pictureSteps;
+    const ScanFinding scan = findScan(source);
+    steps.width = source.width;
+    steps.height = source.height;
+    steps.fromPictures = scan.fromPictures;
+    steps.mixed = scan.mixed;
+    steps.undetermined = scan.undetermined;
+    steps.scan = scan.order == FieldOrder::TopFirst      ? PictureSteps::Scan::TopFieldFirst
+                 : scan.order == FieldOrder::BottomFirst ? PictureSteps::Scan::BottomFieldFirst
+                                                         : PictureSteps::Scan::Progressive;
+    if (crop) {
+        v.crop = *crop;
+        steps.croppedWidth = crop->width;
+        steps.croppedHeight = crop->height;
+    }
+    v.sourceFields = scan.order;
+    if (scan.order != FieldOrder::Progressive) {
+        if (v.codec == VideoCodec::Mpeg2) {
+            v.fields = scan.order;
+            v.picture.height -= v.picture.height % 4;
+            v.picture.y -= v.picture.y % 4;
+            steps.fields = PictureSteps::Fields::KeptInterlaced;
+        } else {
+            v.deinterlace = true;
+            steps.fields = PictureSteps::Fields::Deinterlaced;
+        }
+    }
+    steps.wideDisc = plan.container.muxer == Muxer::Dvd && v.sampleAspect.value() * v.width / v.height > 1.6;
+}
+
 }  // namespace
 
 JobPlan planJob(const JobRequest& request, const SourceFacts& source) {
     if (!source.hasVideo && !source.hasAudio)
         throw EngineError(Error_Nothing, "The source holds neither video nor audio that can be decoded");
+    // Without its bars the source is planned as the picture it really is: an output that keeps
+    // the source's shape takes the cropped shape, a fixed frame letterboxes the cropped picture.
+    const std::optional<PictureRect> crop = source.hasVideo && cropWanted(request) ? findCrop(source) : std::nullopt;
+    SourceFacts shown = source;
+    if (crop) {
+        shown.width = crop->width;
+        shown.height = crop->height;
+    }
     JobPlan plan;
     switch (request.Output_Format) {
-    case Format_IndStr_Standard_MPEG: plan = planStandard(request, source); break;
-    case Format_WMV: plan = planWmv(request, source); break;
-    case Format_AVI: plan = planAvi(request, source); break;
-    case Format_MP3: plan = planMp3(request, source); break;
+    case Format_IndStr_Standard_MPEG: plan = planStandard(request, shown); break;
+    case Format_WMV: plan = planWmv(request, shown); break;
+    case Format_AVI: plan = planAvi(request, shown); break;
+    case Format_MP3: plan = planMp3(request, shown); break;
     default:
         throw EngineError(Error_Settings,
                           "Unknown output format " + std::to_string(static_cast<int>(request.Output_Format)));
@@ -397,6 +448,7 @@ JobPlan planJob(const JobRequest& request, const SourceFacts& source) {
     if (plan.video.codec == VideoCodec::None && plan.audio.codec == AudioCodec::None)
         throw EngineError(Error_Nothing,
                           "Nothing to convert: the source has no video and the profile asks for no audio");
+    if (plan.video.codec != VideoCodec::None) planFields(source, crop, plan);
     return plan;
 }
 

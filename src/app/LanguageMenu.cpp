@@ -28,6 +28,11 @@ LanguageMenu::LanguageMenu(QWidget* parent, const QString& languageFile) : QMenu
     addSeparator();
     QAction* desktop = addAction(tr("The desktop's language"), this, [this] { choose(QString()); });
     desktop->setObjectName(QStringLiteral("mniLanguageDesktop"));
+    // Ticked beside the language when no choice is stored: the window follows the desktop.
+    desktop->setCheckable(true);
+    const lang::LanguageFilePlaces places{AppSettings->HivePath, {}, {}};
+    desktop->setChecked(lang::ChooseLanguageFile(lang::kLanguageRegistryValue, places).reason !=
+                        lang::LanguageReason::Stored);
 }
 
 void LanguageMenu::choose(const QString& name) {

@@ -392,9 +392,9 @@ void TfrmPellucor::actEditExecute() {
     // Values other than the preset's that OK keeps are the custom profile: the list selects its
     // custom item, so that it shows what is converted and the next opening keeps them.
     bool changed = false;
-    if (editor::RunProfileEditor(this, FFormatPage, [this] { ApplyProfilePreset(); }, &changed) ==
-            QDialog::Accepted &&
-        changed)
+    const int result = editor::RunProfileEditor(
+        this, FFormatPage, [this] { ApplyProfilePreset(); }, &changed);
+    if (result == QDialog::Accepted && changed)
         profiles_->SelectCustom(FormatAt(FFormatPage).value_or(OutputFormat::MPEG), *AppSettings);
 }
 

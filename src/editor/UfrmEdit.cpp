@@ -16,11 +16,15 @@
 #include <QShowEvent>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace pellucor::editor {
 
 namespace {
 
 constexpr int kWmv92Codec = 1;
+constexpr int kWidth = 446;
+constexpr int kHeight = 514;
 
 }  // namespace
 
@@ -31,7 +35,7 @@ TfrmEdit::TfrmEdit(TcdSettings& settings, int format, const std::function<void()
     // A fixed dialog frame: no resizing, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(446, 514);
+    setFixedSize(kWidth, kHeight);
 
     InstallDigitFilter(ui_->edtPeakbitrate);
     InstallDigitFilter(ui_->edtauPeakbitrate);
@@ -61,6 +65,10 @@ void TfrmEdit::FormCreate(const std::string& languageFile, const std::function<v
     ShowFormatListOf(page, kWmv92Codec);
 
     if (applyProfilePreset) applyProfilePreset();
+
+    // The frame keeps its size, but never cuts a list or a label: it widens to what the widest
+    // page needs in this language and font.
+    setFixedSize(std::max(kWidth, sizeHint().width()), kHeight);
 }
 
 void TfrmEdit::ShowFormatPage(int page) {

@@ -337,6 +337,7 @@ TEST_F(LanguageFiles, TheHelpMenuChoosesTheLanguageOfTheNextStart) {
     EXPECT_EQ(action("mniLanguageGerman")->text(), "Deutsch");
     EXPECT_EQ(action("mniLanguageEnglish")->text(), "English");
     EXPECT_EQ(action("mniLanguageDesktop")->text(), "Die Sprache des Desktops");
+    EXPECT_TRUE(action("mniLanguageDesktop")->isChecked()) << "nothing stored: the window follows the desktop";
 
     int restarts = 0;
     QObject::connect(qobject_cast<LanguageMenu*>(menu), &LanguageMenu::restartAsked, [&] { ++restarts; });
@@ -359,6 +360,14 @@ TEST_F(LanguageFiles, TheHelpMenuChoosesTheLanguageOfTheNextStart) {
     trigger("mniLanguageDesktop");
     EXPECT_NE(lang::ChooseLanguageFile(lang::kLanguageRegistryValue, places).reason, lang::LanguageReason::Stored);
     EXPECT_EQ(restarts, 1) << "Yes: the program is to start again";
+}
+
+TEST_F(LanguageFiles, TheLanguageMenuTicksTheDesktopOnlyWhenNoLanguageIsStored) {
+    lang::StoreLanguageChoice("German", AppSettings->HivePath);
+    lang::LanguageFile = kGerman;
+    open();
+    EXPECT_TRUE(action("mniLanguageGerman")->isChecked());
+    EXPECT_FALSE(action("mniLanguageDesktop")->isChecked()) << "German was chosen, not the desktop";
 }
 
 // The measure itself: texts that do not fit are found.

@@ -99,6 +99,17 @@ TEST(CliSettingsVerb, AnswersAndRefusesAsDocumented) {
     EXPECT_FALSE(AppSettings->SubDir);
 }
 
+// The help says what a new account converts to, and it is what a new account's settings hold.
+TEST(CliSettingsVerb, ConvertHelpSaysWhatANewAccountConvertsToAndHowToChooseH264) {
+    TempDir dir;
+    SettingsModule module(dir / "user.reg");
+    const Outcome r = runInProcess({"convert", "--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("a new account converts to mpeg"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--format mp4"), std::string::npos) << r.out;
+    EXPECT_EQ(AppSettings->PageIndex, 0) << "a new account's format is the first, TO MPEG";
+}
+
 TEST(CliSettingsVerb, SetStoresTypedValues) {
     TempDir dir;
     SettingsModule module(dir / "user.reg");

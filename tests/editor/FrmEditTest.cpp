@@ -53,8 +53,10 @@ TEST_F(FrmEdit, IsAFixedDialogOfAPagePerFormatAndAButtonPanel) {
     TfrmEdit dialog(settings_, 0, {}, "");
     EXPECT_EQ(dialog.objectName(), "frmEdit");
     EXPECT_EQ(dialog.windowTitle(), "Edit");
-    EXPECT_EQ(dialog.minimumSize(), QSize(446, 514));
-    EXPECT_EQ(dialog.maximumSize(), QSize(446, 514));
+    // Fixed, 514 high, and 446 wide or as much wider as its widest page needs.
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_EQ(dialog.minimumHeight(), 514);
+    EXPECT_GE(dialog.minimumWidth(), 446);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
 
     const auto& pages = Child<QStackedWidget>(dialog, "pgcedit");
@@ -139,6 +141,29 @@ TEST_F(FrmEdit, EveryPageFitsTheFixedDialog) {
         const QSize needed = layout->totalMinimumSize();
         EXPECT_LE(needed.width(), 446) << PageName(format);
         EXPECT_LE(needed.height(), 514 - 48) << PageName(format);
+    }
+}
+
+// Nothing on a page is cut: every list is wide enough for its longest entry and every label for
+// its text ("Same as source", not "Same as sc").
+TEST_F(FrmEdit, ListsAndLabelsShowTheirWholeTexts) {
+    for (const std::string language : {"", PELLUCOR_DATA_DIR "/English.lng", PELLUCOR_DATA_DIR "/German.lng"}) {
+        for (int format = 0; format < kFormatCount; ++format) {
+            auto dialog = open(format, {}, language);
+            const QWidget* page = Child<QStackedWidget>(*dialog, "pgcedit").currentWidget();
+            const std::string where = language + " " + PageName(format) + " ";
+            for (const QComboBox* list : page->findChildren<QComboBox*>()) {
+                if (list->isVisible()) {
+                    EXPECT_GE(list->width(), list->sizeHint().width()) << where << list->objectName().toStdString();
+                }
+            }
+            for (const QLabel* label : page->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->wordWrap()) {
+                    EXPECT_GE(label->width(), label->sizeHint().width())
+                        << where << label->objectName().toStdString() << " '" << label->text().toStdString() << "'";
+                }
+            }
+        }
     }
 }
 

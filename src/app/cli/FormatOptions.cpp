@@ -23,7 +23,9 @@ QString formatHelp() {
 }  // namespace
 
 FormatOptions::FormatOptions(VerbOptions& options, bool withPreset)
-    : formatOption_(options.value("format", "F", formatHelp(), "the stored one")),
+    : formatOption_(options.value("format", "F", formatHelp(),
+                                  "the stored one; a new account converts to mpeg, and --format mp4 "
+                                  "makes H.264 files that play everywhere")),
       presetOption_(withPreset ? &options.value("preset", "N",
                                                 "the format's preset, numbered as 'pellucor-cli presets' lists them",
                                                 "the stored profile")

@@ -151,7 +151,7 @@ TEST_F(DesktopWindow, EveryFormatTabShowsItsWholeCaption) {
         if (designSize.isEmpty()) designSize = form->size();
         EXPECT_EQ(form->size(), designSize) << language << ": the window keeps its size";
         if (std::string(language) == "German") {
-            EXPECT_EQ(bar->tabText(0), "NACH MPEG");
+            EXPECT_EQ(bar->tabText(0), "ALS MPEG");
         }
         form.reset();
     }

@@ -5,7 +5,7 @@
 # Inputs are made with the fixture generator: a 20-second 1280x720 30 fps MJPEG+PCM AVI of the
 # test pattern, the same of a natural-looking picture (drifting gradients, panning texture and
 # grain, fine text), and a 20-second 640x480 MPEG-4+MP3 AVI. Each is converted with every
-# default preset of the six formats through `pellucor-cli convert` (and through engine-bench, the
+# default preset of the seven formats through `pellucor-cli convert` (and through engine-bench, the
 # engine alone), and with the ffmpeg tool given the same encoders, sizes, bars, rates, rate
 # control and multiplex (engine-bench --ffmpeg-args prints them from the engine's own plan). Runs
 # alternate between the tools; the figures are medians (jobs under 2 s get three times the runs).
@@ -57,9 +57,9 @@ echo "Making the inputs ..." >&2
 "$MAKEAVI" --size 640x480 --fps 25 --seconds "$LENGTH" --video mpeg4 --audio mp3 "$WORK/in/vga-mpeg4.avi"
 "$MAKEAVI" --size 640x480 --fps 25 --seconds $((LENGTH * 3)) --video mpeg4 --audio mp3 "$WORK/in/vga-mpeg4-long.avi"
 
-pages=(mpeg mp4 wmv flv mov mp3)
-counts=(8 8 6 4 6 4)
-exts=(mpeg mp4 wmv flv mov mp3)
+pages=(mpeg mp4 wmv flv mov mp3 webm)
+counts=(8 8 6 4 6 4 3)
+exts=(mpeg mp4 wmv flv mov mp3 webm)
 
 # time_run OUTFILE -- command...: runs it, appends "seconds kilobytes cpu-seconds" to OUTFILE
 # (cpu-seconds: user and system time of every thread); fails loudly.

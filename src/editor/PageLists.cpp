@@ -78,6 +78,17 @@ constexpr auto kLists = std::to_array<ListOfControl>({
     {"cbbMP3BitRate", Mp3Bits, -1},
     {"cbbMP3Channels", Channels, -1},
     {"cbbMP3SampleRate", SampleRates, -1},
+    // WebM
+    {"cbbwebmframesize", FrameSizes, -1},
+    {"cbbwebmaspectratio", AspectRatios, -1},
+    {"cbbwebmvediobitrate", VideoBitrates, -1},
+    {"cbbwebmframerate", FrameRates, -1},
+    {"cbbwebmcompression", WebmCompressions, -1},
+    {"cbbwebmconstraint", Constraints, -1},
+    {"cbbwebmaudiocodec", WebmAudioCodecs, -1},
+    {"cbbwebmaudiobitrate", AudioBitrates, -1},
+    {"cbbwebmchannels", Channels, -1},
+    {"cbbwebmfrequency", OpusSampleRates, -1},
 });
 
 constexpr auto kListNames = [] {

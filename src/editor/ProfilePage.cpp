@@ -99,12 +99,21 @@ struct Row {
     // Size: the page's hidden width and height fields and the settings they fill.
     std::string_view widthField = {}, heightField = {};
     Property<std::string> height = {};
+    // The label of the control on a page built from these rows (BuildPage); empty for the pages
+    // the form's design holds.
+    std::string_view caption = {};
 };
 
-Row list(std::string_view control, Property<std::string> p, Lookup lookup) {
-    return {Row::Kind::List, control, p, lookup};
+Row list(std::string_view control, Property<std::string> p, Lookup lookup, std::string_view caption = {}) {
+    Row row{Row::Kind::List, control, p, lookup};
+    row.caption = caption;
+    return row;
 }
-Row fixed(std::string_view control, Property<std::string> p) { return {Row::Kind::Fixed, control, p}; }
+Row fixed(std::string_view control, Property<std::string> p, std::string_view caption = {}) {
+    Row row{Row::Kind::Fixed, control, p};
+    row.caption = caption;
+    return row;
+}
 Row position(std::string_view control, Property<std::int32_t> p) { return {Row::Kind::Position, control, p}; }
 Row field(std::string_view control, Property<std::string> p) { return {Row::Kind::Field, control, p}; }
 Row name(std::string_view list, Property<std::string> p) { return {Row::Kind::Name, list, p}; }
@@ -193,7 +202,22 @@ const std::vector<Row>& rowsOf(OutputFormat format) {
         list("cbbMP3SampleRate", P(MP3Samplerate), SampleRateIndex),
         list("cbbMP3Channels", P(MP3Channels), Mp3ChannelPosition),
     };
-    static const std::array<const std::vector<Row>*, kOutputFormatCount> pages = {&mpeg, &mp4, &wmv, &flv, &mov, &mp3};
+    // The WebM page is built from these rows; its labels are their captions.
+    static const std::vector<Row> webm = {
+        list("cbbwebmframesize", P(WEBMFrameSize), FrameSizeIndex, "Frame Size:"),
+        list("cbbwebmaspectratio", P(WEBMAspectRatio), AspectRatioIndex, "Aspect Ratio:"),
+        list("cbbwebmvediobitrate", P(WEBMTragetBitrate), VideoBitrateIndex, "Target Bitrates (kbps):"),
+        list("cbbwebmframerate", P(WEBMFrameRate), FrameRateIndex, "Frame Rate:"),
+        list("cbbwebmcompression", P(WEBMCompression), WebmCompressionPosition, "Video Compression:"),
+        fixed("cbbwebmaudiocodec", P(WEBMAudioCodec), "Audio Codec:"),
+        list("cbbwebmaudiobitrate", P(WEBMAudioBitrate), AudioBitrateIndex, "Bitrates (kbps):"),
+        list("cbbwebmchannels", P(WEBMAudioChannels), ChannelPosition, "Channels:"),
+        list("cbbwebmfrequency", P(WEBMAudioFrequency), OpusSampleRatePosition, "Frequency (Hz):"),
+        size("cbbwebmframesize", "edtwebmwidth", "edtwebmheight", P(WEBMWidth), P(WEBMHeight)),
+        list("cbbwebmconstraint", P(WEBMconstraint), ConstraintIndex, "Constraint:"),
+    };
+    static const std::array<const std::vector<Row>*, kOutputFormatCount> pages = {&mpeg, &mp4, &wmv, &flv,
+                                                                                  &mov,  &mp3, &webm};
     return *pages[static_cast<std::size_t>(IndexOf(format))];
 }
 
@@ -226,6 +250,24 @@ void writeRow(const Row& row, Writer& w) {
 }
 
 }  // namespace
+
+std::vector<PageRow> PageRows(OutputFormat format) {
+    std::vector<PageRow> rows;
+    for (const Row& row : rowsOf(format)) {
+        switch (row.kind) {
+        case Row::Kind::List:
+        case Row::Kind::Fixed:
+        case Row::Kind::Position: rows.push_back({PageRow::Kind::List, row.control, row.caption}); break;
+        case Row::Kind::Field: rows.push_back({PageRow::Kind::Field, row.control, row.caption}); break;
+        case Row::Kind::Size:
+            rows.push_back({PageRow::Kind::Hidden, row.widthField, {}});
+            rows.push_back({PageRow::Kind::Hidden, row.heightField, {}});
+            break;
+        case Row::Kind::Name: break;  // the list it reads is a row of its own
+        }
+    }
+    return rows;
+}
 
 void FillPage(OutputFormat format, const TcdSettings& settings, PageControls& page) {
     Filler f(page);

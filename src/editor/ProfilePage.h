@@ -44,6 +44,19 @@ struct PropertyWrite {
 };
 using WriteLog = std::vector<PropertyWrite>;
 
+// The controls of a format's page as its rows name them, in their order: what a page built
+// from the rows holds (BuildPage).
+struct PageRow {
+    enum class Kind {
+        List,    // a drop-down list of PageListItems(name)
+        Field,   // a text field
+        Hidden,  // a text field OK fills and nobody sees (width and height)
+    } kind;
+    std::string_view name;
+    std::string_view caption;  // its label's text; empty for the pages of the form's design
+};
+std::vector<PageRow> PageRows(OutputFormat format);
+
 // Fills the page of format from settings: every list by its rule (lookups with their
 // fallbacks, the channel and MP3 rules, stored positions, the WMV frame-size rule; a position
 // the page's list lacks leaves it without selection), the WMV peak fields with their stored

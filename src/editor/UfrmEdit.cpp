@@ -2,6 +2,7 @@
 
 #include "ui_UfrmEdit.h"
 
+#include "editor/BuiltPage.h"
 #include "editor/DigitFilter.h"
 #include "editor/PageLists.h"
 #include "editor/ProfilePage.h"
@@ -32,6 +33,10 @@ TfrmEdit::TfrmEdit(TcdSettings& settings, int format, const std::function<void()
                    const std::string& languageFile, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::frmEdit>()), settings_(settings), format_(format) {
     ui_->setupUi(this);
+    // A format whose page the design lacks gets one made from its rows, in its place.
+    for (OutputFormat f : kOutputFormats)
+        if (!ui_->pgcedit->findChild<QWidget*>(QString::fromStdString(PageName(IndexOf(f)))))
+            ui_->pgcedit->insertWidget(IndexOf(f), BuildPage(f));
     // A fixed dialog frame: no resizing, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

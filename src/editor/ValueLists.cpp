@@ -51,6 +51,9 @@ constexpr std::array kMp4Compressions{"MPEG4"sv, "H264"sv, "H265"sv};
 constexpr std::array kFlvCompressions{"Flash Video"sv};
 constexpr std::array kFlvConstraints{"PAL"sv};
 constexpr std::array kMp3Bits{"8"sv, "16"sv};
+constexpr std::array kWebmCompressions{"VP9"sv, "AV1"sv};
+constexpr std::array kWebmAudioCodecs{"Opus"sv};
+constexpr std::array kOpusSampleRates{"48000"sv, "24000"sv, "16000"sv, "12000"sv, "8000"sv};
 constexpr std::array kWmvModes{"CBR"sv, "VBR"sv, "VBR(Peak)"sv};
 constexpr std::array kWmvTvFormats{"PAL"sv, "NTSC"sv, "Other"sv};
 constexpr std::array kWmvVideoCodecs{"Windows Media Video 9 Screen"sv, "Windows Media Video 9"sv};
@@ -91,6 +94,9 @@ ValueList Mp4Compressions() { return kMp4Compressions; }
 ValueList FlvCompressions() { return kFlvCompressions; }
 ValueList FlvConstraints() { return kFlvConstraints; }
 ValueList Mp3Bits() { return kMp3Bits; }
+ValueList WebmCompressions() { return kWebmCompressions; }
+ValueList WebmAudioCodecs() { return kWebmAudioCodecs; }
+ValueList OpusSampleRates() { return kOpusSampleRates; }
 ValueList WmvModes() { return kWmvModes; }
 ValueList WmvTvFormats() { return kWmvTvFormats; }
 ValueList WmvVideoCodecs() { return kWmvVideoCodecs; }
@@ -127,6 +133,8 @@ int Mp3BitsPosition(std::string_view text) { return ExactIndex(kMp3Bits, text); 
 int MpegCompressionPosition(std::string_view text) { return text == "MPEG1" ? 0 : 1; }
 int Mp4CompressionPosition(std::string_view text) { return indexOr(kMp4Compressions, text, 0); }
 int WmvFrameSizePosition(std::string_view text) { return ExactIndex(kWmvFrameSizes, text); }
+int WebmCompressionPosition(std::string_view text) { return indexOr(kWebmCompressions, text, 0); }
+int OpusSampleRatePosition(std::string_view text) { return ExactIndex(kOpusSampleRates, text); }
 
 std::optional<FrameSizeSplit> SplitFrameSize(std::string_view text) {
     if (ExactIndex(kFrameSizes, text) < 0) return std::nullopt;

@@ -39,6 +39,9 @@ ValueList Mp4Compressions();  // also the MOV page's
 ValueList FlvCompressions();
 ValueList FlvConstraints();
 ValueList Mp3Bits();
+ValueList WebmCompressions();  // "VP9", "AV1"
+ValueList WebmAudioCodecs();   // "Opus"
+ValueList OpusSampleRates();   // the rates Opus codes at, 48000 first
 ValueList WmvModes();
 ValueList WmvTvFormats();
 ValueList WmvVideoCodecs();
@@ -82,6 +85,8 @@ int Mp3BitsPosition(std::string_view text);          // "8" 0, "16" 1, else -1
 int MpegCompressionPosition(std::string_view text);  // "MPEG1" 0, anything else 1 ("MPEG2")
 int Mp4CompressionPosition(std::string_view text);   // "MPEG4", "H264", "H265", else 0 ("MPEG4")
 int WmvFrameSizePosition(std::string_view text);     // exact, in the WMV list; else -1
+int WebmCompressionPosition(std::string_view text);  // "VP9", "AV1", else 0 ("VP9")
+int OpusSampleRatePosition(std::string_view text);   // exact, in the Opus list; else -1
 
 struct FrameSizeSplit {
     std::string width;

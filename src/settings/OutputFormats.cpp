@@ -32,6 +32,10 @@ constexpr std::array<FormatTraits, kOutputFormatCount> kTraits = {{
                      &S::MOVAudioBitrate, &S::MOVAudioChannels, &S::MOVAudioFrequency}},
     // Our MP3 page writes a real MP3 file rather than an AVI container with PCM audio.
     {OutputFormat::MP3, "mp3", "MP3", ".mp3", engine::Format_MP3, &S::MP3CbbIdx, "cbbMP3profile", std::nullopt},
+    {OutputFormat::WEBM, "webm", "WebM", ".webm", Format_IndStr_Standard_MPEG, &S::WEBMCbbIdx, "cbbwebmprofile",
+     StandardProfile{&S::WEBMCompression, "WEBM", &S::WEBMFrameSize, &S::WEBMAspectRatio, &S::WEBMTragetBitrate,
+                     &S::WEBMFrameRate, &S::WEBMconstraint, &S::WEBMWidth, &S::WEBMHeight, &S::WEBMAudioCodec,
+                     &S::WEBMAudioBitrate, &S::WEBMAudioChannels, &S::WEBMAudioFrequency}},
 }};
 
 // PageIndex is stored as a number and read back with FormatAt: the enumeration's values must be

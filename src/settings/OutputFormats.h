@@ -23,16 +23,17 @@ class TcdSettings;
 
 // The order of the main window's format pages, of the profile editor's pages and of the stored
 // PageIndex, whose numbers these are.
-enum class OutputFormat : std::int32_t { MPEG = 0, MP4 = 1, WMV = 2, FLV = 3, MOV = 4, MP3 = 5 };
-inline constexpr int kOutputFormatCount = 6;
+enum class OutputFormat : std::int32_t { MPEG = 0, MP4 = 1, WMV = 2, FLV = 3, MOV = 4, MP3 = 5, WEBM = 6 };
+inline constexpr int kOutputFormatCount = 7;
 inline constexpr std::array<OutputFormat, kOutputFormatCount> kOutputFormats = {
-    OutputFormat::MPEG, OutputFormat::MP4, OutputFormat::WMV, OutputFormat::FLV, OutputFormat::MOV, OutputFormat::MP3};
+    OutputFormat::MPEG, OutputFormat::MP4, OutputFormat::WMV, OutputFormat::FLV,
+    OutputFormat::MOV,  OutputFormat::MP3, OutputFormat::WEBM};
 
 // A profile value handed to the engine: the text of a setting, or a fixed text where the format
 // offers no choice.
 using ProfileText = std::variant<std::string TcdSettings::*, const char*>;
 
-// The formats the engine writes from its standard parameter list (MPEG, MP4, FLV, MOV): which
+// The formats the engine writes from its standard parameter list (MPEG, MP4, FLV, MOV, WebM): which
 // setting holds each parameter.
 struct StandardProfile {
     ProfileText compression;  // the video codec ("MPEG1", "H264" ...)

@@ -136,6 +136,22 @@ const std::array<PresetTable, kOutputFormatCount> kTables = {{
      {{&S::MP3Channels, "Stereo"}},
      {&S::MP3Bitrate, &S::MP3Samplerate},
      {{"8", "44100"}, {"8", "48000"}, {"16", "44100"}, {"16", "48000"}}},
+    // WebM: sizes and rates as the H.264 presets (the source's picture kept, never enlarged)
+    {0,
+     {"WebM VP9 - plays in every browser (VP9, 1150kbps, source's fps up to 30, Original frame size; Opus, 128kbps)",
+      "WebM AV1 - the smallest files (AV1, 768kbps, source's fps up to 30, Original frame size; Opus, 128kbps)",
+      "WebM VP9 360p - small files for phones (VP9, 512kbps, source's fps up to 30, up to 640*360; Opus, 64kbps)",
+      "[Custom WebM]"},
+     {{&S::WEBMAspectRatio, "1:1"},
+      {&S::WEBMAudioCodec, "Opus"},
+      {&S::WEBMAudioChannels, "Stereo"},
+      {&S::WEBMAudioFrequency, "48000"},
+      {&S::WEBMconstraint, "At most"}},
+     {&S::WEBMFrameSize, &S::WEBMTragetBitrate, &S::WEBMFrameRate, &S::WEBMWidth, &S::WEBMHeight, &S::WEBMCompression,
+      &S::WEBMAudioBitrate},
+     {{"Original", "1150", "30", "0", "0", "VP9", "128"},
+      {"Original", "768", "30", "0", "0", "AV1", "128"},
+      {"640*360", "512", "30", "640", "360", "VP9", "64"}}},
 }};
 
 void write(TcdSettings& settings, const Member& member, const Value& value) {

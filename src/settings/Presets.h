@@ -28,7 +28,7 @@ namespace pellucor {
 
 class TcdSettings;
 
-// Number of presets of a format's list, the custom item not counted (8, 8, 6, 4, 6, 4). The
+// Number of presets of a format's list, the custom item not counted (8, 8, 6, 4, 6, 4, 3). The
 // custom item's position is this count.
 int PresetCount(OutputFormat format);
 

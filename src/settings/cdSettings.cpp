@@ -99,6 +99,19 @@ const std::array kProperties = {
     P(G_WMVVedioCodec),
     P(Applocation),
     P(HotDirJobs),
+    P(WEBMFrameSize),
+    P(WEBMAspectRatio),
+    P(WEBMTragetBitrate),
+    P(WEBMFrameRate),
+    P(WEBMCompression),
+    P(WEBMAudioCodec),
+    P(WEBMAudioBitrate),
+    P(WEBMAudioChannels),
+    P(WEBMAudioFrequency),
+    P(WEBMWidth),
+    P(WEBMHeight),
+    P(WEBMCbbIdx),
+    P(WEBMconstraint),
 };
 
 #undef P

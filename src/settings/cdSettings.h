@@ -119,6 +119,21 @@ public:
 
     std::string Applocation;
 
+    // WebM: VP9 or AV1 with Opus, from the standard parameter list as MP4 and MOV.
+    std::string WEBMFrameSize = "Original";
+    std::string WEBMAspectRatio = "1:1";
+    std::string WEBMTragetBitrate = "1150";
+    std::string WEBMFrameRate = "30";
+    std::string WEBMCompression = "VP9";
+    std::string WEBMAudioCodec = "Opus";
+    std::string WEBMAudioBitrate = "128";
+    std::string WEBMAudioChannels = "Stereo";
+    std::string WEBMAudioFrequency = "48000";
+    std::string WEBMWidth = "0";
+    std::string WEBMHeight = "0";
+    std::int32_t WEBMCbbIdx = 0;
+    std::string WEBMconstraint = "At most";
+
     // How many files the window's Hot Directory converts at once (0: as pellucor-cli does by
     // default, one per core and one for H.264 and H.265).
     std::int32_t HotDirJobs = 1;

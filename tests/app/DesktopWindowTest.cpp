@@ -12,6 +12,7 @@
 #include "app/QtTranslations.h"
 #include "lang/StringTable.h"
 #include "platform/InstanceLock.h"
+#include "settings/OutputFormats.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -140,7 +141,7 @@ TEST_F(DesktopWindow, EveryFormatTabShowsItsWholeCaption) {
         trigger("actNext");
         QCoreApplication::processEvents();
         auto* bar = find<QTabWidget>("pgcConvert")->tabBar();
-        ASSERT_EQ(bar->count(), kOutputFormatCount);
+        ASSERT_EQ(bar->count(), pellucor::kOutputFormatCount);
         EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width()) << language << ": every tab in sight";
         for (int i = 0; i < bar->count(); ++i) {
             const QRect text = ::pellucor::test::TabTextRect(*bar, i);
@@ -150,7 +151,7 @@ TEST_F(DesktopWindow, EveryFormatTabShowsItsWholeCaption) {
         if (designSize.isEmpty()) designSize = form->size();
         EXPECT_EQ(form->size(), designSize) << language << ": the window keeps its size";
         if (std::string(language) == "German") {
-            EXPECT_EQ(bar->tabText(0), "NACH MPEG");
+            EXPECT_EQ(bar->tabText(0), "ALS MPEG");
         }
         form.reset();
     }

@@ -247,13 +247,13 @@ TEST_F(LanguageFiles, GermanTranslatesEveryTextOfTheWindow) {
         if (english[line.key] == line.value) same.insert(line.key);
     const std::set<std::string> formatNames{"mniformat.Caption",    "mniFormatMPEG.Caption", "mniFormatMP4.Caption",
                                             "mniFormatWMV.Caption", "mniFormatFLV.Caption",  "mniFormatMOV.Caption",
-                                            "mniFormatMP3.Caption"};
+                                            "mniFormatMP3.Caption", "mniFormatWebM.Caption"};
     EXPECT_EQ(same, formatNames);
 
     EXPECT_EQ(find<QAbstractButton>("btnNext")->text(), "&Weiter");
     EXPECT_EQ(find<QMenu>("mniFile")->title(), "&Datei");
     EXPECT_EQ(action("mniAdd")->text(), "&Hinzufügen");
-    EXPECT_EQ(find<QTabWidget>("pgcConvert")->tabText(2), "NACH WMV");
+    EXPECT_EQ(find<QTabWidget>("pgcConvert")->tabText(2), "ALS WMV");
     EXPECT_EQ(find<QAbstractButton>("btnAdd")->toolTip(), "Hinzufügen");
     EXPECT_EQ(f.windowTitle(), "Tamrix free Pellucor") << "the program's name is not translated";
 }

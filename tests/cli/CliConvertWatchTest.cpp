@@ -230,6 +230,19 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     EXPECT_TRUE(contains(wmv, "asf: video wmv2 320x240")) << wmv;
     EXPECT_TRUE(contains(wmv, "note: 'Windows Media Video 9' is written as Windows Media Video 8 (wmv2)")) << wmv;
     EXPECT_TRUE(contains(wmv, "note: 'Windows Media Audio 9.2' is written as Windows Media Audio 2 (wmav2)")) << wmv;
+
+    // WebM: VP9 or AV1 with Opus, the source's picture and timing kept.
+    for (const auto& [preset, codec] : {std::pair{"0", "libvpx-vp9"}, std::pair{"1", "libsvtav1"}}) {
+        ASSERT_EQ(
+            cli.run({"convert", "--format", "webm", "--preset", preset, "--output", out.string(), "--dry-run", a}), 0)
+            << cli.err();
+        const std::string webm = cli.out();
+        EXPECT_TRUE(contains(webm, a + " -> " + (out / "a.webm").string() + "\n  webm: video " + codec + " 160x120"))
+            << webm;
+        EXPECT_TRUE(contains(webm, "25/1 fps (the source's timing)")) << webm;
+        EXPECT_TRUE(contains(webm, "audio libopus 48000 Hz 2 ch 128 kbit/s")) << webm;
+    }
+    EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
 }
 
 // What a run found of each source's picture and did about it: said by a dry run, and in the memo

@@ -263,8 +263,8 @@ TEST_F(CliProgram, ValuesOutsideTheirRangeAreRefusedWhenSetAndWhenLoaded) {
         const char* value;
         const char* message;
     } cases[] = {
-        {"PageIndex", "7", "Value out of range for 'PageIndex': 7 (0 to 5)"},
-        {"PageIndex", "-1", "Value out of range for 'PageIndex': -1 (0 to 5)"},
+        {"PageIndex", "7", "Value out of range for 'PageIndex': 7 (0 to 6)"},
+        {"PageIndex", "-1", "Value out of range for 'PageIndex': -1 (0 to 6)"},
         {"MPEGCbbIdx", "9", "Value out of range for 'MPEGCbbIdx': 9 (-1 to 8)"},
         {"MP3CbbIdx", "-2", "Value out of range for 'MP3CbbIdx': -2 (-1 to 4)"},
         {"HotDirJobs", "-1", "Value out of range for 'HotDirJobs': -1 (0 to 64)"},
@@ -282,7 +282,7 @@ TEST_F(CliProgram, ValuesOutsideTheirRangeAreRefusedWhenSetAndWhenLoaded) {
                     "\"PageIndex\"=dword:00000007\n\"MPEGCbbIdx\"=dword:00000009\n\"MP4CbbIdx\"=dword:00000002\n");
     const Outcome r = run({"settings", "list"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.err.find("Value out of range for 'PageIndex': 7 (0 to 5)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Value out of range for 'PageIndex': 7 (0 to 6)"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Value out of range for 'MPEGCbbIdx': 9 (-1 to 8)"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("\nPageIndex            Integer 0\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nMPEGCbbIdx           Integer 0\n"), std::string::npos) << r.out;
@@ -302,9 +302,16 @@ TEST_F(CliProgram, PresetsListsEveryFormatsItemsAndMarksTheStoredOne) {
 
     r = run({"presets"});
     EXPECT_EQ(r.code, 0);
-    for (const char* format : {"mpeg\n", "\nmp4\n", "\nwmv\n", "\nflv\n", "\nmov\n", "\nmp3\n"})
+    for (const char* format : {"mpeg\n", "\nmp4\n", "\nwmv\n", "\nflv\n", "\nmov\n", "\nmp3\n", "\nwebm\n"})
         EXPECT_NE(r.out.find(format), std::string::npos) << format;
     EXPECT_EQ(run({"presets", "--format", "avi"}).code, 2);
+
+    r = run({"presets", "--format", "WebM"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("webm\n  * 0  WebM VP9 - plays in every browser", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n    1  WebM AV1 - the smallest files"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    2  WebM VP9 360p"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    -  [Custom WebM]\n"), std::string::npos) << r.out;
 }
 
 // The preset chosen on the command line is the one the lists show selected afterwards.

@@ -23,6 +23,7 @@ TEST(BuildOutputName, NamesTheOutputAfterTheSource) {
         {"wmv", "clip.AVI", 2, "clip.wmv"},
         {"flv", "a.b.c.avi", 3, "a.b.c.flv"},
         {"mp3", "song.avi", 5, "song.mp3"},
+        {"webm", "clip.avi", 6, "clip.webm"},
         {"hidden file", "/x/.avi", 1, ".mp4"},
         {"a bare dot is the extension", "/x/clip.", 2, "clip.wmv"},
         {"a hidden file with an extension", "/x/.clip.avi", 3, ".clip.flv"},

@@ -179,12 +179,13 @@ TEST_F(FrmEdit, OpensEachFormatOnItsOwnPage) {
         const char* shown;
     };
     const Case cases[] = {
-        {0, 3, "cbbFrameSize", "720*576"},     // DVD PAL
-        {1, 2, "cbbmp4constraint", "iPod"},    // iPod
-        {2, 1, "cbbwmvframesize", "640*480"},  // Zune (2Gen)
-        {3, 3, "cbbflvfrequency", "11025"},    // FLV 128kbps
-        {4, 1, "cbbmovaudiocodec", "MP3"},     // Optimal Quality
-        {5, 1, "cbbMP3SampleRate", "48000"},   // For Media Play
+        {0, 3, "cbbFrameSize", "720*576"},      // DVD PAL
+        {1, 2, "cbbmp4constraint", "iPod"},     // iPod
+        {2, 1, "cbbwmvframesize", "640*480"},   // Zune (2Gen)
+        {3, 3, "cbbflvfrequency", "11025"},     // FLV 128kbps
+        {4, 1, "cbbmovaudiocodec", "MP3"},      // Optimal Quality
+        {5, 1, "cbbMP3SampleRate", "48000"},    // For Media Play
+        {6, 2, "cbbwebmframesize", "640*360"},  // VP9 360p, on the page built from its rows
     };
     QWidget mainWindow;
     mainWindow.setGeometry(40, 30, 700, 560);

@@ -1,7 +1,8 @@
-// The H.264 presets make files a web browser plays: each is loaded by Chromium (Debian's, headless)
-// in a <video> element, which must report the picture's width and height as ffprobe reads them
-// from the file. H.265 is left out: Chromium decodes it only through a hardware decoder, which a
-// server has not; the MPEG-4 Part 2 presets are left out because no browser decodes them at all.
+// The H.264 and WebM presets make files a web browser plays: each is loaded by Chromium (Debian's,
+// headless) in a <video> element, which must report the picture's width and height as ffprobe
+// reads them from the file. H.265 is left out: Chromium decodes it only through a hardware
+// decoder, which a server has not; the MPEG-4 Part 2 presets are left out because no browser
+// decodes them at all.
 #include "EngineRun.h"
 #include "PresetJobs.h"
 #include "Probe.h"
@@ -44,26 +45,32 @@ document.body.appendChild(v);
     return dom.substr(start, dom.find(']', start) - start);
 }
 
-TEST(BrowserPlayback, EveryH264PresetPlaysInChromium) {
+TEST(BrowserPlayback, EveryH264AndWebmPresetPlaysInChromium) {
     ASSERT_FALSE(commandOutput("command -v chromium").empty()) << "chromium is missing: tools/setup.sh installs it";
     fixtures::TempDir dir;
     fixtures::AviSpec spec;
     spec.width = 320;
     spec.height = 240;
     const std::string source = fixtures::writeAvi(dir / "clip.avi", spec);
-    for (int preset : {4, 5, 6}) {
-        SCOPED_TRACE(::testing::Message() << "preset " << preset);
+    const struct {
+        OutputFormat format;
+        int preset;
+        const char* codec;
+    } cases[] = {{presets::Mp4, 4, "h264"}, {presets::Mp4, 5, "h264"}, {presets::Mp4, 6, "h264"},
+                 {presets::Webm, 0, "vp9"}, {presets::Webm, 1, "av1"}, {presets::Webm, 2, "vp9"}};
+    for (const auto& c : cases) {
+        const std::string name = presets::nameOf(c.format) + std::to_string(c.preset) + presets::extensionOf(c.format);
+        SCOPED_TRACE(name);
         [&] {  // an ASSERT ends this case only
-            const std::string name = "preset" + std::to_string(preset) + ".mp4";
             EngineRun job;
-            presets::configure(job.edit, presets::Mp4, preset, source, (dir / name).string());
+            presets::configure(job.edit, c.format, c.preset, source, (dir / name).string());
             job.edit.Start();
             ASSERT_TRUE(job.waitForEnd());
             ASSERT_TRUE(job.stopped()) << job.describe();
             const Probed probed = probe((dir / name).string());
             const ProbedStream* video = probed.first("video");
             ASSERT_NE(video, nullptr) << name;
-            ASSERT_EQ(video->get("codec_name"), "h264") << name;
+            ASSERT_EQ(video->get("codec_name"), c.codec) << name;
             EXPECT_EQ(browserPictureSize(dir.path(), name), video->get("width") + "x" + video->get("height")) << name;
         }();
     }

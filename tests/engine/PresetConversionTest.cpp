@@ -85,6 +85,9 @@ const Expected kPresets[] = {
     {presets::Mp3, 1, "", 0, 0, "", "mp3", 48000, 2, 0},
     {presets::Mp3, 2, "", 0, 0, "", "mp3", 44100, 2, 0},
     {presets::Mp3, 3, "", 0, 0, "", "mp3", 48000, 2, 0},
+    {presets::Webm, 0, "vp9", 160, 120, "25/1", "opus", 48000, 2, 0},
+    {presets::Webm, 1, "av1", 160, 120, "25/1", "opus", 48000, 2, 0},
+    {presets::Webm, 2, "vp9", 160, 120, "25/1", "opus", 48000, 2, 0},
 };
 
 class PresetConversion : public ::testing::TestWithParam<Expected> {
@@ -141,6 +144,11 @@ TEST_P(PresetConversion, WritesWhatThePresetAsksFor) {
         const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
         ASSERT_NE(moov, boxes.end()) << nameOf(e);
         EXPECT_LT(moov, std::find(boxes.begin(), boxes.end(), "mdat")) << nameOf(e) << ": moov after mdat";
+    }
+    if (e.page == presets::Webm) {  // a WebM file, not any Matroska: its EBML header says "webm"
+        EXPECT_EQ(p.formatName, "matroska,webm") << nameOf(e);
+        EXPECT_NE(fixtures::readFile(dest).substr(0, 64).find("\x42\x82\x84webm"), std::string::npos) << nameOf(e);
+        EXPECT_EQ(v->get("pix_fmt"), "yuv420p") << nameOf(e);
     }
     if (e.packetSize) {  // disc multiplexes are cut into packs of the disc's sector payload
         EXPECT_EQ(std::filesystem::file_size(dest) % e.packetSize, 0u) << nameOf(e);

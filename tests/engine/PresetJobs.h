@@ -14,7 +14,8 @@
 namespace pellucor::presets {
 
 inline constexpr OutputFormat Mpeg = OutputFormat::MPEG, Mp4 = OutputFormat::MP4, Wmv = OutputFormat::WMV,
-                              Flv = OutputFormat::FLV, Mov = OutputFormat::MOV, Mp3 = OutputFormat::MP3;
+                              Flv = OutputFormat::FLV, Mov = OutputFormat::MOV, Mp3 = OutputFormat::MP3,
+                              Webm = OutputFormat::WEBM;
 
 inline std::string extensionOf(OutputFormat format) { return Traits(format).extension; }
 inline std::string nameOf(OutputFormat format) { return Traits(format).caption; }

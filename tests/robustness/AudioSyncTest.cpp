@@ -68,7 +68,9 @@ TEST(AudioSync, TheBeepComesWithTheFlashAndTheSoundLastsAsLongAsThePicture) {
         const char* extension;
     } targets[] = {{"MP4", OutputFormat::MP4, 0, ".mp4"},
                    {"DVD PAL", OutputFormat::MPEG, 3, ".mpeg"},
-                   {"MP3", OutputFormat::MP3, 0, ".mp3"}};
+                   {"MP3", OutputFormat::MP3, 0, ".mp3"},
+                   {"WebM VP9", OutputFormat::WEBM, 0, ".webm"},
+                   {"WebM AV1", OutputFormat::WEBM, 1, ".webm"}};
 
     for (const Source& s : sources) {
         SCOPED_TRACE(s.name);

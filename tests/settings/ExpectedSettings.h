@@ -1,5 +1,5 @@
 #pragma once
-// The 81 settings as the design lists them, and HotDirJobs after them: name, kind, default, in
+// The 81 settings as the design lists them, HotDirJobs and WebM's after them: name, kind, default, in
 // declaration order. Written out by hand on purpose, so a typo in the class (a "fixed"
 // MPEGTragetBitrate, a moved row, a wrong default) shows up against this list. SavePath and
 // Applocation depend on the machine.
@@ -108,6 +108,20 @@ inline const std::vector<ExpectedProperty>& expectedSettings() {
 
         {"Applocation", K::String, nullptr},
         {"HotDirJobs", K::Integer, "1"},
+
+        {"WEBMFrameSize", K::String, "Original"},
+        {"WEBMAspectRatio", K::String, "1:1"},
+        {"WEBMTragetBitrate", K::String, "1150"},
+        {"WEBMFrameRate", K::String, "30"},
+        {"WEBMCompression", K::String, "VP9"},
+        {"WEBMAudioCodec", K::String, "Opus"},
+        {"WEBMAudioBitrate", K::String, "128"},
+        {"WEBMAudioChannels", K::String, "Stereo"},
+        {"WEBMAudioFrequency", K::String, "48000"},
+        {"WEBMWidth", K::String, "0"},
+        {"WEBMHeight", K::String, "0"},
+        {"WEBMCbbIdx", K::Integer, "0"},
+        {"WEBMconstraint", K::String, "At most"},
     };
     return list;
 }

@@ -168,6 +168,7 @@ TEST(Presets, ListsCountsAndCustomItems) {
         {OutputFormat::MPEG, 8, "[Custom MPEG]"}, {OutputFormat::MP4, 8, "[Custom MP4]"},
         {OutputFormat::WMV, 6, "[Custom WMV]"},   {OutputFormat::FLV, 4, "[Custom FLV]"},
         {OutputFormat::MOV, 6, "[Custom MOV]"},   {OutputFormat::MP3, 4, "[Custom MP3]"},
+        {OutputFormat::WEBM, 3, "[Custom WebM]"},
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.custom);

@@ -24,8 +24,8 @@ namespace {
 TEST(SettingsTable, NamesKindsDefaultsAndPositions) {
     TcdSettings s;
     const auto& expected = expectedSettings();
-    ASSERT_EQ(expected.size(), 82u);
-    ASSERT_EQ(s.PublishedPropertyCount(), 86);
+    const int count = 4 + static_cast<int>(expected.size());  // the base class's four first
+    ASSERT_EQ(s.PublishedPropertyCount(), count);
     const char* base[] = {"Name", "Tag", "AutoLoad", "RegistryKey"};
     for (int p = 0; p < 4; ++p) EXPECT_EQ(s.PublishedPropertyName(p), base[p]) << p;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -38,7 +38,7 @@ TEST(SettingsTable, NamesKindsDefaultsAndPositions) {
         }
         EXPECT_EQ(s.FindPublishedProperty(e.name), p) << e.name;
     }
-    EXPECT_THROW(s.PublishedPropertyName(86), std::out_of_range);
+    EXPECT_THROW(s.PublishedPropertyName(count), std::out_of_range);
     EXPECT_THROW(s.PublishedPropertyName(-1), std::out_of_range);
 }
 
@@ -94,8 +94,8 @@ TEST(SettingsTable, PropertiesAsText) {
         {"WMVTVFormat", "+-1", nullptr},
         // Values with a fixed range: a format index, and an item of each format's list or -1.
         {"PageIndex", "0", "0"},
-        {"PageIndex", "5", "5"},
-        {"PageIndex", "6", nullptr},
+        {"PageIndex", "6", "6"},
+        {"PageIndex", "7", nullptr},
         {"PageIndex", "-1", nullptr},
         {"MPEGCbbIdx", "-1", "-1"},
         {"MPEGCbbIdx", "8", "8"},
@@ -107,6 +107,8 @@ TEST(SettingsTable, PropertiesAsText) {
         {"MOVCbbIdx", "6", "6"},
         {"MOVCbbIdx", "7", nullptr},
         {"MP3CbbIdx", "5", nullptr},
+        {"WEBMCbbIdx", "3", "3"},
+        {"WEBMCbbIdx", "4", nullptr},
         {"SubDir", "true", "true"},
         {"SubDir", "TRUE", "true"},
         {"SubDir", "1", "true"},

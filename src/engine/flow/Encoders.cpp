@@ -2,12 +2,19 @@
 
 #include "engine/EngineError.h"
 
+#include <cstdlib>
+
 extern "C" {
 #include <libavutil/opt.h>
 }
 
 namespace pellucor::engine {
 namespace {
+
+// SVT-AV1 writes its whole configuration to standard error at every start unless told to keep to
+// errors, and its only switch is an environment variable: set before main, while one thread runs,
+// and never over the user's own choice.
+[[maybe_unused]] const bool kQuietSvtAv1 = setenv("SVT_LOG", "1", 0) == 0;
 
 const AVCodec* findEncoder(const char* name) {
     const AVCodec* codec = avcodec_find_encoder_by_name(name);

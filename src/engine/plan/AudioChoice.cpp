@@ -40,6 +40,7 @@ std::int64_t legalBitRate(AudioCodec c, int sampleRate, int channels, std::int64
         return std::clamp<std::int64_t>(kbps * 1000LL, 16000, most);
     }
     case AudioCodec::Wmav2: return std::clamp<std::int64_t>(kbps * 1000LL, 24000, 384000);  // wmav2 refuses < 24k
+    case AudioCodec::Opus: return std::clamp<std::int64_t>(kbps * 1000LL, 6000LL * channels, 256000LL * channels);
     default: return 0;  // PCM has no bit rate to choose
     }
 }
@@ -65,6 +66,7 @@ std::vector<int> sampleRatesFor(AudioCodec codec, Muxer muxer) {
     case AudioCodec::Aac: return {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200, 96000};
     case AudioCodec::Ac3: return {32000, 44100, 48000};
     case AudioCodec::Wmav2: return {8000, 11025, 16000, 22050, 32000, 44100, 48000};
+    case AudioCodec::Opus: return {8000, 12000, 16000, 24000, 48000};  // the rates Opus codes at
     case AudioCodec::PcmS16le:
     case AudioCodec::PcmS16be:
     case AudioCodec::PcmU8:

@@ -31,6 +31,7 @@ constexpr auto kFlvExt = names(".flv");
 constexpr auto kAsfExt = names(".wmv", ".asf");
 constexpr auto kAviExt = names(".avi");
 constexpr auto kMp3Ext = names(".mp3");
+constexpr auto kWebmExt = names(".webm");
 constexpr std::array<const char*, 0> kNoExt{};
 
 constexpr auto kMpeg1Only = codecs<V>(V::Mpeg1);
@@ -40,6 +41,7 @@ constexpr auto kMovVideo = codecs<V>(V::Mpeg4, V::H264, V::H265, V::Mpeg2, V::Mp
 constexpr auto kFlvVideo = codecs<V>(V::Flv1);
 constexpr auto kAsfVideo = codecs<V>(V::Wmv2);
 constexpr auto kAviVideo = codecs<V>(V::Mjpeg, V::Mpeg4, V::Mpeg1, V::Mpeg2, V::Wmv2, V::Flv1);
+constexpr auto kWebmVideo = codecs<V>(V::Vp9, V::Av1);
 constexpr std::array<V, 0> kNoVideo{};
 
 constexpr auto kMpegAudio = codecs<A>(A::Mp2, A::Mp3, A::Ac3);
@@ -52,6 +54,7 @@ constexpr auto kFlvAudio = codecs<A>(A::Mp3, A::Aac, A::PcmS16le);
 constexpr auto kAsfAudio = codecs<A>(A::Wmav2);
 constexpr auto kAviAudio = codecs<A>(A::PcmS16le, A::PcmU8, A::Mp3, A::Mp2, A::Ac3, A::Aac);
 constexpr auto kMp3Audio = codecs<A>(A::Mp3);
+constexpr auto kWebmAudio = codecs<A>(A::Opus);
 
 constexpr ProfileDefaults kMpegDefaults{"MPEG1", "1:1", "MP2", "NTSC", 0, 0, "29.97", 1150, 2, 44100, 224};
 constexpr ProfileDefaults kMp4Defaults{"MPEG4", "1:1", "MP3", "NTSC", 640, 480, "30", 1150, 2, 48000, 256};
@@ -59,6 +62,7 @@ constexpr ProfileDefaults kMovDefaults{"MPEG4", "4:3", "AAC", "PAL", 640, 480, "
 constexpr ProfileDefaults kFlvDefaults{"FLV", "1:1", "MP3", "PAL", 0, 0, "25", 768, 2, 44100, 256};
 constexpr ProfileDefaults kAsfDefaults{"WMV", "1:1", "WMA", "None", 0, 0, "25", 512, 2, 44100, 128};
 constexpr ProfileDefaults kAviDefaults{"MJPEG", "1:1", "PCM", "None", 0, 0, "0", 1150, 2, 44100, 224};
+constexpr ProfileDefaults kWebmDefaults{"VP9", "1:1", "OPUS", "At most", 0, 0, "30", 1150, 2, 48000, 128};
 
 // In the order of Muxer.
 constexpr std::array kContainers = {
@@ -73,6 +77,7 @@ constexpr std::array kContainers = {
     ContainerRow{Muxer::Asf, "asf", kAsfExt, kAsfVideo, kAsfAudio, kAsfDefaults, false},
     ContainerRow{Muxer::Avi, "avi", kAviExt, kAviVideo, kAviAudio, kAviDefaults, false},
     ContainerRow{Muxer::Mp3, "mp3", kMp3Ext, kNoVideo, kMp3Audio, kMpegDefaults, false},
+    ContainerRow{Muxer::Webm, "webm", kWebmExt, kWebmVideo, kWebmAudio, kWebmDefaults, true},
 };
 
 constexpr std::array<const char*, 0> kNoNames{};
@@ -84,24 +89,33 @@ constexpr auto kWmvNames = names("wmv");
 constexpr auto kMjpegNames = names("mjpeg");
 constexpr auto kH264Names = names("h264", "h.264", "avc");
 constexpr auto kH265Names = names("h265", "h.265", "hevc");
+constexpr auto kVp9Names = names("vp9");
+constexpr auto kAv1Names = names("av1");
 
 constexpr std::array<EncoderOption, 0> kNoOptions{};
 constexpr std::array kX264Options{EncoderOption{"preset", "medium"}};
 // Main profile: 8-bit 4:2:0, what every H.265 decoder takes.
+// libvpx: its "good" quality at speed 5, each row of tiles on a thread of its own; SVT-AV1 at its
+// preset 10. Chosen by quality per second of processor time (bench/webm-speeds.sh).
+constexpr std::array kVp9Options{EncoderOption{"deadline", "good"}, EncoderOption{"cpu-used", "5"},
+                                 EncoderOption{"row-mt", "1"}};
+constexpr std::array kAv1Options{EncoderOption{"preset", "10"}};
 constexpr std::array kX265Options{EncoderOption{"preset", "fast"}, EncoderOption{"profile", "main"},
                                   EncoderOption{"x265-params", "log-level=error"}};
 
 // In the order of VideoCodec.
 constexpr std::array kVideoCodecs = {
-    VideoCodecRow{V::None, "", kNoNames, false, kNoOptions},
-    VideoCodecRow{V::Mpeg1, "mpeg1video", kMpeg1Names, false, kNoOptions},
-    VideoCodecRow{V::Mpeg2, "mpeg2video", kMpeg2Names, false, kNoOptions},
-    VideoCodecRow{V::Mpeg4, "mpeg4", kMpeg4Names, false, kNoOptions},
-    VideoCodecRow{V::Flv1, "flv", kFlvNames, false, kNoOptions},
-    VideoCodecRow{V::Wmv2, "wmv2", kWmvNames, false, kNoOptions},
-    VideoCodecRow{V::Mjpeg, "mjpeg", kMjpegNames, false, kNoOptions},
-    VideoCodecRow{V::H264, "libx264", kH264Names, true, kX264Options},
-    VideoCodecRow{V::H265, "libx265", kH265Names, true, kX265Options},
+    VideoCodecRow{V::None, "", kNoNames, false, kNoOptions, 16, 8192},
+    VideoCodecRow{V::Mpeg1, "mpeg1video", kMpeg1Names, false, kNoOptions, 16, 4094},
+    VideoCodecRow{V::Mpeg2, "mpeg2video", kMpeg2Names, false, kNoOptions, 16, 4094},
+    VideoCodecRow{V::Mpeg4, "mpeg4", kMpeg4Names, false, kNoOptions, 16, 8192},
+    VideoCodecRow{V::Flv1, "flv", kFlvNames, false, kNoOptions, 16, 8192},
+    VideoCodecRow{V::Wmv2, "wmv2", kWmvNames, false, kNoOptions, 16, 8192},
+    VideoCodecRow{V::Mjpeg, "mjpeg", kMjpegNames, false, kNoOptions, 16, 8192},
+    VideoCodecRow{V::H264, "libx264", kH264Names, true, kX264Options, 16, 8192},
+    VideoCodecRow{V::H265, "libx265", kH265Names, true, kX265Options, 16, 8192},
+    VideoCodecRow{V::Vp9, "libvpx-vp9", kVp9Names, true, kVp9Options, 16, 8192},
+    VideoCodecRow{V::Av1, "libsvtav1", kAv1Names, true, kAv1Options, 64, 8192},
 };
 
 constexpr auto kNoneNames = names("none");
@@ -111,6 +125,7 @@ constexpr auto kAacNames = names("aac");
 constexpr auto kAc3Names = names("ac3");
 constexpr auto kPcmNames = names("pcm", "wav");
 constexpr auto kWmaNames = names("wma");
+constexpr auto kOpusNames = names("opus");
 
 // In the order of AudioCodec.
 constexpr std::array kAudioCodecs = {
@@ -123,6 +138,7 @@ constexpr std::array kAudioCodecs = {
     AudioCodecRow{A::PcmS16be, "pcm_s16be", "16-bit PCM (big-endian)", kNoNames},
     AudioCodecRow{A::PcmU8, "pcm_u8", "8-bit PCM", kNoNames},
     AudioCodecRow{A::Wmav2, "wmav2", "WMA", kWmaNames},
+    AudioCodecRow{A::Opus, "libopus", "Opus", kOpusNames},
 };
 
 // Each table stands in its enumeration's order, so a value is its row's position.

@@ -47,12 +47,15 @@ struct VideoCodecRow {
     VideoCodec codec;
     const char* encoder;                 // the FFmpeg encoder: "libx264"
     std::span<const char* const> names;  // profile texts, lower case: "h264", "h.264", "avc"
-    // It runs threads of its own that keep every core busy (x264, x265): one such job at a
-    // time, and the encoder picks its thread count.
+    // It runs threads of its own that keep every core busy (x264, x265, libvpx with row
+    // threads, SVT-AV1): one such job at a time, and the encoder picks its thread count.
     bool fillsEveryCore;
     // Its speed and quality settings. The speed presets were chosen by quality per second on two
     // cores (bench/results.md).
     std::span<const EncoderOption> options;
+    // The frame sizes its headers and its encoder take, in pixels a side (MPEG-1 and MPEG-2 hold
+    // 12-bit sizes; SVT-AV1 takes nothing below 64).
+    int smallestSide, largestSide;
 };
 
 struct AudioCodecRow {

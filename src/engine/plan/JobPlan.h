@@ -15,11 +15,11 @@
 
 namespace pellucor::engine {
 
-enum class VideoCodec { None, Mpeg1, Mpeg2, Mpeg4, Flv1, Wmv2, Mjpeg, H264, H265 };
-enum class AudioCodec { None, Mp2, Mp3, Aac, Ac3, PcmS16le, PcmS16be, PcmU8, Wmav2 };
+enum class VideoCodec { None, Mpeg1, Mpeg2, Mpeg4, Flv1, Wmv2, Mjpeg, H264, H265, Vp9, Av1 };
+enum class AudioCodec { None, Mp2, Mp3, Aac, Ac3, PcmS16le, PcmS16be, PcmU8, Wmav2, Opus };
 // The FFmpeg muxer of each kind of output; Mpeg is the MPEG-1 system stream, Vob the MPEG-2
 // program stream, Vcd/Svcd/Dvd the disc multiplexes.
-enum class Muxer { Mpeg, Vob, Vcd, Svcd, Dvd, Mp4, Mov, Flv, Asf, Avi, Mp3 };
+enum class Muxer { Mpeg, Vob, Vcd, Svcd, Dvd, Mp4, Mov, Flv, Asf, Avi, Mp3, Webm };
 
 // The FFmpeg names of the table's rows (CodecTable): encoder ("" for None) and muxer.
 const char* codecName(VideoCodec c);

@@ -64,7 +64,7 @@ int gopFor(Constraint c) {
     }
 }
 
-// The codecs of the web (H.264, H.265), as streaming players want them: a key frame
+// The codecs of the web (H.264, H.265, VP9, AV1), as streaming players want them: a key frame
 // at least every two seconds for seeking, the average at the target with a cap (peak 1.5x,
 // buffer 2x the target) that keeps a player's buffer from running dry.
 void planStreaming(VideoPlan& v) {
@@ -252,6 +252,7 @@ void planVideo(const Params& p, const FormatDefaults& def, Constraint constraint
     planAspect(p, def, disc, shaped ? &*shaped : nullptr, source, v, notes);
 
     if (v.codec == VideoCodec::H264 || v.codec == VideoCodec::H265) planAvc(constraint, v);
+    if (v.codec == VideoCodec::Vp9 || v.codec == VideoCodec::Av1) planStreaming(v);
 
     // Strict players read the level to decide whether they can play the file: signal the one
     // the picture really needs rather than the encoder's default (level 1, a thumbnail's).

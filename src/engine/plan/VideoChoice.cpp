@@ -57,10 +57,9 @@ void chooseFrameSize(VideoCodec codec, int wantWidth, int wantHeight, const Sour
 }
 
 void legalFrameSize(VideoCodec codec, int& width, int& height) {
-    // MPEG-1/2 sequence headers hold 12-bit sizes.
-    const int most = (codec == VideoCodec::Mpeg1 || codec == VideoCodec::Mpeg2) ? 4094 : 8192;
-    width = std::clamp(width / 2 * 2, 16, most);
-    height = std::clamp(height / 2 * 2, 16, most);
+    const VideoCodecRow& row = Video(codec);
+    width = std::clamp(width / 2 * 2, row.smallestSide, row.largestSide);
+    height = std::clamp(height / 2 * 2, row.smallestSide, row.largestSide);
 }
 
 Fraction sampleAspectFor(Fraction displayAspect, int width, int height) {

@@ -29,8 +29,8 @@ const DeviceLimits* deviceLimits(Constraint c);  // nullptr when c is not a devi
 void chooseFrameSize(VideoCodec codec, int wantWidth, int wantHeight, const SourceFacts& source,
                      const DeviceLimits* device, int& width, int& height, std::vector<std::string>& notes);
 
-// Even numbers (every encoder here works on 4:2:0 pictures), at least 16, at most what the
-// codec's headers can hold.
+// Even numbers (every encoder here works on 4:2:0 pictures), within the sides the codec table
+// gives the codec (at least 16, 64 for AV1; at most what its headers can hold).
 void legalFrameSize(VideoCodec codec, int& width, int& height);
 
 // The pixel shape that shows a width x height frame at the display aspect.

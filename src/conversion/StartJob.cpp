@@ -135,6 +135,8 @@ void ConfigureJob(VideoEdit& edit, const TcdSettings& s, const std::string& sour
         setWmvSettings(edit, s);
     else
         setMp3Settings(edit, s);
+    // Cropping is the engine's default; only its refusal is a parameter, for every format.
+    if (!s.CropBlackBars) edit.Encoder_Param_Add("CROP", "Off");
 }
 
 void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,

@@ -16,7 +16,7 @@ namespace {
 #define P(member) publish(#member, &TcdSettings::member)
 
 // Declaration order: the order of saving and loading, and of the published-property positions.
-const std::array<PublishedPropertyInfo, 82> kProperties = {
+const std::array<PublishedPropertyInfo, 83> kProperties = {
     P(LogDir),
     P(Indir),
     P(OutDir),
@@ -99,6 +99,7 @@ const std::array<PublishedPropertyInfo, 82> kProperties = {
     P(G_WMVVedioCodec),
     P(Applocation),
     P(HotDirJobs),
+    P(CropBlackBars),
 };
 
 #undef P
@@ -113,7 +114,7 @@ TcdSettings::TcdSettings() {
 }
 
 TcdSettings::~TcdSettings() {
-    saveOnDestroy();  // while the 82 members still exist
+    saveOnDestroy();  // while the 83 members still exist
 }
 
 std::span<const PublishedPropertyInfo> TcdSettings::ownProperties() const { return kProperties; }

@@ -1,7 +1,7 @@
 #pragma once
 // TcdSettings: everything the program remembers between runs, and its one instance AppSettings.
 //
-// 82 published properties, plain public data members named exactly as their registry values
+// 83 published properties, plain public data members named exactly as their registry values
 // (the odd spellings - MPEGTragetBitrate, WMVVedioMode, MP4constraint, Applocation - are the
 // stored names and must not be "fixed"). Setters do nothing but store: readers interpret values.
 // Most profile values are texts even where they denote numbers ("1150", "29.97").
@@ -122,6 +122,10 @@ public:
     // How many files the window's Hot Directory converts at once (0: as pellucor-cli does by
     // default, one per core and one for H.264 and H.265).
     std::int32_t HotDirJobs = 1;
+
+    // Whether black bars around the picture are cropped, for every format (the engine's CROP
+    // parameter); false keeps them.
+    bool CropBlackBars = true;
 
     std::string_view ClassName() const override { return "TcdSettings"; }
     // PageIndex is a format index (0 to 5); each *CbbIdx an item of its format's list or -1;

@@ -1,5 +1,5 @@
 #pragma once
-// The 81 settings as the design lists them, and HotDirJobs after them: name, kind, default, in
+// The 81 settings as the design lists them, and HotDirJobs and CropBlackBars after them: name, kind, default, in
 // declaration order. Written out by hand on purpose, so a typo in the class (a "fixed"
 // MPEGTragetBitrate, a moved row, a wrong default) shows up against this list. SavePath and
 // Applocation depend on the machine.
@@ -108,6 +108,7 @@ inline const std::vector<ExpectedProperty>& expectedSettings() {
 
         {"Applocation", K::String, nullptr},
         {"HotDirJobs", K::Integer, "1"},
+        {"CropBlackBars", K::Boolean, "true"},
     };
     return list;
 }

@@ -143,7 +143,7 @@ TEST_F(SettingsTest, TheBaseNamesAreNeverReadNorWritten) {
     s->AutoLoad = false;
     EXPECT_NE(readFile(hive).find(stored), std::string::npos) << "the hand-written lines are untouched";
     const auto names = storedNames();
-    EXPECT_EQ(names.size(), 4u + 82u);
+    EXPECT_EQ(names.size(), 4u + 83u);
 
     std::filesystem::remove(hive);
     s->SaveSettings();

@@ -24,8 +24,8 @@ namespace {
 TEST(SettingsTable, NamesKindsDefaultsAndPositions) {
     TcdSettings s;
     const auto& expected = expectedSettings();
-    ASSERT_EQ(expected.size(), 82u);
-    ASSERT_EQ(s.PublishedPropertyCount(), 86);
+    ASSERT_EQ(expected.size(), 83u);
+    ASSERT_EQ(s.PublishedPropertyCount(), 87);
     const char* base[] = {"Name", "Tag", "AutoLoad", "RegistryKey"};
     for (int p = 0; p < 4; ++p) EXPECT_EQ(s.PublishedPropertyName(p), base[p]) << p;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -38,7 +38,7 @@ TEST(SettingsTable, NamesKindsDefaultsAndPositions) {
         }
         EXPECT_EQ(s.FindPublishedProperty(e.name), p) << e.name;
     }
-    EXPECT_THROW(s.PublishedPropertyName(86), std::out_of_range);
+    EXPECT_THROW(s.PublishedPropertyName(87), std::out_of_range);
     EXPECT_THROW(s.PublishedPropertyName(-1), std::out_of_range);
 }
 

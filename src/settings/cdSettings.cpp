@@ -112,6 +112,7 @@ const std::array kProperties = {
     P(WEBMHeight),
     P(WEBMCbbIdx),
     P(WEBMconstraint),
+    P(CropBlackBars),
 };
 
 #undef P

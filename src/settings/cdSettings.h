@@ -138,6 +138,10 @@ public:
     // default, one per core and one for H.264 and H.265).
     std::int32_t HotDirJobs = 1;
 
+    // Whether black bars around the picture are cropped, for every format (the engine's CROP
+    // parameter); false keeps them.
+    bool CropBlackBars = true;
+
     std::string_view ClassName() const override { return "TcdSettings"; }
     // PageIndex is a format index (0 to kOutputFormatCount - 1); each *CbbIdx an item of its format's list or -1;
     // HotDirJobs 0 to kMostHotDirJobs.

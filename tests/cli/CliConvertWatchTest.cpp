@@ -271,6 +271,12 @@ TEST(CliConvert, SaysWhatBecomesOfFieldsAndBars) {
         << cli.err();
     EXPECT_TRUE(contains(cli.out(), "\n  Picture: film.avi: progressive; cropped 640x480 to 640x272\n")) << cli.out();
     EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
+    // Kept bars, as the stored setting says: the film is taken as it is, with nothing to say.
+    ASSERT_EQ(cli.run({"settings", "set", "CropBlackBars", "false"}), 0) << cli.err();
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "4", "--output", out.string(), "--dry-run", film}), 0)
+        << cli.err();
+    EXPECT_TRUE(contains(cli.out(), "video libx264 640x480")) << cli.out();
+    EXPECT_FALSE(contains(cli.out(), "Picture:")) << cli.out();
 
     ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "4", "--output", out.string(), tape}), 0) << cli.err();
     const std::string memo = cli.out();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -275,6 +277,22 @@ TEST_F(StartJobTest, PresetValuesArriveAsTheyAreStored) {
         {"FRAMERATE", "25"},        {"VIDEO_BITRATE", "4000"}, {"AUDIO_CHANNELS", "2"}, {"AUDIO_SAMPLE_RATE", "48000"},
         {"AUDIO_BITRATE", "224"}};
     EXPECT_EQ(edit.Encoder_Params(), expected);
+}
+
+// Black bars are cropped unless the settings keep them, whatever the format: then the job says
+// CROP Off after the format's own parameters (and a WMV job, which has none, only that).
+TEST_F(StartJobTest, KeepingBlackBarsSaysCropOffForEveryFormat) {
+    const std::pair<std::string, std::string> off{"CROP", "Off"};
+    for (int page : {0, 1, 2, 3, 4}) {
+        settings.PageIndex = page;
+        settings.CropBlackBars = true;
+        conversion::ConfigureJob(edit, settings, "/in/a.avi", dest("a.out"));
+        EXPECT_EQ(std::count(edit.Encoder_Params().begin(), edit.Encoder_Params().end(), off), 0) << page;
+        settings.CropBlackBars = false;
+        conversion::ConfigureJob(edit, settings, "/in/a.avi", dest("a.out"));
+        ASSERT_FALSE(edit.Encoder_Params().empty()) << page;
+        EXPECT_EQ(edit.Encoder_Params().back(), off) << page;
+    }
 }
 
 // The format chooses the parameters, whatever the destination's name says, and nothing of the

@@ -1,5 +1,5 @@
 #pragma once
-// The 81 settings as the design lists them, HotDirJobs and WebM's after them: name, kind, default, in
+// The 81 settings as the design lists them, HotDirJobs, WebM's and CropBlackBars after them: name, kind, default, in
 // declaration order. Written out by hand on purpose, so a typo in the class (a "fixed"
 // MPEGTragetBitrate, a moved row, a wrong default) shows up against this list. SavePath and
 // Applocation depend on the machine.
@@ -122,6 +122,7 @@ inline const std::vector<ExpectedProperty>& expectedSettings() {
         {"WEBMHeight", K::String, "0"},
         {"WEBMCbbIdx", K::Integer, "0"},
         {"WEBMconstraint", K::String, "At most"},
+        {"CropBlackBars", K::Boolean, "true"},
     };
     return list;
 }

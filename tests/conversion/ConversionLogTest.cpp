@@ -154,3 +154,8 @@ TEST(ConversionLog, WarningLinesSayWhatWasLeftOutAndHowFarTheFileWent) {
               "found when processing input");
     EXPECT_FALSE(pellucor::engine::InputDamage{}.any());
 }
+    pellucor::engine::InputDamage lost;
+    lost.streamsLeftOut = {"the sound (codec tag 0x7A7A)"};
+    EXPECT_EQ(WarningLine("x.avi", lost),
+              "[Warning]: x.avi: the sound (codec tag 0x7A7A) cannot be decoded and is left out");
+    EXPECT_TRUE(lost.any());

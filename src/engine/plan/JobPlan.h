@@ -101,6 +101,9 @@ struct SourceFacts {
     bool hasAudio = false;
     int sampleRate = 0;
     int channels = 0;
+    // A kind of stream the source has but cannot be decoded (hasVideo or hasAudio is then false):
+    // its codec tag as the file names it ("codec tag XVQZ"); empty when there is none such.
+    std::string undecodableVideo, undecodableAudio;
 };
 
 }  // namespace pellucor::engine

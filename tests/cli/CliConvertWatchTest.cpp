@@ -12,6 +12,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -474,4 +476,51 @@ TEST(CliWatch, TwoJobsConvertEachFileOnceAndCtrlCLeavesNoPartialFile) {
     for (const auto& e : fs::directory_iterator(home / "out")) outputs.push_back(e.path().filename().string());
     std::sort(outputs.begin(), outputs.end());
     EXPECT_EQ(outputs, (std::vector<std::string>{"clip0.flv", "clip1.flv", "clip2.flv", "clip3.flv", "clip4.flv"}));
+}
+
+// Anyone who can read the day log can take its lock and keep it. The watcher waits for nobody:
+// the next file converts, every line reaches the log, and SIGTERM still ends it at once.
+TEST(CliWatch, ADayLogLockedByAnotherProcessStopsNoConversionAndNoSignal) {
+    TempDir home;
+    Cli cli(home.path());
+    for (auto d : {"in", "out", "log", "src"}) fs::create_directories(home / d);
+    fs::permissions(home / "log", fs::perms::owner_all);
+    const std::string clip = writeAvi(home / "src" / "clip.avi", {});
+    const pid_t pid = cli.start({"watch", "--in", (home / "in").string(), "--out", (home / "out").string(), "--log",
+                                 (home / "log").string(), "--format", "flv"});
+    ASSERT_TRUE(waitUntil([&] { return contains(cli.err(), "watching"); })) << cli.err();
+    fs::copy_file(clip, home / "src" / "part");
+    fs::rename(home / "src" / "part", home / "in" / "first.avi");
+    ASSERT_TRUE(waitUntil([&] { return contains(cli.out(), "Finish: ["); })) << cli.out() << cli.err();
+    fs::path log;
+    for (auto& e : fs::directory_iterator(home / "log")) log = e.path();
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << "the log folder is the owner's alone, and so is its log";
+
+    // Another process (this test) holds the log's lock while a file arrives and SIGTERM comes.
+    const int held = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    fs::copy_file(clip, home / "src" / "part");
+    fs::rename(home / "src" / "part", home / "in" / "second.avi");
+    const bool converted = waitUntil([&] { return fs::exists(home / "out" / "second.flv"); });
+    kill(pid, SIGTERM);
+    int status = -1;
+    bool reaped = false;
+    const bool ended = waitUntil([&] {
+        int raw = 0;
+        if (!reaped && ::waitpid(pid, &raw, WNOHANG) == pid) {
+            reaped = true;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        }
+        return reaped;
+    });
+    ::close(held);  // a watcher still waiting for the lock can now end
+    if (!ended) status = Cli::wait(pid);
+    EXPECT_TRUE(converted) << "the file that arrived while the log was locked was not converted";
+    EXPECT_TRUE(ended) << "SIGTERM did not end the watcher while the log was locked";
+    EXPECT_EQ(status, 0) << cli.err();
+    const std::string text = readFile(log);
+    EXPECT_TRUE(contains(text, "Save to: " + (home / "out" / "second.flv").string() + " [Success]\r\n")) << text;
+    EXPECT_EQ(BrokenBlock(text), "") << text;
 }

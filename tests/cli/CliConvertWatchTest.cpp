@@ -524,3 +524,119 @@ TEST(CliWatch, ADayLogLockedByAnotherProcessStopsNoConversionAndNoSignal) {
     EXPECT_TRUE(contains(text, "Save to: " + (home / "out" / "second.flv").string() + " [Success]\r\n")) << text;
     EXPECT_EQ(BrokenBlock(text), "") << text;
 }
+
+// A folder's name may end in a space on Linux: "in " is watched as it is named, beside an "in"
+// that is left alone, and the folders given relative to where the watcher started are stored
+// absolute, so that the window, started anywhere, finds the same ones.
+TEST(CliWatch, WatchesAFolderNamedWithATrailingSpaceAndStoresItsFoldersAbsolute) {
+    TempDir home;
+    Cli cli(home.path());
+    for (auto d : {"in /day", "in/day", "out", "log", "src"}) fs::create_directories(home / d);
+    const std::string clip = writeAvi(home / "src" / "clip.avi", {});
+    const pid_t pid =
+        cli.start({"watch", "--in", "in ", "--out", "out", "--log", "log", "--subdir", "--format", "flv"});
+    ASSERT_TRUE(waitUntil([&] { return contains(cli.err(), "watching"); })) << cli.err();
+    for (const char* folder : {"in /day", "in/day"}) {
+        fs::copy_file(clip, home / "src" / "part", fs::copy_options::overwrite_existing);
+        fs::rename(home / "src" / "part", home / folder / (folder[2] == ' ' ? "spaced.avi" : "plain.avi"));
+    }
+    const bool converted = waitUntil([&] { return contains(cli.out(), "Finish: ["); });
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+    EXPECT_TRUE(converted) << cli.out() << cli.err();
+    EXPECT_TRUE(fs::exists(home / "out" / "day" / "spaced.flv")) << cli.out();
+    EXPECT_FALSE(fs::exists(home / "out" / "day" / "plain.flv")) << "the folder without the space was watched";
+    EXPECT_TRUE(contains(cli.out(), "Load: " + (home / "in " / "day" / "spaced.avi").string() + " [Success]"))
+        << cli.out();
+    const struct {
+        const char* name;
+        fs::path folder;
+    } stored[] = {{"Indir", home / "in "}, {"OutDir", home / "out"}, {"LogDir", home / "log"}};
+    for (const auto& s : stored) {
+        ASSERT_EQ(cli.run({"settings", "get", s.name}), 0);
+        EXPECT_EQ(cli.out(), s.folder.string() + "\n") << s.name;
+    }
+}
+
+// SIGTERM while two files convert: the day log's stop record names both, and the next start
+// converts them first. A file put in while nothing watched is left by --new-only, and converted
+// by a start without it, which says how many such files it found.
+TEST(CliWatch, AStopNamesTheUnfinishedFilesAndTheNextStartConvertsThemFirst) {
+    TempDir home;
+    Cli cli(home.path());
+    for (auto d : {"in", "out", "log", "src"}) fs::create_directories(home / d);
+    AviSpec longer;
+    longer.seconds = 10;
+    longer.width = 640;
+    longer.height = 480;
+    const std::string large = writeAvi(home / "src" / "large.avi", longer);
+    const std::string small = writeAvi(home / "src" / "small.avi", {});
+    const auto copyIn = [&](const std::string& source, const std::string& name) {
+        fs::copy_file(source, home / "src" / "part", fs::copy_options::overwrite_existing);
+        fs::rename(home / "src" / "part", home / "in" / name);
+    };
+    const auto dayLog = [&] {
+        std::string text;
+        for (auto& e : fs::directory_iterator(home / "log")) text += readFile(e.path());
+        return text;
+    };
+    const std::vector<std::string> watch{"watch",
+                                         "--in",
+                                         (home / "in").string(),
+                                         "--out",
+                                         (home / "out").string(),
+                                         "--log",
+                                         (home / "log").string(),
+                                         "--format",
+                                         "wmv",
+                                         "--jobs",
+                                         "2"};
+    const auto withNewOnly = [&] {
+        std::vector<std::string> args = watch;
+        args.push_back("--new-only");
+        return args;
+    };
+    const std::string a = (home / "in" / "a.avi").string(), b = (home / "in" / "b.avi").string();
+
+    pid_t pid = cli.start(withNewOnly());
+    ASSERT_TRUE(waitUntil([&] { return contains(cli.err(), "watching"); })) << cli.err();
+    copyIn(large, "a.avi");
+    copyIn(large, "b.avi");
+    ASSERT_TRUE(waitUntil([&] { return partialFiles(home / "out") == 2; })) << dayLog();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+    std::string text = dayLog();
+    EXPECT_TRUE(contains(text, "Stop: [")) << text;
+    EXPECT_TRUE(contains(text, "] 2 files not finished; the next Run converts them first\r\n")) << text;
+    EXPECT_TRUE(contains(text, "Not finished: " + a + "\r\n")) << text;
+    EXPECT_TRUE(contains(text, "Not finished: " + b + "\r\n")) << text;
+    EXPECT_EQ(BrokenBlock(text), "") << text;
+
+    copyIn(small, "c.avi");  // while nothing watches
+    pid = cli.start(withNewOnly());
+    const bool resumed = waitUntil([&] {
+        return fs::exists(home / "out" / "a.wmv") && fs::exists(home / "out" / "b.wmv") &&
+               contains(dayLog(), "Save to: " + (home / "out" / "b.wmv").string()) &&
+               contains(dayLog(), "Save to: " + (home / "out" / "a.wmv").string());
+    });
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+    EXPECT_TRUE(resumed) << dayLog();
+    EXPECT_TRUE(contains(cli.out(), "] 2 files the last stop left unfinished are converted first")) << cli.out();
+    EXPECT_FALSE(fs::exists(home / "out" / "c.wmv")) << "--new-only converted a file that was there before";
+
+    pid = cli.start(watch);
+    const bool found = waitUntil([&] { return fs::exists(home / "out" / "c.wmv"); });
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+    EXPECT_TRUE(found) << dayLog();
+    EXPECT_TRUE(contains(cli.out(), "Found: 1 file in " + (home / "in").string() + " without an output is converted"))
+        << cli.out();
+    text = dayLog();
+    for (const char* output : {"a.wmv", "b.wmv", "c.wmv"}) {
+        const std::string save = "Save to: " + (home / "out" / output).string() + " [Success]";
+        EXPECT_NE(text.find(save), std::string::npos) << output;
+        EXPECT_EQ(text.find(save), text.rfind(save)) << output << " was converted twice";
+    }
+    EXPECT_EQ(BrokenBlock(text), "") << text;
+}

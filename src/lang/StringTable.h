@@ -46,6 +46,7 @@ enum class Message : int {
     AboutTitle = 39,                  // the About box's title
     FolderCannotBeOpened = 40,        // Open Dir on a folder that is gone: %1
     RestartInLanguage = 41,           // after choosing a language: start again now?
+    DamagedSummary = 42,              // ... with damaged sources: %1 of %2 whole, %3 damaged, %4 failed
 };
 
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.

@@ -187,6 +187,21 @@ TEST(DamagedInput, ACutFileSaysHowMuchWasConvertedAndAFileThatIsNotMediaIsNeverL
     EXPECT_NE(run.out.find(" of its 10.00 s"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Load: notes.avi"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("[Error message]: "), std::string::npos) << run.out;
+
+    // Converted, but not whole: an exit status of its own, which the help explains; 0 stays for
+    // files converted whole.
+    const struct {
+        std::vector<std::string> files;
+        int status;
+    } ends[] = {{{cut.string()}, 3}, {{whole.string()}, 0}, {{whole.string(), cut.string()}, 3}};
+    for (const auto& e : ends) {
+        std::vector<std::string> args{"convert", "--format", "mp4", "--output", (dir / "out").string()};
+        args.insert(args.end(), e.files.begin(), e.files.end());
+        const CliRun alone = runCli(PELLUCOR_CLI_PATH, dir / "home", dir.path(), args);
+        EXPECT_EQ(alone.status, e.status) << alone.out << alone.err;
+    }
+    const CliRun help = runCli(PELLUCOR_CLI_PATH, dir / "home", dir.path(), {"convert", "--help"});
+    EXPECT_NE(help.out.find("3 every file converted, but some from a damaged source"), std::string::npos) << help.out;
 }
 
 // Sound damaged near the end keeps its length: what the parser and the decoder swallow there
@@ -245,7 +260,7 @@ TEST(DamagedInput, AStreamThatCannotBeDecodedIsNamedAndAVideoWithoutItsPictureFa
         const char* trackKept;  // the one kind of track in the output; nullptr for no output
     };
     const Case cases[] = {
-        {"sound lost, to MP4", strangeSound, "mp4", false, 0,
+        {"sound lost, to MP4", strangeSound, "mp4", false, 3,
          "[Warning]: strange sound.avi: the sound (codec tag 0x7A7A) cannot be decoded and is left out", "", "video"},
         {"sound lost, to MP3", strangeSound, "mp3", false, 1,
          "The source's sound (codec tag 0x7A7A) cannot be decoded, so there is nothing to put into an MP3 file", "",

@@ -78,7 +78,8 @@ std::vector<std::string> ffmpegArgs(const JobPlan& p) {
         if (v.rate.quality > 0)
             add({"-q:v", std::to_string(v.rate.quality)});
         else
-            add({"-b:v", std::to_string(v.rate.bitRate), "-bt", std::to_string(v.rate.tolerance)});
+            add({"-b:v", std::to_string(v.rate.bitRate)});
+        if (v.rate.quality == 0 && v.rate.tolerance > 0) add({"-bt", std::to_string(v.rate.tolerance)});
         if (v.rate.maxRate) add({"-maxrate", std::to_string(v.rate.maxRate)});
         if (v.rate.minRate) add({"-minrate", std::to_string(v.rate.minRate)});
         if (v.rate.bufferSize) add({"-bufsize", std::to_string(v.rate.bufferSize)});

@@ -1,6 +1,12 @@
 #include "app/FileListRows.h"
 
 #include "app/InputFileList.h"
+#include "app/Pictures.h"
+
+static_assert(static_cast<int>(pellucor::conversion::PictureDamaged) == pellucor::app::PicDamaged &&
+                  static_cast<int>(pellucor::conversion::PictureConverted) == pellucor::app::PicConverted &&
+                  static_cast<int>(pellucor::conversion::PictureFailed) == pellucor::app::PicFailed,
+              "the run's row pictures are the list's pictures");
 
 namespace pellucor::app {
 
@@ -16,6 +22,9 @@ void FileListRows::setTaken(int row, bool taken) { list_.setTaken(row, taken); }
 
 void FileListRows::setPicture(int row, conversion::RowPicture picture) { list_.setPicture(row, picture); }
 
+void FileListRows::setDamaged(int row, const std::string& warning) {
+    list_.setPicture(row, conversion::PictureDamaged, QString::fromStdString(warning));
+}
 void FileListRows::resetRow(int row) {
     list_.setInfoText(row, QString());
     list_.setTaken(row, false);

@@ -16,6 +16,7 @@ public:
     bool taken(int row) const override;
     void setTaken(int row, bool taken) override;
     void setPicture(int row, conversion::RowPicture picture) override;
+    void setDamaged(int row, const std::string& warning) override;
     void resetRow(int row) override;
 
 private:

@@ -281,8 +281,9 @@ int InputFileList::countWithPicture(int picture) const {
     return count;
 }
 
-void InputFileList::setPicture(int row, int picture) {
+void InputFileList::setPicture(int row, int picture, const QString& toolTip) {
     QTreeWidgetItem* r = item(row);
+    if (r->toolTip(ColName) != toolTip) r->setToolTip(ColName, toolTip);
     if (r->data(ColName, kPictureRole).toInt() == picture) return;
     r->setData(ColName, kPictureRole, picture);
     r->setIcon(ColName, picture >= 0 && picture < ListPictureCount ? pictures_[picture] : QIcon());

@@ -4,13 +4,15 @@
 //
 // A row: caption = file name; column 1 "Imformation" = status text; column 2 "Size" =
 // FormatSizeKB of the file's size; column 3 "Full Name" = the path; a hidden column 4 = the taken
-// mark ("" or "Done"); the picture (0 waiting, 1 failed, 2 converted) in column 0.
+// mark ("" or "Done"); the picture (0 waiting, 1 failed, 2 converted, 5 converted from a damaged
+// source, with the warning as its tooltip) in column 0.
 //
 // Sizes are read on a worker thread so that adding thousands of files never stalls the window:
 // a new row shows an empty size until the worker's result comes back through the scheduler's
 // postToMain. Everything else runs on the main thread. The object belongs to the form and lives
 // no longer than the view and the scheduler.
 #include "app/FileListRules.h"
+#include "app/Pictures.h"
 #include "platform/Scheduler.h"
 
 #include <QIcon>
@@ -69,7 +71,9 @@ public:
     bool taken(int row) const;
     void setTaken(int row, bool taken);
     int picture(int row) const;
-    void setPicture(int row, int picture);
+    // The row's picture; toolTip is shown over the row's name (why it has that picture), none
+    // when empty.
+    void setPicture(int row, int picture, const QString& toolTip = {});
     int countWithPicture(int picture) const;
 
     // Blocks until the size reader has read every size asked for so far. The results still
@@ -85,7 +89,7 @@ private:
 
     QTreeWidget* view_;
     Scheduler& scheduler_;
-    std::array<QIcon, 5> pictures_;
+    std::array<QIcon, ListPictureCount> pictures_;
     int sortColumn_ = 0;     // FSortColumn
     bool sortFlag_ = false;  // FSortFlag
     quint64 nextRowId_ = 1;

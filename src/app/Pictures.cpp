@@ -55,6 +55,21 @@ void Tick(QPainter& p) {
     p.drawPath(path);
 }
 
+// A yellow warning triangle with an exclamation mark.
+void WarningSign(QPainter& p) {
+    QPainterPath triangle;
+    triangle.moveTo(8, 1.5);
+    triangle.lineTo(15, 14.5);
+    triangle.lineTo(1, 14.5);
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(150, 110, 0), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(250, 200, 30));
+    p.drawPath(triangle);
+    p.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 6), QPointF(8, 10));
+    p.drawPoint(QPointF(8, 12.6));
+}
+
 void Triangle(QPainter& p, bool up) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(90, 90, 90));
@@ -134,6 +149,7 @@ QIcon ListPictureIcon(int index) {
     case PicConverted: return Render(Tick);
     case PicSortUp: return Render([](QPainter& p) { Triangle(p, true); });
     case PicSortDown: return Render([](QPainter& p) { Triangle(p, false); });
+    case PicDamaged: return Render(WarningSign);
     default: return {};
     }
 }

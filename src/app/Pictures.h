@@ -1,5 +1,5 @@
 #pragma once
-// The program's pictures, drawn in code so that no image files need to ship with it: the five
+// The program's pictures, drawn in code so that no image files need to ship with it: the six
 // pictures of the file list, the toolbar and hot-directory button glyphs, the program icon and
 // the banner of the Mode page. Main thread only (QPixmap).
 #include <QIcon>
@@ -14,7 +14,8 @@ enum ListPicture : int {
     PicConverted = 2,  // green tick
     PicSortUp = 3,     // upward triangle in the sort column's header
     PicSortDown = 4,   // downward triangle
-    ListPictureCount = 5,
+    PicDamaged = 5,    // warning sign: converted as far as a damaged source could be read
+    ListPictureCount = 6,
 };
 QIcon ListPictureIcon(int index);  // a null icon for -1 or any other index
 

@@ -109,17 +109,22 @@ void TfrmPellucor::warnMissingFile(const std::string& /*path*/) {
 void TfrmPellucor::runEnded(const std::string& lastOutput) {
     // Every row carries its mark now. Failures are counted and their run's log is offered; the
     // converted files are offered as long as there are any.
+    // A file from a damaged source counts apart: it converted, but not whole.
     const int converted = files_->countWithPicture(PicConverted);
+    const int damaged = files_->countWithPicture(PicDamaged);
     const int failed = files_->countWithPicture(PicFailed);
     bool show = false;
-    if (failed == 0) {
+    if (failed == 0 && damaged == 0) {
         show = Dialogs::askYesNo(this, Entry(lang::Message::ConversionFinished));
     } else {
+        const QString all = QString::number(converted + damaged + failed);
         const QString summary =
-            Entry(lang::Message::ConversionSummary,
-                  {QString::number(converted), QString::number(converted + failed), QString::number(failed)});
+            damaged == 0
+                ? Entry(lang::Message::ConversionSummary, {QString::number(converted), all, QString::number(failed)})
+                : Entry(lang::Message::DamagedSummary,
+                        {QString::number(converted), all, QString::number(damaged), QString::number(failed)});
         const QString log = runLog_.join(QLatin1Char('\n'));
-        if (converted == 0)
+        if (converted + damaged == 0)
             Dialogs::warning(this, summary, log);
         else
             show = Dialogs::askYesNo(this, summary + QLatin1Char('\n') + Entry(lang::Message::ShowConvertedFiles), log);

@@ -109,7 +109,9 @@ void TfrmPellucor::btnsbtrunClick() {
         try {
             refusal =
                 hotDir_->Run({textOf(u.edtindir), textOf(u.edtoutdir), textOf(u.edtlog), u.chksubdir->isChecked()},
-                             AppSettings->HotDirJobs);
+                             AppSettings->HotDirJobs,
+                             u.chkexisting->isChecked() ? hotdir::HotDirMode::FilesThere::AlsoWithoutOutput
+                                                        : hotdir::HotDirMode::FilesThere::UnfinishedOnly);
         } catch (const std::exception& e) {
             // The folder could not be watched: the page stays idle and nothing was saved.
             Dialogs::critical(this, QString::fromStdString(e.what()));
@@ -159,7 +161,7 @@ void TfrmPellucor::SetHotDirRunning(bool running) {
     u.btnsbtrun->setEnabled(!running);
     u.btnsbtend->setEnabled(running);
     u.btnmin->setEnabled(running);
-    for (QWidget* w : std::initializer_list<QWidget*>{u.edtindir, u.edtoutdir, u.edtlog, u.chksubdir,
+    for (QWidget* w : std::initializer_list<QWidget*>{u.edtindir, u.edtoutdir, u.edtlog, u.chksubdir, u.chkexisting,
                                                       u.btnselectlogfile, u.btnsbtreturn, u.pgcConvert})
         w->setEnabled(!running);
     u.actSelIndir->setEnabled(!running);

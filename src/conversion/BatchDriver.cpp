@@ -1,5 +1,7 @@
 #include "conversion/BatchDriver.h"
 
+#include "conversion/ConversionLog.h"
+
 #include "conversion/OutputName.h"
 #include "engine/VideoEdit.h"
 #include "settings/cdSettings.h"
@@ -124,9 +126,13 @@ void BatchDriver::jobStopped(JobSlot& slot) {
     view_.hideProgress();
     if (isRow(slot.item())) {
         if (slot.edit.LastJobCompleted()) {
-            for (const std::string& line : slot.job.closingLines(slot.edit.LastJobDamage(), slot.edit.LastJobPicture()))
+            const engine::InputDamage damage = slot.edit.LastJobDamage();
+            for (const std::string& line : slot.job.closingLines(damage, slot.edit.LastJobPicture()))
                 view_.appendMemo(line);
-            rows_.setPicture(slot.item(), PictureConverted);
+            if (damage.any())
+                rows_.setDamaged(slot.item(), WarningLine(rows_.caption(slot.item()), damage));
+            else
+                rows_.setPicture(slot.item(), PictureConverted);
         } else {
             // Stopped before the end: nothing was converted, and the engine removed the partial
             // output, so the row waits again instead of claiming success.

@@ -29,8 +29,9 @@ class VideoEdit;
 
 namespace pellucor::conversion {
 
-// Row pictures, as the file list draws them.
-enum RowPicture { PictureWaiting = 0, PictureFailed = 1, PictureConverted = 2 };
+// Row pictures, as the file list draws them. A damaged source converted as far as it could be
+// read is not counted as converted whole: it has a mark of its own.
+enum RowPicture { PictureWaiting = 0, PictureFailed = 1, PictureConverted = 2, PictureDamaged = 5 };
 
 // The rows of the file list, in the order shown. Row indices stay valid during a run: the window
 // keeps removal, clearing and sorting off while the driver is running.
@@ -43,6 +44,9 @@ public:
     virtual bool taken(int row) const = 0;
     virtual void setTaken(int row, bool taken) = 0;
     virtual void setPicture(int row, RowPicture picture) = 0;
+    // The row's file converted, from a damaged source: warning is the log's warning line, which a
+    // list shows with the row.
+    virtual void setDamaged(int row, const std::string& /*warning*/) { setPicture(row, PictureDamaged); }
     // Clears the row's status text and taken mark and shows it as waiting.
     virtual void resetRow(int row) = 0;
 };

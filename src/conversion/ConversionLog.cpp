@@ -64,6 +64,8 @@ std::string WarningLine(const std::string& source, const engine::InputDamage& da
         parts.push_back("the file ends at " + seconds(damage.readSeconds) + " of its " +
                         seconds(damage.declaredSeconds));
     if (!damage.readError.empty()) parts.push_back("reading stopped early: " + damage.readError);
+    for (const std::string& stream : damage.streamsLeftOut)
+        parts.push_back(stream + " cannot be decoded and is left out");
     std::string text = std::string(kWarningTag) + text::VisibleText(source) + ":";
     for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : " ") + text::VisibleText(parts[i]);
     return text;

@@ -26,7 +26,8 @@ std::string ErrorLine(const std::string& errorText);                            
 // After the success line of a conversion that ran through a damaged or cut source, in the memo
 // and the day log alike: what was left out and how much of the declared length was converted.
 // "[Warning]: clip.avi: 3 damaged pictures left out, 2 damaged sound packets replaced by 0.05 s
-// of silence, the file ends at 0.87 s of its 10.00 s, reading stopped early: <why>"
+// of silence, the file ends at 0.87 s of its 10.00 s, reading stopped early: <why>, the sound
+// (codec tag 0x7A7A) cannot be decoded and is left out"
 std::string WarningLine(const std::string& source, const engine::InputDamage& damage);
 
 // What a line of the memo or the day log is, for a reader that marks errors and warnings.

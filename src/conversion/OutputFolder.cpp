@@ -1,11 +1,18 @@
 #include "conversion/OutputFolder.h"
 
+#include "text/Blanks.h"
 #include "text/VisibleText.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace pellucor::conversion {
+
+std::string FolderAsNamed(const std::string& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+    return std::string(text::TrimBlanks(folder));
+}
 
 FolderResult MakeFolder(const std::string& folder) {
     if (folder.empty()) return {FolderState::Failed, "No folder is named."};

@@ -13,6 +13,11 @@ struct FolderResult {
     std::string error;  // why it could not be made (Failed), in visible text
 };
 
+// A folder the user named, as it is meant: as given when it exists (on Linux a name may begin or
+// end with a blank), else without the blanks around it, which a name typed by hand often carries
+// by mistake.
+std::string FolderAsNamed(const std::string& folder);
+
 // Makes folder with every missing parent. An empty text, and a path that names a file, fail.
 FolderResult MakeFolder(const std::string& folder);
 

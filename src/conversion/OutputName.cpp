@@ -1,6 +1,6 @@
 #include "conversion/OutputName.h"
 
-#include "text/Blanks.h"
+#include "conversion/OutputFolder.h"
 #include "text/FileNameText.h"
 
 namespace pellucor::conversion {
@@ -13,10 +13,9 @@ std::string BuildOutputName(const std::string& source, OutputFormat format) {
 }
 
 std::string RelativeFileName(const std::string& path, const std::string& base) {
-    const std::string prefix = text::AddTrailingSlash(text::TrimBlanks(base));
-    const std::string p(text::TrimBlanks(path));
-    if (!prefix.empty() && p.compare(0, prefix.size(), prefix) == 0) return p.substr(prefix.size());
-    return FileNameOf(p);
+    const std::string prefix = text::AddTrailingSlash(FolderAsNamed(base));
+    if (!prefix.empty() && path.compare(0, prefix.size(), prefix) == 0) return path.substr(prefix.size());
+    return FileNameOf(path);
 }
 
 std::string MirroredOutput(const std::string& source, const std::string& inDir, const std::string& outDir,

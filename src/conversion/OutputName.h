@@ -11,7 +11,7 @@ namespace pellucor::conversion {
 std::string BuildOutputName(const std::string& source, OutputFormat format);
 
 // path relative to base when path lies inside base (exact comparison: Linux names keep their
-// case), else the bare file name of path. Blanks around either are left out.
+// case), else the bare file name of path. base is the folder FolderAsNamed finds.
 std::string RelativeFileName(const std::string& path, const std::string& base);
 
 // The output of a file in a mirrored tree: its path below inDir (with its folders), renamed for

@@ -1,11 +1,13 @@
 #include "conversion/StartJob.h"
 
 #include "conversion/NumberText.h"
+#include "conversion/OutputFolder.h"
 #include "engine/VideoEdit.h"
 #include "settings/OutputFormats.h"
 #include "settings/cdSettings.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 namespace pellucor::conversion {
@@ -144,9 +146,12 @@ void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, 
               const std::optional<platform::FileIdentity>& identity) {
     std::error_code ec;
     if (!std::filesystem::exists(destination, ec)) {
-        // A folder that cannot be made is the component's to report, through OnError.
-        const auto folder = std::filesystem::path(destination).parent_path();
-        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+        // Said here with its real cause (permission denied, a read-only disk): the component
+        // would only find the folder missing.
+        const std::string folder = std::filesystem::path(destination).parent_path().string();
+        if (!folder.empty())
+            if (const FolderResult made = MakeFolder(folder); made.state == FolderState::Failed)
+                throw std::runtime_error(made.error);
     }
     ConfigureJob(edit, s, source, destination, identity);
     edit.Start();

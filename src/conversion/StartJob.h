@@ -48,7 +48,8 @@ void ConfigureJob(engine::VideoEdit& edit, const TcdSettings& settings, const st
                   const std::string& destination, const std::optional<platform::FileIdentity>& identity = std::nullopt);
 
 // Makes the destination's folder, configures edit as ConfigureJob does and starts it. A
-// destination folder that cannot be created is reported by the component's OnError.
+// destination folder that cannot be made raises std::runtime_error with the system's reason
+// (MakeFolder's text), and nothing is started.
 void StartJob(engine::VideoEdit& edit, const TcdSettings& settings, const std::string& source,
               const std::string& destination, const std::optional<platform::FileIdentity>& identity = std::nullopt);
 

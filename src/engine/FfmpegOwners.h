@@ -64,6 +64,9 @@ std::string avErrorText(int err);
 // Throws EngineError(code, "<stage>: <FFmpeg's reason>") when err is negative; returns err.
 int check(int err, const std::string& stage, int code);
 
+// FFmpeg's own log on standard error: only with Debug_Mode. The level is the process's.
+void quietFfmpegUnless(bool debug);
+
 // Allocations that throw instead of returning null.
 FramePtr newFrame();
 PacketPtr newPacket();

@@ -11,6 +11,7 @@ std::string DescribeJob(const JobRequest& request, const std::string& source, Pi
     // As for a job: FFmpeg's own log (the detectors report every picture) only in Debug_Mode.
     av_log_set_level(request.Debug_Mode ? AV_LOG_INFO : AV_LOG_QUIET);
     JobControl control;
+    quietFfmpegUnless(request.Debug_Mode);
     const InputFile input(source, control, false, request.inputIdentity);
     SourceFacts facts = input.facts();
     facts.samples = samplesFor(request, facts, source, control, {});
@@ -18,6 +19,8 @@ std::string DescribeJob(const JobRequest& request, const std::string& source, Pi
     if (picture) *picture = plan.pictureSteps;
     std::string text = describe(plan);
     for (const std::string& note : plan.notes) text += "\n  note: " + note;
+    if (!input.facts().undecodableAudio.empty())
+        text += "\n  left out: the sound (" + input.facts().undecodableAudio + ") cannot be decoded";
     return text;
 }
 

@@ -68,8 +68,13 @@ void Transcoder::plan() {
     SourceFacts facts = input_->facts();
     facts.hasVideo = facts.hasVideo && useVideo_;
     facts.hasAudio = facts.hasAudio && useAudio_;
+    if (!useVideo_) facts.undecodableVideo.clear();
+    if (!useAudio_) facts.undecodableAudio.clear();
     facts.samples = samplesFor(request_, facts, inputPath_, control_, callbacks_.note);
     plan_ = planJob(request_, facts);
+    // The planner refuses a job that would lose the picture; sound that cannot be decoded leaves
+    // a job with pictures alone, which the warning says.
+    if (!facts.undecodableAudio.empty()) leftOut_.push_back("the sound (" + facts.undecodableAudio + ")");
     if (callbacks_.note) {
         for (const std::string& line : plan_.notes) callbacks_.note(line);
         callbacks_.note("writing " + describe(plan_));
@@ -176,6 +181,7 @@ InputDamage Transcoder::damage() const {
     d.declaredSeconds = input_ ? input_->declaredSeconds() : 0;
     d.readSeconds = readSeconds_;
     d.readError = readError_;
+    d.streamsLeftOut = leftOut_;
     return d;
 }
 
@@ -189,7 +195,15 @@ void Transcoder::drain() {
     if (video_) video_->endOfInput();
     if (audio_) {
         StageClock::Span busy(audioClock_);
-        audio_->finish();
+        AVStream* in = input_->audioStream();
+        std::int64_t indexed = input_->lastIndexed(in);
+        const double indexedSeconds =
+            indexed == AV_NOPTS_VALUE ? 0 : (indexed - input_->startIn(in)) * av_q2d(in->time_base);
+        // An index that counts in other units (PCM's bytes) would reach past the declared length.
+        if (indexedSeconds > input_->declaredSeconds() + 0.5) indexed = AV_NOPTS_VALUE;
+        audio_->finish(indexed);
+        // Packets the parser swallowed were still in the file: reading did not stop before them.
+        if (indexed != AV_NOPTS_VALUE) readSeconds_ = std::max(readSeconds_, indexedSeconds);
     }
     if (video_) video_->join();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pellucor::engine {
 
@@ -78,7 +79,8 @@ private:
     std::unique_ptr<AudioPipeline> audio_;
     std::unique_ptr<VideoPipeline> video_;  // declared last: its threads end before the rest goes
     std::string readError_;
-    double readSeconds_ = 0;  // the end of the latest packet read, from the source's start
+    std::vector<std::string> leftOut_;  // streams that cannot be decoded, as InputDamage names them
+    double readSeconds_ = 0;            // the end of the latest packet read, from the source's start
 };
 
 }  // namespace pellucor::engine

@@ -27,17 +27,6 @@ struct VideoEdit::Job {
     std::thread worker;
 };
 
-namespace {
-
-void quietFfmpegUnless(bool debug) {
-    // FFmpeg's own log is for the developer; the user reads our error texts. Even its "errors"
-    // are often advice (a rate control that cannot reach a very low target repeats so for
-    // every frame), so without Debug_Mode nothing of it reaches standard error.
-    av_log_set_level(debug ? AV_LOG_INFO : AV_LOG_QUIET);
-}
-
-}  // namespace
-
 VideoEdit::VideoEdit(pellucor::Scheduler& scheduler)
     : scheduler_(scheduler),
       life_(std::make_shared<Life>()),

@@ -37,11 +37,15 @@ struct InputDamage {
     double declaredSeconds = 0;  // the source's length as its header declares it; 0 when it does not
     double readSeconds = 0;      // how far into the source reading got
     std::string readError;       // why reading stopped before the end of the file; empty when it did not
+    // Streams of the source that could not be decoded and are not in the output, each as "the
+    // sound (codec tag 0x7A7A)".
+    std::vector<std::string> streamsLeftOut;
 
     // Ends well before its declared length: more than half a second short.
     bool endsEarly() const { return declaredSeconds > 0 && declaredSeconds - readSeconds > 0.5; }
     bool any() const {
-        return pictures > 0 || soundPackets > 0 || silenceSeconds >= 0.01 || endsEarly() || !readError.empty();
+        return pictures > 0 || soundPackets > 0 || silenceSeconds >= 0.01 || endsEarly() || !readError.empty() ||
+               !streamsLeftOut.empty();
     }
 };
 

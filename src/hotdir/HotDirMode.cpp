@@ -1,11 +1,14 @@
 #include "hotdir/HotDirMode.h"
 
 #include "conversion/ConversionLog.h"
+#include "conversion/OutputFolder.h"
 #include "conversion/OutputName.h"
 #include "engine/VideoEdit.h"
+#include "hotdir/Unfinished.h"
 #include "hotdir/uHotDir.h"
 #include "platform/ContainedFile.h"
 #include "settings/cdSettings.h"
+#include "text/FileNameText.h"
 #include "text/VisibleText.h"
 
 #include <algorithm>
@@ -13,12 +16,15 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 
 namespace pellucor::hotdir {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kConverted = ".avi";  // the extension filter of the files converted
 
 bool isDirectory(const std::string& path) {
     std::error_code ec;
@@ -56,7 +62,13 @@ HotDirMode::~HotDirMode() {
     monitor_.OnProblem = nullptr;
 }
 
-RunRefusal HotDirMode::CheckFolders(const HotDirFolders& f) {
+HotDirFolders FoldersAsNamed(const HotDirFolders& f) {
+    return {conversion::FolderAsNamed(f.inDir), conversion::FolderAsNamed(f.outDir),
+            conversion::FolderAsNamed(f.logDir), f.subDir};
+}
+
+RunRefusal HotDirMode::CheckFolders(const HotDirFolders& named) {
+    const HotDirFolders f = FoldersAsNamed(named);
     if (!isDirectory(f.inDir)) return RunRefusal::MissingInput;
     if (!isDirectory(f.outDir)) return RunRefusal::MissingOutput;
     if (!isDirectory(f.logDir)) return RunRefusal::MissingLog;
@@ -65,8 +77,9 @@ RunRefusal HotDirMode::CheckFolders(const HotDirFolders& f) {
     return RunRefusal::None;
 }
 
-RunRefusal HotDirMode::Run(const HotDirFolders& folders, int jobs) {
+RunRefusal HotDirMode::Run(const HotDirFolders& named, int jobs, FilesThere there) {
     if (running_) return RunRefusal::None;
+    const HotDirFolders folders = FoldersAsNamed(named);
     const RunRefusal refusal = CheckFolders(folders);
     if (refusal != RunRefusal::None) return refusal;
     slots_.setJobs(jobs);
@@ -76,7 +89,8 @@ RunRefusal HotDirMode::Run(const HotDirFolders& folders, int jobs) {
         log({conversion::ErrorLine(text)});
         problem(text);
     };
-    monitor_.Start(folders.inDir, ".avi", folders.subDir, [this](const std::string& path) { HotDirFileReady(path); });
+    monitor_.Start(folders.inDir, kConverted, folders.subDir,
+                   [this](const std::string& path) { HotDirFileReady(path); });
     folders_ = folders;
     running_ = true;
     SaveHotDirSettings(folders);
@@ -85,7 +99,42 @@ RunRefusal HotDirMode::Run(const HotDirFolders& folders, int jobs) {
     if (IsSameOrInside(folders.logDir, folders.inDir))
         problem("The log folder " + folders.logDir + " is inside the watched folder " + folders.inDir +
                 ": anyone who can put files there can also tamper with the day log. A log folder of its own is safer.");
+    takeUpFilesThere(there);
     return RunRefusal::None;
+}
+
+bool HotDirMode::wantsConverting(const std::string& path) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || !text::PassesExtensionFilter(path, kConverted)) return false;
+    const std::string folder = text::AddTrailingSlash(folders_.inDir);
+    if (path.compare(0, folder.size(), folder) != 0) return false;
+    if (!folders_.subDir && path.find('/', folder.size()) != std::string::npos) return false;
+    return !fs::exists(conversion::MirroredOutput(path, folders_.inDir, folders_.outDir, CurrentFormat(settings_)), ec);
+}
+
+void HotDirMode::takeUpFilesThere(FilesThere there) {
+    const std::string now = conversion::LongTimeText(std::time(nullptr));
+    const std::vector<std::string> stopped = LastUnfinished(folders_.logDir);
+    std::vector<std::string> files;
+    std::copy_if(stopped.begin(), stopped.end(), std::back_inserter(files),
+                 [this](const std::string& path) { return wantsConverting(path); });
+    if (!stopped.empty()) log({ResumeLine(files.size(), now)});
+    if (there == FilesThere::AlsoWithoutOutput) {
+        // Like the farm's watcher, which queues what arrived while nobody watched.
+        const std::size_t unfinished = files.size();
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(folders_.inDir, fs::directory_options::skip_permission_denied, ec),
+             end;
+             !ec && it != end; it.increment(ec)) {
+            if (!folders_.subDir) it.disable_recursion_pending();
+            const std::string path = it->path().string();
+            if (wantsConverting(path) && std::find(files.begin(), files.end(), path) == files.end())
+                files.push_back(path);
+        }
+        std::sort(files.begin() + static_cast<std::ptrdiff_t>(unfinished), files.end());
+        log({FoundLine(files.size() - unfinished, folders_.inDir)});
+    }
+    monitor_.AddFiles(files);
 }
 
 void HotDirMode::SaveHotDirSettings(const HotDirFolders& folders) {
@@ -103,6 +152,15 @@ void HotDirMode::SaveHotDirSettings(const HotDirFolders& folders) {
 }
 
 void HotDirMode::End() {
+    if (running_) {
+        // Every file accepted and not converted, once, in the order it came.
+        std::vector<std::string> unfinished;
+        for (int i = 0; i < processed_.Count(); ++i)
+            if (StateOf(processed_.ValueAt(i)) == FileState::Waiting &&
+                std::find(unfinished.begin(), unfinished.end(), processed_.NameAt(i)) == unfinished.end())
+                unfinished.push_back(processed_.NameAt(i));
+        if (!unfinished.empty()) log(StopRecord(unfinished, conversion::LongTimeText(std::time(nullptr))));
+    }
     slots_.abandonAll();
     processed_.Clear();
     outputs_.clear();

@@ -39,6 +39,9 @@ struct HotDirFolders {
     bool subDir = false;
 };
 
+// Each folder as conversion::FolderAsNamed finds it; Run and CheckFolders take the folders so.
+HotDirFolders FoldersAsNamed(const HotDirFolders& folders);
+
 // Why Run refused to start; each value is the string-table entry of its message.
 enum class RunRefusal {
     None = 0,
@@ -88,12 +91,16 @@ public:
 
     // The checks of Run in their order; RunRefusal::None when all pass.
     static RunRefusal CheckFolders(const HotDirFolders& folders);
-    // Run: the checks, then the monitor, then the settings (stored and saved). Returns the
-    // refusal without starting anything; a monitor that cannot start throws (nothing saved).
-    // A failing save is reported through OnProblem and the mode runs all the same. Up to `jobs`
-    // files convert at once (or conversion::JobSlots::kByEncoder).
-    RunRefusal Run(const HotDirFolders& folders, int jobs = 1);
-    // End: the running jobs are asked to stop, the table emptied, the monitor stopped.
+    // Which files already in the watched tree a Run converts: always those the last stop left
+    // unfinished (first); with AlsoWithoutOutput, every other complete one without an output too.
+    enum class FilesThere { UnfinishedOnly, AlsoWithoutOutput };
+    // Run: the checks, then the monitor, then the settings (stored and saved), then the files
+    // already there. Returns the refusal without starting anything; a monitor that cannot start
+    // throws (nothing saved). A failing save is reported through OnProblem and the mode runs all
+    // the same. Up to `jobs` files convert at once (or conversion::JobSlots::kByEncoder).
+    RunRefusal Run(const HotDirFolders& folders, int jobs = 1, FilesThere there = FilesThere::UnfinishedOnly);
+    // End: the running jobs are asked to stop, the files accepted and not converted named in the
+    // day log's stop record (Unfinished.h), the table emptied, the monitor stopped.
     void End();
     bool Running() const { return running_; }
 
@@ -121,6 +128,10 @@ private:
 
     // The folders into the settings (an empty text keeps the stored one), then saved.
     void SaveHotDirSettings(const HotDirFolders& folders);
+    // The files of the tree from before this Run, handed to the monitor's completeness check.
+    void takeUpFilesThere(FilesThere there);
+    // A file of the watched tree (its folder watched, its extension converted) without an output.
+    bool wantsConverting(const std::string& path) const;
     // The first waiting file that no running job converts; -1 when there is none.
     int nextFile() const;
     void startFile(conversion::JobSlot& slot, int index);

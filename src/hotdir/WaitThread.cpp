@@ -67,6 +67,14 @@ void TWaitThread::HandleChange(std::uint32_t action, std::string_view name) {
     if (byPath_.find(path) == byPath_.end()) AddWaiter(path);
 }
 
+void TWaitThread::AddFiles(const std::vector<std::string>& paths) {
+    std::lock_guard lock(hub_.WaitLock());
+    // The check looks last to first, and files complete in the same pass become ready in the
+    // order it finds them: the first of these goes last.
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+        if (byPath_.find(*it) == byPath_.end()) AddWaiter(*it);
+}
+
 void TWaitThread::AddWaiter(const std::string& path) {
     Waiting.push_back(TfileWaiter{path, probes_.FileSizeOf(path), 0});
     byPath_[path] = std::prev(Waiting.end());

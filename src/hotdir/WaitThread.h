@@ -59,6 +59,9 @@ public:
     // source's problems to the monitor's OnProblem.
     void CheckWaiting();
 
+    // Full paths to wait for as if reported added, found complete in this order (main thread).
+    void AddFiles(const std::vector<std::string>& paths);
+
     std::size_t WaitingCount();
 
 private:

@@ -1,10 +1,10 @@
 #include "hotdir/uHotDir.h"
 
+#include "conversion/OutputFolder.h"
 #include "hotdir/MonitorHub.h"
 #include "hotdir/PathText.h"
 #include "hotdir/WaitThread.h"
 #include "platform/DirectoryChangeSource.h"
-#include "text/Blanks.h"
 
 #include <stdexcept>
 
@@ -31,8 +31,8 @@ void DirectoryMonitor::Start(std::string directory, std::string extFilter, bool 
 
 void DirectoryMonitor::Start() {
     if (Running()) throw std::logic_error("the directory monitor is already running");
-    // Trimmed but not lower-cased: on Linux the case of a name is part of it.
-    Directory = std::string(text::TrimBlanks(Directory));
+    // Not lower-cased: on Linux the case of a name is part of it, and so are blanks at its ends.
+    Directory = conversion::FolderAsNamed(Directory);
     notifyFilter_ = WatchedChanges;
     source_->Open(Directory, WatchSubtree, notifyFilter_);  // throws; nothing else made yet
     try {
@@ -51,6 +51,10 @@ void DirectoryMonitor::Stop() {
     worker_.reset();  // joins the worker, stops its check, forgets the waiting files
     source_->Close();
     hub_.DisableDelivery();
+}
+
+void DirectoryMonitor::AddFiles(const std::vector<std::string>& paths) {
+    if (worker_) worker_->AddFiles(paths);
 }
 
 std::size_t DirectoryMonitor::WaitingCount() const { return worker_ ? worker_->WaitingCount() : 0; }

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pellucor::hotdir {
 
@@ -49,7 +50,7 @@ public:
     DirectoryMonitor& operator=(const DirectoryMonitor&) = delete;
 
     // Set by the owner before Start.
-    std::string Directory;  // Start trims blanks and control characters off its ends
+    std::string Directory;  // as given when it exists, else Start trims the blanks off its ends
     bool WatchSubtree = false;
     std::string ExtFilter;          // e.g. ".avi"; a name passes when its extension is in it
     FileReadyCallback OnFileReady;  // the full path of a complete file; must not throw
@@ -68,6 +69,11 @@ public:
     // source and disables the hub's delivery. Files already in the ready queue stay there and
     // are delivered once delivery runs again. Does nothing when stopped.
     void Stop();
+
+    // Files already there that are to be converted as if they had just arrived (a Run's files
+    // from before it): each waits for the completeness check like a reported one, and in this
+    // order they are found complete. Full paths; main thread; nothing when stopped.
+    void AddFiles(const std::vector<std::string>& paths);
 
     bool Running() const { return worker_ != nullptr; }
     std::uint32_t NotifyFilter() const { return notifyFilter_; }

@@ -29,19 +29,48 @@ std::string lineBreakBefore(int fd, off_t size, const std::string& path) {
     return last == '\r' ? "\n" : "\r\n";
 }
 
+// A new file may be read by those who may list its folder: 0600, with the read bits of group and
+// others where the folder has them.
+mode_t newFileMode(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return 0600;
+    return 0600 | (st.st_mode & 0044);
+}
+
+// Takes the flock without waiting, as often as a signal interrupts the try. False when another
+// holds it.
+bool tryLock(int fd, const std::string& path) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) {
+            const int err = errno;
+            ::close(fd);
+            fail(err, path);
+        }
+    }
+}
+
 }  // namespace
 
 void appendRecordDurably(const std::string& path, const std::string& record) {
     // Never through a link: whoever may drop files into the log folder could otherwise send
     // every line into a file of the user's choosing.
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, newFileMode(path));
     if (fd < 0) fail(errno, path);
     auto closeAndFail = [&](int err) {
         ::close(fd);  // also releases the flock
         fail(err, path);
     };
-    while (::flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) closeAndFail(errno);
+    // Appenders hold the lock for a moment only. Anyone who can read the file can take it and
+    // keep it, though, and a writer that waited for them would stop its conversions and its
+    // signals with it: when the lock is taken, the record goes in without it. It is still whole,
+    // in one write with O_APPEND, which no other appender's write can split; what the lock adds
+    // is only that a record another appender is still writing is never taken for a torn one.
+    const bool locked = tryLock(fd, path);
 
     struct stat st {};
     if (::fstat(fd, &st) != 0) closeAndFail(errno);
@@ -61,6 +90,8 @@ void appendRecordDurably(const std::string& path, const std::string& record) {
         if (n < 0) closeAndFail(errno);
         done += static_cast<std::size_t>(n);
     }
+    // The record is in the file: the next appender need not wait for the disk.
+    if (locked) ::flock(fd, LOCK_UN);
     if (::fsync(fd) != 0) closeAndFail(errno);
     if (::close(fd) != 0) fail(errno, path);
 }

@@ -79,4 +79,51 @@ std::string VisibleText(std::string_view text) {
     return out;
 }
 
+std::string FromVisibleText(std::string_view visible) {
+    std::string out;
+    out.reserve(visible.size());
+    const auto hexValue = [&](std::size_t at, std::size_t digits, unsigned& value) {
+        if (at + digits > visible.size()) return false;
+        value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            const char c = visible[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) return false;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        if (visible[i] != '\\' || i + 1 == visible.size()) {
+            out += visible[i];
+            continue;
+        }
+        const char kind = visible[i + 1];
+        unsigned value = 0;
+        if (kind == '\\' || kind == 'r' || kind == 'n' || kind == 't') {
+            out += kind == '\\' ? '\\' : kind == 'r' ? '\r' : kind == 'n' ? '\n' : '\t';
+            ++i;
+        } else if (kind == 'x' && hexValue(i + 2, 2, value)) {
+            out += static_cast<char>(value);  // a control character, or a byte that is not UTF-8
+            i += 3;
+        } else if (kind == 'u' && hexValue(i + 2, 4, value)) {
+            // The characters VisibleText writes so all lie between U+0080 and U+FFFF.
+            if (value < 0x800) {
+                out += static_cast<char>(0xC0 | (value >> 6));
+            } else {
+                out += static_cast<char>(0xE0 | (value >> 12));
+                out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+            }
+            out += static_cast<char>(0x80 | (value & 0x3F));
+            i += 5;
+        } else {
+            out += visible[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace pellucor::text

@@ -10,12 +10,17 @@
 // bytes that are not UTF-8 as \xFF. Everything else, spaces and letters of any script included,
 // stays as it is, so ordinary names read as before.
 //
-// Only for showing: files are always opened and named by their real bytes.
+// Only for showing: files are always opened and named by their real bytes (FromVisibleText gives
+// them back).
 #include <string>
 #include <string_view>
 
 namespace pellucor::text {
 
 std::string VisibleText(std::string_view text);
+
+// The text VisibleText was given, from what it made: for reading a name back out of a log the
+// program wrote. Anything VisibleText would not have written is kept as it is.
+std::string FromVisibleText(std::string_view visible);
 
 }  // namespace pellucor::text

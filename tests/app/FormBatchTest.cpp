@@ -120,6 +120,32 @@ TEST_F(FormBatch, AFailingMiddleFileGetsTheCrossAndItsErrorLineAndTheRunGoesOn) 
                 "Task End", ""});
 }
 
+// A file cut short converts as far as it goes, but does not pass for whole: a warning sign with
+// the reason over its name, and the end message counts it apart.
+TEST_F(FormBatch, ATruncatedFileGetsTheWarningSignWithItsReasonAndIsCountedApart) {
+    lang::StringTable[42] = "entry 42: %1 of %2 whole, %3 damaged, %4 failed";
+    lang::StringTable[30] = "entry 30";
+    const QString whole = clip("whole.avi", 4);
+    std::string bytes = fixtures::readFile(whole.toStdString());
+    const std::filesystem::path cut = dir / "cut.avi";
+    fixtures::writeFile(cut, bytes.substr(0, bytes.size() * 4 / 10));
+    add({clip("a.avi"), QString::fromStdString(cut.string())});
+    script->answerYes(false);
+    convert();
+    ASSERT_TRUE(driveUntil([&] { return idle(); }));
+
+    EXPECT_EQ(pictures(), (std::vector<int>{PicConverted, PicDamaged}));
+    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"a.mpeg", "cut.mpeg"}));
+    const QTreeWidget* view = find<QTreeWidget>("lvFiles");
+    EXPECT_TRUE(view->topLevelItem(0)->toolTip(0).isEmpty());
+    const QString why = view->topLevelItem(1)->toolTip(0);
+    EXPECT_TRUE(why.contains(QStringLiteral("cut.avi: ")) && why.contains(QStringLiteral("the file ends at ")))
+        << why.toStdString();
+    ASSERT_FALSE(script->shown().empty());
+    EXPECT_EQ(script->shown().back().kind, Dialogs::Kind::Question);
+    EXPECT_EQ(script->shown().back().text, "entry 42: 1 of 2 whole, 1 damaged, 0 failed\nentry 30");
+}
+
 TEST_F(FormBatch, StopDuringTheSecondRowLeavesItWaitingTheThirdUntouchedAndNoOutput) {
     // The second clip is long enough that Stop, pressed as it starts, lands inside it.
     add({clip("a.avi"), clip("b.avi", 30, 320, 240), clip("c.avi")});

@@ -12,6 +12,7 @@
 #include "settings/cdSettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -51,8 +52,8 @@ public:
     void expectPageState(bool running) {
         EXPECT_EQ(find("btnsbtrun")->isEnabled(), !running);
         for (const char* name : {"btnsbtend", "btnmin"}) EXPECT_EQ(find(name)->isEnabled(), running) << name;
-        for (const char* name : {"edtindir", "edtoutdir", "edtlog", "chksubdir", "btnselectlogfile", "btnsbtreturn",
-                                 "pgcConvert", "btnselectindir", "btnselectoutdir"})
+        for (const char* name : {"edtindir", "edtoutdir", "edtlog", "chksubdir", "chkexisting", "btnselectlogfile",
+                                 "btnsbtreturn", "pgcConvert", "btnselectindir", "btnselectoutdir"})
             EXPECT_EQ(find(name)->isEnabled(), !running) << name;
         for (const char* name : {"btnopeninputdir", "btnopenoutputdir", "btnviewlog"})
             EXPECT_TRUE(find(name)->isEnabled()) << name;
@@ -162,6 +163,29 @@ TEST_F(FormHotDir, ACopiedFileIsConvertedIntoTheMirroredTreeAndLogged) {
     EXPECT_FALSE(form->monitor().Running());
     expectPageState(false);
     EXPECT_EQ(form->hotDirMode().ProcessedFiles().Count(), 0);
+}
+
+// Watching means the files that arrive from now on: a file already there is converted only when
+// the box says so, which it does not until it is ticked.
+TEST_F(FormHotDir, AFileAlreadyThereIsConvertedOnlyWhenTheBoxIsTicked) {
+    std::filesystem::rename(clip("made.avi").toStdString(), in / "there.avi");
+    QCheckBox* box = find<QCheckBox>("chkexisting");
+    EXPECT_FALSE(box->isChecked());
+    setFolders(in, out, logs);
+    run();
+    ASSERT_TRUE(watching());
+    EXPECT_EQ(form->monitor().WaitingCount(), 0u) << "a file from before Run was taken up";
+    end();
+
+    box->setChecked(true);
+    run();
+    ASSERT_TRUE(watching());
+    ASSERT_TRUE(driveUntil([&] { return filesIn(out).size() == 1 && !form->hotDirMode().Busy(); }));
+    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"there.mpeg"}));
+    const auto lines = logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Found: 1 file in " + in.string() + " without an output is converted");
+    end();
 }
 
 TEST_F(FormHotDir, BrowseWarnsOfNestedFoldersAndKeepsTheEditsApart) {

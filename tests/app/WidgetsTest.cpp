@@ -38,7 +38,7 @@ Tally Look(const QIcon& icon) {
     return t;
 }
 
-TEST(Pictures, TheFiveListPicturesLookLikeWhatTheyStandFor) {
+TEST(Pictures, TheSixListPicturesLookLikeWhatTheyStandFor) {
     const Tally film = Look(ListPictureIcon(PicWaiting));
     const Tally cross = Look(ListPictureIcon(PicFailed));
     const Tally tick = Look(ListPictureIcon(PicConverted));
@@ -51,8 +51,12 @@ TEST(Pictures, TheFiveListPicturesLookLikeWhatTheyStandFor) {
     EXPECT_EQ(tick.red, 0);
     EXPECT_GT(up.bottom, up.top) << "an upward triangle is wide at the bottom";
     EXPECT_GT(down.top, down.bottom) << "a downward triangle is wide at the top";
+    const Tally warning = Look(ListPictureIcon(PicDamaged));
+    EXPECT_GT(warning.bottom, warning.top) << "a warning sign is a triangle wide at the bottom";
+    EXPECT_EQ(warning.green, 0) << "a warning sign is not a tick";
+    EXPECT_EQ(warning.red, 0) << "a warning sign is not a cross";
     EXPECT_TRUE(ListPictureIcon(-1).isNull());
-    EXPECT_TRUE(ListPictureIcon(5).isNull());
+    EXPECT_TRUE(ListPictureIcon(6).isNull());
 }
 
 TEST(PreviewPanel, KeepsACopyOfTheLastPictureAndIgnoresShortBuffers) {

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -532,4 +534,167 @@ TEST(CliWatch, TwoJobsConvertEachFileOnceAndCtrlCLeavesNoPartialFile) {
     for (const auto& e : fs::directory_iterator(home / "out")) outputs.push_back(e.path().filename().string());
     std::sort(outputs.begin(), outputs.end());
     EXPECT_EQ(outputs, (std::vector<std::string>{"clip0.flv", "clip1.flv", "clip2.flv", "clip3.flv", "clip4.flv"}));
+}
+
+// Anyone who can read the day log can take its lock and keep it. The watcher waits for nobody:
+// the next file converts, every line reaches the log, and SIGTERM still ends it at once.
+TEST(CliWatch, ADayLogLockedByAnotherProcessStopsNoConversionAndNoSignal) {
+    TempDir home;
+    Cli cli(home.path());
+    for (auto d : {"in", "out", "log", "src"}) fs::create_directories(home / d);
+    fs::permissions(home / "log", fs::perms::owner_all);
+    const std::string clip = writeAvi(home / "src" / "clip.avi", {});
+    const pid_t pid = cli.start({"watch", "--in", (home / "in").string(), "--out", (home / "out").string(), "--log",
+                                 (home / "log").string(), "--format", "flv"});
+    ASSERT_TRUE(waitUntil([&] { return contains(cli.err(), "watching"); })) << cli.err();
+    fs::copy_file(clip, home / "src" / "part");
+    fs::rename(home / "src" / "part", home / "in" / "first.avi");
+    ASSERT_TRUE(waitUntil([&] { return contains(cli.out(), "Finish: ["); })) << cli.out() << cli.err();
+    fs::path log;
+    for (auto& e : fs::directory_iterator(home / "log")) log = e.path();
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << "the log folder is the owner's alone, and so is its log";
+
+    // Another process (this test) holds the log's lock while a file arrives and SIGTERM comes.
+    const int held = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    fs::copy_file(clip, home / "src" / "part");
+    fs::rename(home / "src" / "part", home / "in" / "second.avi");
+    const bool converted = waitUntil([&] { return fs::exists(home / "out" / "second.flv"); });
+    kill(pid, SIGTERM);
+    int status = -1;
+    bool reaped = false;
+    const bool ended = waitUntil([&] {
+        int raw = 0;
+        if (!reaped && ::waitpid(pid, &raw, WNOHANG) == pid) {
+            reaped = true;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        }
+        return reaped;
+    });
+    ::close(held);  // a watcher still waiting for the lock can now end
+    if (!ended) status = Cli::wait(pid);
+    EXPECT_TRUE(converted) << "the file that arrived while the log was locked was not converted";
+    EXPECT_TRUE(ended) << "SIGTERM did not end the watcher while the log was locked";
+    EXPECT_EQ(status, 0) << cli.err();
+    const std::string text = readFile(log);
+    EXPECT_TRUE(contains(text, "Save to: " + (home / "out" / "second.flv").string() + " [Success]\r\n")) << text;
+    EXPECT_EQ(BrokenBlock(text), "") << text;
+}
+
+// A folder's name may end in a space on Linux: "in " is watched as it is named, beside an "in"
+// that is left alone, and the folders given relative to where the watcher started are stored
+// absolute, so that the window, started anywhere, finds the same ones.
+TEST(CliWatch, WatchesAFolderNamedWithATrailingSpaceAndStoresItsFoldersAbsolute) {
+    TempDir home;
+    Cli cli(home.path());
+    for (auto d : {"in /day", "in/day", "out", "log", "src"}) fs::create_directories(home / d);
+    const std::string clip = writeAvi(home / "src" / "clip.avi", {});
+    const pid_t pid =
+        cli.start({"watch", "--in", "in ", "--out", "out", "--log", "log", "--subdir", "--format", "flv"});
+    ASSERT_TRUE(waitUntil([&] { return contains(cli.err(), "watching"); })) << cli.err();
+    for (const char* folder : {"in /day", "in/day"}) {
+        fs::copy_file(clip, home / "src" / "part", fs::copy_options::overwrite_existing);
+        fs::rename(home / "src" / "part", home / folder / (folder[2] == ' ' ? "spaced.avi" : "plain.avi"));
+    }
+    const bool converted = waitUntil([&] { return contains(cli.out(), "Finish: ["); });
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+    EXPECT_TRUE(converted) << cli.out() << cli.err();
+    EXPECT_TRUE(fs::exists(home / "out" / "day" / "spaced.flv")) << cli.out();
+    EXPECT_FALSE(fs::exists(home / "out" / "day" / "plain.flv")) << "the folder without the space was watched";
+    EXPECT_TRUE(contains(cli.out(), "Load: " + (home / "in " / "day" / "spaced.avi").string() + " [Success]"))
+        << cli.out();
+    const struct {
+        const char* name;
+        fs::path folder;
+    } stored[] = {{"Indir", home / "in "}, {"OutDir", home / "out"}, {"LogDir", home / "log"}};
+    for (const auto& s : stored) {
+        ASSERT_EQ(cli.run({"settings", "get", s.name}), 0);
+        EXPECT_EQ(cli.out(), s.folder.string() + "\n") << s.name;
+    }
+}
+
+// SIGTERM while two files convert: the day log's stop record names both, and the next start
+// converts them first. A file put in while nothing watched is left by --new-only, and converted
+// by a start without it, which says how many such files it found.
+TEST(CliWatch, AStopNamesTheUnfinishedFilesAndTheNextStartConvertsThemFirst) {
+    TempDir home;
+    Cli cli(home.path());
+    for (auto d : {"in", "out", "log", "src"}) fs::create_directories(home / d);
+    AviSpec longer;
+    longer.seconds = 10;
+    longer.width = 640;
+    longer.height = 480;
+    const std::string large = writeAvi(home / "src" / "large.avi", longer);
+    const std::string small = writeAvi(home / "src" / "small.avi", {});
+    const auto copyIn = [&](const std::string& source, const std::string& name) {
+        fs::copy_file(source, home / "src" / "part", fs::copy_options::overwrite_existing);
+        fs::rename(home / "src" / "part", home / "in" / name);
+    };
+    const auto dayLog = [&] {
+        std::string text;
+        for (auto& e : fs::directory_iterator(home / "log")) text += readFile(e.path());
+        return text;
+    };
+    const std::vector<std::string> watch{"watch",
+                                         "--in",
+                                         (home / "in").string(),
+                                         "--out",
+                                         (home / "out").string(),
+                                         "--log",
+                                         (home / "log").string(),
+                                         "--format",
+                                         "wmv",
+                                         "--jobs",
+                                         "2"};
+    const auto withNewOnly = [&] {
+        std::vector<std::string> args = watch;
+        args.push_back("--new-only");
+        return args;
+    };
+    const std::string a = (home / "in" / "a.avi").string(), b = (home / "in" / "b.avi").string();
+
+    pid_t pid = cli.start(withNewOnly());
+    ASSERT_TRUE(waitUntil([&] { return contains(cli.err(), "watching"); })) << cli.err();
+    copyIn(large, "a.avi");
+    copyIn(large, "b.avi");
+    ASSERT_TRUE(waitUntil([&] { return partialFiles(home / "out") == 2; })) << dayLog();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+    std::string text = dayLog();
+    EXPECT_TRUE(contains(text, "Stop: [")) << text;
+    EXPECT_TRUE(contains(text, "] 2 files not finished; the next Run converts them first\r\n")) << text;
+    EXPECT_TRUE(contains(text, "Not finished: " + a + "\r\n")) << text;
+    EXPECT_TRUE(contains(text, "Not finished: " + b + "\r\n")) << text;
+    EXPECT_EQ(BrokenBlock(text), "") << text;
+
+    copyIn(small, "c.avi");  // while nothing watches
+    pid = cli.start(withNewOnly());
+    const bool resumed = waitUntil([&] {
+        return fs::exists(home / "out" / "a.wmv") && fs::exists(home / "out" / "b.wmv") &&
+               contains(dayLog(), "Save to: " + (home / "out" / "b.wmv").string()) &&
+               contains(dayLog(), "Save to: " + (home / "out" / "a.wmv").string());
+    });
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+    EXPECT_TRUE(resumed) << dayLog();
+    EXPECT_TRUE(contains(cli.out(), "] 2 files the last stop left unfinished are converted first")) << cli.out();
+    EXPECT_FALSE(fs::exists(home / "out" / "c.wmv")) << "--new-only converted a file that was there before";
+
+    pid = cli.start(watch);
+    const bool found = waitUntil([&] { return fs::exists(home / "out" / "c.wmv"); });
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Cli::wait(pid), 0) << cli.err();
+    EXPECT_TRUE(found) << dayLog();
+    EXPECT_TRUE(contains(cli.out(), "Found: 1 file in " + (home / "in").string() + " without an output is converted"))
+        << cli.out();
+    text = dayLog();
+    for (const char* output : {"a.wmv", "b.wmv", "c.wmv"}) {
+        const std::string save = "Save to: " + (home / "out" / output).string() + " [Success]";
+        EXPECT_NE(text.find(save), std::string::npos) << output;
+        EXPECT_EQ(text.find(save), text.rfind(save)) << output << " was converted twice";
+    }
+    EXPECT_EQ(BrokenBlock(text), "") << text;
 }

@@ -175,7 +175,7 @@ TEST_F(BatchDriverTest, LoadIsASuccessOnlyOnceReadAndDamageIsSaid) {
         "Task End",
         ""};
     EXPECT_EQ(untimed(view.memo), expected);
-    EXPECT_EQ(rows.pictures(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(rows.pictures(), (std::vector<int>{PictureFailed, PictureDamaged})) << "damage has a mark of its own";
 }
 
 TEST_F(BatchDriverTest, StopDuringTheSecondRowLeavesItWaitingAndTheThirdUntouched) {

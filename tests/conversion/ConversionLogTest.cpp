@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <sys/file.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <vector>
@@ -152,5 +156,46 @@ TEST(ConversionLog, WarningLinesSayWhatWasLeftOutAndHowFarTheFileWent) {
     EXPECT_EQ(WarningLine("x.avi", gap),
               "[Warning]: x.avi: 0.50 s of missing sound replaced by silence, reading stopped early: Invalid data "
               "found when processing input");
+    pellucor::engine::InputDamage lost;
+    lost.streamsLeftOut = {"the sound (codec tag 0x7A7A)"};
+    EXPECT_EQ(WarningLine("x.avi", lost),
+              "[Warning]: x.avi: the sound (codec tag 0x7A7A) cannot be decoded and is left out");
+    EXPECT_TRUE(lost.any());
     EXPECT_FALSE(pellucor::engine::InputDamage{}.any());
+}
+
+// The day log is read by whom its folder lets list it, no one else.
+TEST(ConversionLog, ANewDayLogIsReadableAsItsFolderIs) {
+    const mode_t before = ::umask(022);
+    const struct {
+        mode_t folder, log;
+    } cases[] = {{0700, 0600}, {0750, 0640}, {0755, 0644}, {0711, 0600}, {0777, 0644}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.folder));
+        pellucor::fixtures::TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
+        const std::string log = LogFilePath(dir.path().string(), std::time(nullptr));
+        EXPECT_EQ(AppendToDayLog("Start: [10:00:00]", dir.path().string()), "");
+        struct stat st {};
+        ASSERT_EQ(::stat(log.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.log);
+    }
+    ::umask(before);
+}
+
+// Anyone who can read the log can take its lock and keep it: a line still goes in, whole, and
+// at once (the guard only keeps a waiting append from hanging the test).
+TEST(ConversionLog, ALockSomeoneElseKeepsNeitherStopsNorLosesALine) {
+    pellucor::fixtures::TempDir dir;
+    const auto file = dir.path() / "24-03-15.log";
+    AppendLogLine("Start: [10:00:00]", file.string());
+    const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto append = std::async(std::launch::async, [&] { AppendLogLine("Load: /in/a.avi [Success]", file.string()); });
+    const bool done = append.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    ::close(held);  // lets a waiting append end
+    append.get();
+    EXPECT_TRUE(done) << "the append waited for the lock";
+    EXPECT_EQ(readFile(file), "Start: [10:00:00]\r\nLoad: /in/a.avi [Success]\r\n");
 }

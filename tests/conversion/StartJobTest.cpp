@@ -266,6 +266,21 @@ TEST_F(StartJobTest, CreatesAMissingNestedOutputFolder) {
     EXPECT_EQ(edit.starts, 1);
 }
 
+// A folder the system will not let be made is refused with the system's reason, not left to the
+// component, which would only find it missing. /sys refuses new folders even to root.
+TEST_F(StartJobTest, AnOutputFolderThatCannotBeMadeSaysWhy) {
+    const std::string folder = "/sys/pellucor-outputs";
+    try {
+        conversion::StartJob(edit, settings, "/in/a.avi", folder + "/a.mpeg");
+        FAIL() << "the job started";
+    } catch (const std::runtime_error& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find(folder + " cannot be made: "), std::string::npos) << text;
+        EXPECT_EQ(text.find("No such file or directory"), std::string::npos) << text;
+    }
+    EXPECT_EQ(edit.starts, 0);
+}
+
 TEST_F(StartJobTest, PresetValuesArriveAsTheyAreStored) {
     // DVD PAL: the values a preset writes are the values the component receives.
     settings.PageIndex = 0;

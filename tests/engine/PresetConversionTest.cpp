@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 namespace pellucor::test {
 namespace {
@@ -195,6 +196,45 @@ TEST(OriginalSizePresets, ShowAnAnamorphicSourceAtItsShapeWithoutBars) {
         EXPECT_TRUE(shape == "16:9" || (c.width == 1024 && shape == "N/A")) << name << ": " << shape;
         EXPECT_EQ(picturedArea(dest), (Rect{c.width, 576, 0, 0})) << name << ": bars in the picture";
     }
+}
+
+// The bytes of a file's first video stream.
+long long videoBytes(const std::string& path) {
+    const std::string sizes =
+        commandOutput("ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 "
+                      "'file:" +
+                      path + "'");
+    long long total = 0;
+    std::istringstream lines(sizes);
+    for (long long size = 0; lines >> size;) total += size;
+    return total;
+}
+
+// A rate window is spent as the ffmpeg tool spends it: MPEG-4 in MP4 preset 0 (1150 kbit/s, peak
+// 1725, buffer 1150, a key frame every 12) writes as many bits as the tool given the same four,
+// and so as good a picture.
+TEST(PresetRates, Mp4Preset0SpendsWhatTheFfmpegToolSpendsWithTheSameRateWindow) {
+    fixtures::TempDir dir;
+    fixtures::AviSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.fpsNum = 30;
+    spec.seconds = 10;
+    spec.picture = fixtures::AviSpec::Picture::Natural;
+    spec.audio = fixtures::AviSpec::Audio::None;
+    const std::string source = fixtures::writeAvi(dir / "natural.avi", spec);
+    const std::string ours = (dir / "ours.mp4").string(), tools = (dir / "tool.mp4").string();
+    EngineRun run;
+    presets::configure(run.edit, presets::Mp4, 0, source, ours);
+    run.edit.Start();
+    ASSERT_TRUE(run.waitForEnd());
+    ASSERT_TRUE(run.stopped()) << run.describe();
+    commandOutput("ffmpeg -nostdin -v error -y -i 'file:" + source +
+                  "' -c:v mpeg4 -b:v 1150k -maxrate 1725k -bufsize 1150k -g 12 -bf 0 -an 'file:" + tools + "'");
+    const long long mine = videoBytes(ours), theirs = videoBytes(tools);
+    ASSERT_GT(theirs, 0) << "the ffmpeg tool wrote nothing";
+    EXPECT_NEAR(static_cast<double>(mine) / static_cast<double>(theirs), 1.0, 0.02)
+        << mine << " bytes of video against the ffmpeg tool's " << theirs;
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include "../conversion/RecordingVideoEdit.h"
 #include "ManualScheduler.h"
 #include "conversion/JobEvents.h"
+#include "conversion/OutputFolder.h"
 #include "conversion/OutputName.h"
 #include "fixtures/TempDir.h"
 #include "hotdir/HotDirMode.h"
 #include "hotdir/MonitorHub.h"
+#include "hotdir/Unfinished.h"
 #include "hotdir/uHotDir.h"
 #include "settings/cdSettings.h"
 
@@ -105,6 +107,44 @@ TEST(HotDirFolderRules, RelativeFileNameKeepsCaseAndFallsBackToTheName) {
     EXPECT_EQ(conversion::RelativeFileName("/In/Day1/Clip.avi", "/In/"), "Day1/Clip.avi");
     EXPECT_EQ(conversion::RelativeFileName("/in/Day1/Clip.avi", "/In"), "Clip.avi");
     EXPECT_EQ(conversion::RelativeFileName("/other/clip.avi", "/In"), "clip.avi");
+}
+
+// A name with a blank at its end names that folder when it exists; only where it does not is the
+// blank taken for a slip of the hand.
+TEST(HotDirFolderRules, AFolderIsTakenAsNamedWhenItExistsAndTrimmedWhenItDoesNot) {
+    fixtures::TempDir dir;
+    std::filesystem::create_directories(dir / "in ");
+    std::filesystem::create_directories(dir / "out");
+    const std::string spaced = (dir / "in ").string(), plain = (dir / "out").string();
+    EXPECT_EQ(conversion::FolderAsNamed(spaced), spaced);
+    EXPECT_EQ(conversion::FolderAsNamed(plain + " "), plain);
+    EXPECT_EQ(conversion::FolderAsNamed(" " + plain), plain);
+    EXPECT_EQ(conversion::RelativeFileName(spaced + "/day/clip.avi", spaced), "day/clip.avi");
+    EXPECT_EQ(conversion::RelativeFileName(plain + "/day/clip.avi", plain + " "), "day/clip.avi");
+}
+
+// A stop's record names its files so that the next Run finds them again, whatever their names
+// hold; only the newest day log's last record counts, and a Resume line ends its claim.
+TEST(HotDirStopRecord, TheNextRunFindsTheFilesTheLastStopLeft) {
+    fixtures::TempDir dir;
+    const std::vector<std::string> left{"/in/a.avi", "/in/x\nStop: [forged].avi", "/in/\\back\xff.avi"};
+    const auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        std::ofstream(dir / name, std::ios::binary | std::ios::app) << text;
+    };
+    EXPECT_EQ(LastUnfinished(dir.path().string()), std::vector<std::string>{}) << "no log yet";
+    write("24-03-14.log", StopRecord({"/in/older.avi"}, "09:00:00"));
+    write("24-03-15.log", {"Start: [10:00:00]", "Load: /in/a.avi [Success]"});
+    EXPECT_EQ(LastUnfinished(dir.path().string()), std::vector<std::string>{})
+        << "the newest log has no stop record: the older one was taken up on a day between";
+    write("24-03-15.log", StopRecord(left, "10:00:05"));
+    write("24-03-15.log", {"Finish: [10:00:06]"});
+    EXPECT_EQ(LastUnfinished(dir.path().string()), left);
+    write("not-a-day.log", StopRecord({"/in/stranger.avi"}, "10:00:07"));
+    EXPECT_EQ(LastUnfinished(dir.path().string()), left) << "a file not named as a day log was read";
+    write("24-03-15.log", {ResumeLine(left.size(), "10:01:00")});
+    EXPECT_EQ(LastUnfinished(dir.path().string()), std::vector<std::string>{});
 }
 
 TEST_F(HotDirModeTest, RunRefusesMissingFoldersAndAnOutputInsideTheInput) {
@@ -276,7 +316,12 @@ TEST_F(HotDirModeTest, EndEmptiesTheTableAndTheAbortedJobWritesNoClosingLines) {
     EXPECT_EQ(mode.ProcessedFiles().Count(), 0);
     finish(/*completed=*/false);
     EXPECT_FALSE(mode.Busy());
-    EXPECT_EQ(logLines().size(), 1u) << "an ended mode writes nothing of its aborted job";
+    // Nothing of its aborted job but what End says: the files it took and did not convert.
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].rfind("Stop: [", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "Not finished: " + in("a.avi"));
+    EXPECT_EQ(lines[3], "Not finished: " + in("b.avi"));
     scheduler.advance(2000ms);
     EXPECT_EQ(edit.starts, 1);
 }
@@ -406,8 +451,12 @@ TEST_F(TwoJobsTest, EndStopsEveryConversion) {
     end(*components[0], false);
     end(*components[1], false);
     EXPECT_FALSE(mode.Busy());
-    EXPECT_EQ(logLines(),
-              (std::vector<std::string>{"Start: [t]", "Load: " + in("a.avi") + " [Success]", "Start: [t]"}));
+    std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].rfind("Stop: [", 0), 0u) << lines[0];
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Not finished: " + in("a.avi"), "Not finished: " + in("b.avi"),
+                                               "Start: [t]", "Load: " + in("a.avi") + " [Success]", "Start: [t]"}));
 }
 
 TEST(TStringValuesTable, PairsAndBounds) {

@@ -52,12 +52,18 @@ const RiffChunk& find(const std::vector<RiffChunk>& chunks, const std::string& i
     throw std::runtime_error("the fixture has no chunk '" + id + "'");
 }
 
-// The stream header of the video stream ("vids") and the format chunk that follows it.
-std::pair<RiffChunk, RiffChunk> videoHeaders(const std::string& b, const std::vector<RiffChunk>& chunks) {
+// The stream header of the first stream of a kind ("vids", "auds") and the format chunk after it.
+std::pair<RiffChunk, RiffChunk> streamHeaders(const std::string& b, const std::vector<RiffChunk>& chunks,
+                                              const std::string& kind) {
     for (std::size_t i = 0; i + 1 < chunks.size(); ++i)
-        if (chunks[i].id == "strh" && b.substr(chunks[i].offset, 4) == "vids" && chunks[i + 1].id == "strf")
+        if (chunks[i].id == "strh" && b.substr(chunks[i].offset, 4) == kind && chunks[i + 1].id == "strf")
             return {chunks[i], chunks[i + 1]};
-    throw std::runtime_error("the fixture has no video stream header");
+    throw std::runtime_error("the fixture has no '" + kind + "' stream header");
+}
+
+// The stream header of the video stream and the format chunk that follows it.
+std::pair<RiffChunk, RiffChunk> videoHeaders(const std::string& b, const std::vector<RiffChunk>& chunks) {
+    return streamHeaders(b, chunks, "vids");
 }
 
 using fixtures::readFile;
@@ -93,6 +99,21 @@ std::vector<RiffChunk> riffChunks(const std::string& bytes) {
     std::vector<RiffChunk> chunks;
     walk(bytes, 0, bytes.size(), chunks);
     return chunks;
+}
+
+std::string withUnknownVideoCodec(const std::string& bytes) {
+    std::string b = bytes;
+    const auto [strh, strf] = streamHeaders(b, riffChunks(b), "vids");
+    b.replace(strh.offset + 4, 4, "XVQZ");   // fccHandler
+    b.replace(strf.offset + 16, 4, "XVQZ");  // biCompression
+    return b;
+}
+
+std::string withUnknownSoundCodec(const std::string& bytes) {
+    std::string b = bytes;
+    const RiffChunk strf = streamHeaders(b, riffChunks(b), "auds").second;
+    put16(b, strf.offset + 0, 0x7A7A);  // wFormatTag
+    return b;
 }
 
 std::vector<BrokenAvi> brokenAviCorpus(const fs::path& scratch) {
@@ -158,6 +179,10 @@ std::vector<BrokenAvi> brokenAviCorpus(const fs::path& scratch) {
         // The damaged pictures are dropped and the rest converts; no sound for MP3.
         {"MJPEG frames the decoder refuses", refusedMjpegFrames(videoOnlyBytes, riffChunks(videoOnlyBytes)),
          O::MustConvert, O::MustFail},
+        // A stream no decoder knows: a video format without its picture is no conversion; the
+        // sound alone goes to MP3. Without its sound, the picture converts (and a warning says).
+        {"a video FourCC no decoder knows", withUnknownVideoCodec(good), O::MustFail, O::MustConvert},
+        {"a sound format tag no decoder knows", withUnknownSoundCodec(good), O::MustConvert, O::MustFail},
     };
 }
 

@@ -38,6 +38,11 @@ struct RiffChunk {
 // Every chunk of the file in file order, lists and their members alike.
 std::vector<RiffChunk> riffChunks(const std::string& bytes);
 
+// The file with a codec no decoder knows: its video stream's FourCC "XVQZ" (in the stream header
+// and the picture's format), or its sound stream's format tag 0x7A7A.
+std::string withUnknownVideoCodec(const std::string& bytes);
+std::string withUnknownSoundCodec(const std::string& bytes);
+
 // Builds the corpus into memory from fixtures written into scratch.
 std::vector<BrokenAvi> brokenAviCorpus(const std::filesystem::path& scratch);
 

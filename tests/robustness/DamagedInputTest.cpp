@@ -8,6 +8,7 @@
 #include "CliRun.h"
 #include "ConvertFile.h"
 #include "Marks.h"
+#include "Probe.h"
 #include "fixtures/AviFixture.h"
 #include "fixtures/TempDir.h"
 #include "settings/Presets.h"
@@ -186,6 +187,122 @@ TEST(DamagedInput, ACutFileSaysHowMuchWasConvertedAndAFileThatIsNotMediaIsNeverL
     EXPECT_NE(run.out.find(" of its 10.00 s"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Load: notes.avi"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("[Error message]: "), std::string::npos) << run.out;
+
+    // Converted, but not whole: an exit status of its own, which the help explains; 0 stays for
+    // files converted whole.
+    const struct {
+        std::vector<std::string> files;
+        int status;
+    } ends[] = {{{cut.string()}, 3}, {{whole.string()}, 0}, {{whole.string(), cut.string()}, 3}};
+    for (const auto& e : ends) {
+        std::vector<std::string> args{"convert", "--format", "mp4", "--output", (dir / "out").string()};
+        args.insert(args.end(), e.files.begin(), e.files.end());
+        const CliRun alone = runCli(PELLUCOR_CLI_PATH, dir / "home", dir.path(), args);
+        EXPECT_EQ(alone.status, e.status) << alone.out << alone.err;
+    }
+    const CliRun help = runCli(PELLUCOR_CLI_PATH, dir / "home", dir.path(), {"convert", "--help"});
+    EXPECT_NE(help.out.find("3 every file converted, but some from a damaged source"), std::string::npos) << help.out;
+}
+
+// Sound damaged near the end keeps its length: what the parser and the decoder swallow there
+// without a word (no frame is found in the last second's sound chunks, zeroed as a failing disk
+// leaves them) is silence as a refused packet is, in every format, and the warning says how much
+// was replaced.
+TEST(DamagedInput, SoundDamagedNearTheEndLastsToTheEndAndTheWarningSaysHowLong) {
+    fixtures::TempDir dir;
+    AviSpec spec;
+    spec.seconds = 4;
+    spec.video = AviSpec::Video::MPEG4;
+    spec.audio = AviSpec::Audio::MP3;
+    const fs::path whole = dir / "whole.avi", damaged = dir / "damaged.avi";
+    std::string bytes = fixtures::readFile(fixtures::writeAvi(whole, spec));
+    const std::vector<RiffChunk> frames = chunksOf(bytes, "01wb");
+    for (std::size_t n = frames.size() - 40; n < frames.size(); ++n)
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(frames[n].offset), frames[n].size, '\0');
+    fixtures::writeFile(damaged, bytes);
+    for (const auto& [format, preset] : std::vector<std::pair<OutputFormat, int>>{
+             {OutputFormat::MP3, 0}, {OutputFormat::MP4, 0}, {OutputFormat::MPEG, 3}}) {
+        const std::string target = std::string(Traits(format).name) + "-" + std::to_string(preset);
+        SCOPED_TRACE("format " + target);
+        const fs::path a = dir / ("whole " + target + Traits(format).extension);
+        const fs::path b = dir / ("damaged " + target + Traits(format).extension);
+        ASSERT_EQ(convertFile(whole, a, format, preset).error, "");
+        const Converted hurt = convertFile(damaged, b, format, preset);
+        ASSERT_EQ(hurt.error, "");
+        EXPECT_TRUE(hurt.damage.any()) << describe(hurt.damage);
+        EXPECT_FALSE(hurt.damage.endsEarly()) << "the file is whole: " << describe(hurt.damage);
+        const auto endsA = trackEnds(a), endsB = trackEnds(b);
+        EXPECT_NEAR(endsB.at("audio"), endsA.at("audio"), kSame) << "the sound ends early";
+        // The whole file's sound is a tone throughout: what is silent in the damaged one's was put in.
+        EXPECT_NEAR(hurt.damage.silenceSeconds, silentSeconds(b) - silentSeconds(a), 0.1) << describe(hurt.damage);
+    }
+}
+
+// A stream no decoder knows is never passed over in silence: the log's warning and the dry run
+// name it by its codec tag, a video format refuses a source whose picture is lost rather than
+// writing sound alone, and MP3 says that the sound is there but cannot be decoded.
+TEST(DamagedInput, AStreamThatCannotBeDecodedIsNamedAndAVideoWithoutItsPictureFails) {
+    fixtures::TempDir dir;
+    AviSpec spec;
+    spec.seconds = 2;
+    const std::string good = fixtures::readFile(fixtures::writeAvi(dir / "good.avi", spec));
+    const fs::path strangeVideo = dir / "strange video.avi", strangeSound = dir / "strange sound.avi";
+    fixtures::writeFile(strangeVideo, withUnknownVideoCodec(good));
+    fixtures::writeFile(strangeSound, withUnknownSoundCodec(good));
+    struct Case {
+        const char* name;
+        fs::path source;
+        const char* format;
+        bool dryRun;
+        int status;
+        std::string outHas;     // in what the run printed; "" for nothing to find
+        std::string errHas;     // in its error output; "" for an empty error output
+        const char* trackKept;  // the one kind of track in the output; nullptr for no output
+    };
+    const Case cases[] = {
+        {"sound lost, to MP4", strangeSound, "mp4", false, 3,
+         "[Warning]: strange sound.avi: the sound (codec tag 0x7A7A) cannot be decoded and is left out", "", "video"},
+        {"sound lost, to MP3", strangeSound, "mp3", false, 1,
+         "The source's sound (codec tag 0x7A7A) cannot be decoded, so there is nothing to put into an MP3 file", "",
+         nullptr},
+        {"picture lost, to MP4", strangeVideo, "mp4", false, 1,
+         "The source's video (codec tag XVQZ) cannot be decoded, so there is no picture to convert", "", nullptr},
+        {"picture lost, to MP3", strangeVideo, "mp3", false, 0, "Convert to: strange video.mp3 [Success]", "", "audio"},
+        {"sound lost, dry run", strangeSound, "mp4", true, 0,
+         "left out: the sound (codec tag 0x7A7A) cannot be decoded", "", nullptr},
+        {"picture lost, dry run", strangeVideo, "mp4", true, 1, "",
+         "The source's video (codec tag XVQZ) cannot be decoded", nullptr},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = dir / ("home" + std::to_string(number)), out = dir / ("out" + std::to_string(number));
+        ++number;
+        fs::create_directories(home);
+        std::vector<std::string> args{"convert", "--format", c.format, "--output", out.string()};
+        if (c.dryRun) args.push_back("--dry-run");
+        args.push_back(c.source.string());
+        const CliRun run = runCli(PELLUCOR_CLI_PATH, home, dir.path(), args);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        if (!c.outHas.empty()) {
+            EXPECT_NE(run.out.find(c.outHas), std::string::npos) << run.out;
+        }
+        // Nothing of FFmpeg's own log ("Could not find codec parameters") reaches the user.
+        if (c.errHas.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
+        }
+        const fs::path output = out / (c.source.stem().string() + (std::string(c.format) == "mp3" ? ".mp3" : ".mp4"));
+        if (!c.trackKept) {
+            EXPECT_FALSE(fs::exists(output)) << "an output was written";
+            continue;
+        }
+        const Probed probed = probe(output.string());
+        ASSERT_TRUE(probed.readable);
+        ASSERT_EQ(probed.streams.size(), 1u);
+        EXPECT_EQ(probed.streams[0].get("codec_type"), c.trackKept);
+    }
 }
 
 }  // namespace

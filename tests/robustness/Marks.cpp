@@ -45,6 +45,14 @@ std::optional<double> beepTime(const fs::path& file) {
     return ends.front();
 }
 
+double silentSeconds(const fs::path& file) {
+    const std::string out = commandOutput("ffmpeg -nostdin -i 'file:" + file.string() +
+                                          "' -vn -af silencedetect=noise=-30dB:d=0.05 -f null - 2>&1");
+    double total = 0;
+    for (const double d : numbersAfter(out, "silence_duration: ")) total += d;
+    return total;
+}
+
 // Where each kind of track ends: the latest packet end (pts + duration), in seconds.
 std::map<std::string, double> trackEnds(const fs::path& file) {
     const std::string out =

@@ -15,6 +15,9 @@ std::optional<double> flashTime(const std::filesystem::path& file);
 // When the first sound after the silence starts.
 std::optional<double> beepTime(const std::filesystem::path& file);
 
+// How many seconds of the sound are silent, in stretches of 50 ms and more.
+double silentSeconds(const std::filesystem::path& file);
+
 // Where each kind of track ("video", "audio") ends: the latest packet end (pts + duration), in seconds.
 std::map<std::string, double> trackEnds(const std::filesystem::path& file);
 

@@ -1,9 +1,10 @@
 #pragma once
 // Whether a day log keeps each conversion's lines together: a Start line opens a block, its Load,
-// Picture, Save to and warning lines name one file, and Finish (or an error line) closes it. A conversion
-// that was stopped, or given back to the farm's queue, has no Finish: the next Start closes its
-// block. Lines outside blocks (the farm's Queued lines, a refusal) may come between blocks but
-// never inside one.
+// Picture, Save to and warning lines name one file, and Finish (or an error line) closes it. A
+// conversion that was stopped, or given back to the farm's queue, has no Finish: the stop record of
+// the mode's end, the next Run's first line (Resume, Found) or the next Start closes its block. Lines
+// outside blocks (the farm's Queued lines, a refusal, the files a stop left) may come between
+// blocks but never inside one.
 #include <sstream>
 #include <string>
 
@@ -45,7 +46,9 @@ inline std::string BrokenBlock(const std::string& log) {
         } else if (startsWith(line, "[Warning]: ") || startsWith(line, "Picture: ")) {
             if (!open || line.find("/" + file + ".") == std::string::npos)
                 return "a warning or Picture line outside its block: " + line;
-        } else if (startsWith(line, "Finish: [") || startsWith(line, "[Error message]: ")) {
+        } else if (startsWith(line, "Finish: [") || startsWith(line, "[Error message]: ") ||
+                   startsWith(line, "Stop: [") || startsWith(line, "Resume: [") || startsWith(line, "Found: ")) {
+            // A stop, and the start of the next Run, end whatever a stopped job left open.
             if (startsWith(line, "Finish: [") && !open) return "a Finish without its Start: " + line;
             open = false;
         } else if (open) {

@@ -46,7 +46,11 @@ TEST(VisibleText, ShowsWhatANameCouldDoAndKeepsTheRest) {
         {"a surrogate", "half\xed\xa0\x80", "half\\xED\\xA0\\x80"},
         {"empty", "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(VisibleText(c.text), c.shown) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(VisibleText(c.text), c.shown) << c.name;
+        // A name read back out of a log is the file's own name again.
+        EXPECT_EQ(FromVisibleText(c.shown), c.text) << c.name;
+    }
 }
 
 }  // namespace

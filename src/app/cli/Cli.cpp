@@ -31,7 +31,7 @@ const std::array kVerbs = {
          "start",
          &runLanguageVerb},
     Verb{"watch",
-         "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N] [--jobs N]\n"
+         "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N] [--jobs N] [--new-only]\n"
          "watch --in DIR --out DIR --log DIR [--subdir] [--format F] [--preset N] --queue URL [--password-file FILE] "
          "[--poll SECONDS]",
          &runWatchVerb},

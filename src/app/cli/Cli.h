@@ -15,6 +15,8 @@ namespace pellucor::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// convert: every file converted, some from a damaged source as far as it could be read.
+inline constexpr int kExitDamaged = 3;
 
 // args: the verb's own arguments (without the verb). Output for the user on out, errors on err.
 using VerbFunction = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

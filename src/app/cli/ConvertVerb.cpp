@@ -182,6 +182,9 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
         options.value("output", "DIR", "the folder the outputs go to; made when missing", "the stored output folder");
     const auto& dryRunOption = options.flag("dry-run", "say for each file what would be written, and convert nothing");
     const JobsOption jobsOption(options);
+    options.helpEnd("exit status: 0 every file converted whole; 1 a file failed, or the run was stopped; 2 a usage "
+                    "error; 3 every file converted, but some from a damaged source, as far as it could be read (its "
+                    "[Warning] line says what is missing)");
     if (const std::optional<int> exit = options.parse(args, out, err)) return *exit;
     if (!format.read(options, err)) return kExitUsage;
     const std::optional<int> jobs = jobsOption.read(options, err);
@@ -251,10 +254,14 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     headless.exec();
     view.clearProgressLine();
 
-    int converted = 0;
-    for (const auto& r : rows.rows) converted += r.picture == conversion::PictureConverted;
+    int converted = 0, damaged = 0;
+    for (const auto& r : rows.rows) {
+        converted += r.picture == conversion::PictureConverted;
+        damaged += r.picture == conversion::PictureDamaged;
+    }
     if (interrupted) err << "pellucor-cli: stopped\n";
-    return (!interrupted && converted == rows.rowCount()) ? kExitOk : kExitFailed;
+    if (interrupted || converted + damaged < rows.rowCount()) return kExitFailed;
+    return damaged > 0 ? kExitDamaged : kExitOk;
 }
 
 }  // namespace pellucor::cli

@@ -72,6 +72,7 @@ std::optional<int> VerbOptions::parse(const std::vector<std::string>& args, std:
             if (!defaults_[i].empty()) out << " (default: " << defaults_[i] << ")";
             out << "\n";
         }
+        if (!helpEnd_.empty()) out << helpEnd_ << "\n";
         return kExitOk;
     }
     // "--output --dry-run": a value that is itself an option was surely not meant as the value.

@@ -26,6 +26,9 @@ public:
     const QCommandLineOption& value(const QString& name, const QString& valueName, const QString& help,
                                     const QString& defaultText = {});
 
+    // A paragraph the help ends with (what the exit status says).
+    void helpEnd(const std::string& text) { helpEnd_ = text; }
+
     // Reads the verb's arguments: nothing when the verb goes on, else the exit code it ends with.
     // --help or -h before "--" prints the help on out (0). A usage error (unknown option, missing
     // value, an option's value that is itself an option) prints why and the usage on err (2).
@@ -48,6 +51,7 @@ private:
     QCommandLineParser parser_;
     std::vector<QCommandLineOption> options_;  // in declaration order, for the help
     std::vector<std::string> defaults_;
+    std::string helpEnd_;
 };
 
 }  // namespace pellucor::cli

@@ -12,6 +12,7 @@
 #include "app/cli/VerbOptions.h"
 #include "conversion/ConversionLog.h"
 #include "conversion/JobSlots.h"
+#include "conversion/OutputFolder.h"
 #include "engine/VideoEdit.h"
 #include "farm/JobQueue.h"
 #include "farm/QueueWatcher.h"
@@ -31,6 +32,7 @@
 #include <QCoreApplication>
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 namespace pellucor::cli {
@@ -117,6 +119,9 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     const auto& outDir = options.value("out", "DIR", "the folder the mirrored outputs go to");
     const auto& log = options.value("log", "DIR", "the folder of the day logs (yy-mm-dd.log)");
     const auto& subdir = options.flag("subdir", "watch the sub-folders too");
+    const auto& newOnly =
+        options.flag("new-only", "convert only the files that arrive from now on, not those already there without an "
+                                 "output (the files a stop left unfinished are converted all the same)");
     FormatOptions format(options);
     QueueOptions queue(options);
     const auto& poll =
@@ -131,14 +136,25 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!format.read(options, err) || !queue.read(options, err)) return kExitUsage;
     const std::optional<int> jobs = jobsOption.read(options, err);
     if (!jobs) return kExitUsage;
-    const hotdir::HotDirFolders folders{options.text(in), options.text(outDir), options.text(log),
-                                        options.isSet(subdir)};
+    // Absolute, as they are stored: the window, started from another folder, finds the same ones.
+    const auto absolute = [](const std::string& text) {
+        std::error_code ec;
+        const std::string named = conversion::FolderAsNamed(text);
+        if (named.empty()) return named;
+        const std::filesystem::path path = std::filesystem::absolute(named, ec);
+        return ec ? named : path.string();
+    };
+    const hotdir::HotDirFolders folders{absolute(options.text(in)), absolute(options.text(outDir)),
+                                        absolute(options.text(log)), options.isSet(subdir)};
     const std::optional<int> pollSeconds = options.count(poll, 0, "seconds", err);
     if (!pollSeconds) return kExitUsage;
     if (folders.inDir.empty() || folders.outDir.empty() || folders.logDir.empty())
         return options.usageError("--in, --out and --log are needed", err);
     if (!queue.address && (options.isSet(poll) || !queue.passwordFile.empty() || options.isSet(newTree)))
         return options.usageError("--poll, --password-file and --new-tree go with --queue", err);
+    if (queue.address && options.isSet(newOnly))
+        return options.usageError("--new-only goes without --queue: a farm's watcher queues the files already there",
+                                  err);
     if (queue.address && *jobs != conversion::JobSlots::kByEncoder)
         return options.usageError("--jobs goes with the workers: a watcher with --queue converts nothing", err);
 
@@ -180,7 +196,9 @@ int runWatchVerb(const std::vector<std::string>& args, std::ostream& out, std::o
     });
 
     try {
-        if (mode.Run(folders, *jobs) != hotdir::RunRefusal::None) return kExitUsage;
+        const auto there = options.isSet(newOnly) ? hotdir::HotDirMode::FilesThere::UnfinishedOnly
+                                                  : hotdir::HotDirMode::FilesThere::AlsoWithoutOutput;
+        if (mode.Run(folders, *jobs, there) != hotdir::RunRefusal::None) return kExitUsage;
     } catch (const std::exception& e) {
         err << "pellucor-cli: cannot watch " << text::VisibleText(folders.inDir) << ": " << e.what() << "\n";
         return kExitFailed;

@@ -5,12 +5,39 @@
 #include "engine/EngineError.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 namespace pellucor::engine {
 namespace {
 
 bool decodable(const AVStream* st) { return avcodec_find_decoder(st->codecpar->codec_id) != nullptr; }
+
+// How the file names a stream's codec: its four characters when they are letters and digits
+// ("XVID"), else the number (an AVI sound stream's format tag, "0x7A7A"), with FFmpeg's name for
+// the codec when it knows one that this build cannot decode.
+std::string codecTagText(const AVStream* st) {
+    const std::uint32_t tag = st->codecpar->codec_tag;
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>((tag >> (8 * i)) & 0xFF);
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') {
+            text.clear();
+            break;
+        }
+        text += c;
+    }
+    if (text.empty()) {
+        char number[16];
+        std::snprintf(number, sizeof number, "0x%04X", static_cast<unsigned>(tag));
+        text = number;
+    }
+    text = "codec tag " + text;
+    if (st->codecpar->codec_id != AV_CODEC_ID_NONE)
+        text += ", " + std::string(avcodec_get_name(st->codecpar->codec_id));
+    return text;
+}
 
 }  // namespace
 
@@ -47,21 +74,30 @@ InputFile::InputFile(const std::string& path, JobControl& control, bool debug,
     check(avformat_find_stream_info(format_.get(), nullptr), "read stream information of '" + name + "'", Error_Input);
     if (debug) av_dump_format(format_.get(), 0, path.c_str(), 0);
 
-    // The best stream of each kind that has a decoder; a cover picture is not video.
+    // The best stream of each kind that has a decoder; a cover picture is not video. A kind whose
+    // streams none can be decoded is remembered by its first stream's codec tag, so that losing
+    // it is said rather than passed over.
+    std::string undecodableVideo, undecodableAudio;
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         AVStream* st = format_->streams[i];
         st->discard = AVDISCARD_ALL;
         if (st->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
         const AVCodecParameters* par = st->codecpar;
-        if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->width > 0 && par->height > 0 && decodable(st)) {
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !decodable(st)) {
+            if (undecodableVideo.empty()) undecodableVideo = codecTagText(st);
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && !decodable(st)) {
+            if (undecodableAudio.empty()) undecodableAudio = codecTagText(st);
+        } else if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->width > 0 && par->height > 0) {
             if (videoIndex_ < 0 || par->width * par->height > format_->streams[videoIndex_]->codecpar->width *
                                                                   format_->streams[videoIndex_]->codecpar->height)
                 videoIndex_ = static_cast<int>(i);
         } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->ch_layout.nb_channels > 0 &&
-                   decodable(st) && audioIndex_ < 0) {
+                   audioIndex_ < 0) {
             audioIndex_ = static_cast<int>(i);
         }
     }
+    if (videoIndex_ < 0) facts_.undecodableVideo = undecodableVideo;
+    if (audioIndex_ < 0) facts_.undecodableAudio = undecodableAudio;
 
     if (AVStream* v = videoStream()) {
         facts_.hasVideo = true;
@@ -105,6 +141,16 @@ double InputFile::declaredSeconds() const {
         for (const AVStream* st : {videoStream(), audioStream()})
             if (st && st->nb_frames > 0) declared = std::max(declared, st->nb_frames * av_q2d(st->time_base));
     return declared;
+}
+
+std::int64_t InputFile::lastIndexed(const AVStream* stream) const {
+    AVStream* st = const_cast<AVStream*>(stream);
+    const std::int64_t size = format_->pb ? avio_size(format_->pb) : -1;
+    for (int i = avformat_index_get_entries_count(st) - 1; i >= 0; --i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(st, i);
+        if (size < 0 || entry->pos + entry->size <= size) return entry->timestamp;
+    }
+    return AV_NOPTS_VALUE;
 }
 
 std::int64_t InputFile::startIn(const AVStream* stream) const {

@@ -29,6 +29,11 @@ public:
     // The length the file's header declares, 0 when it does not. For a cut AVI this is more than
     // durationSeconds(), which FFmpeg takes from the pictures and sound actually there.
     double declaredSeconds() const;
+    // Where the container's index puts the last packet of the stream that lies wholly inside the
+    // file, in the stream's time base; AV_NOPTS_VALUE without an index. Packets the parser swallowed
+    // (damaged sound it found no frames in) are still in the index. Some demuxers count sound in
+    // bytes there: the caller checks the answer against the length the file declares.
+    std::int64_t lastIndexed(const AVStream* stream) const;
     // Where the source's time starts, in a stream's time base: both outputs count from here,
     // so audio and video stay together even when one of them starts late.
     std::int64_t startIn(const AVStream* stream) const;

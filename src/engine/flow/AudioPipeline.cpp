@@ -26,6 +26,7 @@ AudioPipeline::AudioPipeline(AVStream* input, std::int64_t inputStart, CodecCont
 AudioPipeline::~AudioPipeline() { av_channel_layout_uninit(&swrLayout_); }
 
 void AudioPipeline::send(const AVPacket* packet) {
+    if (packet) noteEnd(*packet);
     const int err = avcodec_send_packet(decoder_.get(), packet);
     // A damaged audio packet is a moment of silence, not a failed job, whatever error the
     // decoder names the damage with; only running out of memory ends the job.
@@ -141,6 +142,14 @@ void AudioPipeline::followTimestamp(const AVFrame* frame) {
     }
 }
 
+void AudioPipeline::noteEnd(const AVPacket& packet) {
+    const std::int64_t at = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (at == AV_NOPTS_VALUE) return;
+    const std::int64_t end = av_rescale_q(at - inputStart_ + std::max<std::int64_t>(packet.duration, 0),
+                                          input_->time_base, AVRational{1, encoder_->sample_rate});
+    streamEnd_ = std::max(streamEnd_, end);
+}
+
 void AudioPipeline::payOwed() {
     if (owed_ <= 0) return;
     silence_ += owed_;
@@ -213,7 +222,11 @@ void AudioPipeline::encode(AVFrame* frame) {
     }
 }
 
-void AudioPipeline::finish() {
+void AudioPipeline::finish(std::int64_t lastPacket) {
+    if (lastPacket != AV_NOPTS_VALUE)
+        streamEnd_ = std::max(streamEnd_, av_rescale_q(lastPacket - inputStart_, input_->time_base,
+                                                       AVRational{1, encoder_->sample_rate}) +
+                                              lastFrameSamples_);
     send(nullptr);  // drain the decoder
     if (swr_) {
         // What the resampler still holds (its filter delay).
@@ -231,6 +244,14 @@ void AudioPipeline::finish() {
         if (got > 0) queueConverted(got);
     }
     payOwed();  // refused packets at the end: no later timestamp says what they held
+    // Damage near the end can make the parser or the decoder swallow packets without a word or a
+    // frame, and no later timestamp shows the gap: the sound still lasts to the end of the last
+    // packet read or indexed. Less than half a frame short is the container's rounding.
+    const std::int64_t missing = streamEnd_ - queued_;
+    if (started_ && missing > lastFrameSamples_ / 2) {
+        silence_ += missing;
+        queueSilence(missing);
+    }
     encodeFromFifo(true);
     encode(nullptr);  // flush the encoder
 }

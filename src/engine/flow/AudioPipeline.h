@@ -9,7 +9,9 @@
 // Differences under one packet are the container's rounding and are absorbed, so a clean file's
 // sound is never cut or padded. Gaps are filled whatever their length, as the picture's are: the
 // timestamps are the file's only statement of when things happen. A packet the decoder refuses
-// is silence of its own length even where no timestamp follows it (at the end of the file).
+// is silence of its own length even where no timestamp follows it (at the end of the file), and
+// the sound lasts to the end of the last packet read, or that the container's index lists,
+// whatever the parser and the decoder made of the packets.
 #include "engine/FfmpegOwners.h"
 #include "engine/plan/JobPlan.h"
 #include "engine/files/OutputFile.h"
@@ -26,8 +28,10 @@ public:
 
     // One packet of the audio stream.
     void send(const AVPacket* packet);
-    // The source ended: drains decoder, resampler, FIFO and encoder.
-    void finish();
+    // The source ended: drains decoder, resampler, FIFO and encoder. lastPacket: where the
+    // container says the stream's last packet starts (input time base), AV_NOPTS_VALUE when it
+    // does not say; the sound lasts at least to its end.
+    void finish(std::int64_t lastPacket = AV_NOPTS_VALUE);
 
     std::int64_t decodedFrames() const { return decoded_; }
     // Packets the decoder refused (damage), and the seconds of silence put in for refused or
@@ -44,6 +48,8 @@ private:
     void queueSilence(std::int64_t samples);
     // The silence refused packets owe, where no timestamp came to say how long it is.
     void payOwed();
+    // Where the stream's packets read so far end, for the sound's end.
+    void noteEnd(const AVPacket& packet);
     // The first `got` samples of converted_ into the FIFO, less what is to be dropped.
     void queueConverted(int got);
     void encodeFromFifo(bool last);
@@ -68,6 +74,7 @@ private:
     std::int64_t owed_ = 0;              // samples refused packets held, until a timestamp settles it
     std::int64_t lastFrameSamples_ = 0;  // the last frame's length, for a refused packet without one
     std::int64_t silence_ = 0;           // samples of silence put in for lost sound
+    std::int64_t streamEnd_ = 0;         // output samples from the source's start to the end of the last packet
     bool started_ = false;
     std::int64_t decoded_ = 0;
     int damaged_ = 0;

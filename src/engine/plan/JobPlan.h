@@ -37,7 +37,7 @@ struct RateControl {
     std::int64_t minRate = 0;
     std::int64_t maxRate = 0;
     std::int64_t bufferSize = 0;  // bits
-    std::int64_t tolerance = 0;   // how far the running average may stray, bits
+    std::int64_t tolerance = 0;   // how far the running average may stray, bits; 0 for FFmpeg's own
     int quality = 0;              // > 0: constant quantiser 1..31 instead of a bit rate
     int minQuantiser = 0;         // finest quantiser the rate control may use, 0 = encoder's (2)
 };
@@ -134,6 +134,9 @@ struct SourceFacts {
     bool hasAudio = false;
     int sampleRate = 0;
     int channels = 0;
+    // A kind of stream the source has but cannot be decoded (hasVideo or hasAudio is then false):
+    // its codec tag as the file names it ("codec tag XVQZ"); empty when there is none such.
+    std::string undecodableVideo, undecodableAudio;
 };
 
 }  // namespace pellucor::engine

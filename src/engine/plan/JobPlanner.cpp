@@ -373,6 +373,9 @@ JobPlan planAvi(const JobRequest& r, const SourceFacts& source) {
 }
 
 JobPlan planMp3(const JobRequest& r, const SourceFacts& source) {
+    if (!source.hasAudio && !source.undecodableAudio.empty())
+        throw EngineError(Error_Nothing, "The source's sound (" + source.undecodableAudio +
+                                             ") cannot be decoded, so there is nothing to put into an MP3 file");
     if (!source.hasAudio)
         throw EngineError(Error_Nothing, "The source has no audio, so there is nothing to put into an MP3 file");
     JobPlan plan;
@@ -426,6 +429,11 @@ void planFields(const SourceFacts& source, const std::optional<PictureRect>& cro
 }  // namespace
 
 JobPlan planJob(const JobRequest& request, const SourceFacts& source) {
+    // A video file with sound alone, where the source has pictures that cannot be decoded, would
+    // pass for a conversion; every format but MP3 takes the picture.
+    if (!source.hasVideo && !source.undecodableVideo.empty() && request.Output_Format != Format_MP3)
+        throw EngineError(Error_Input, "The source's video (" + source.undecodableVideo +
+                                           ") cannot be decoded, so there is no picture to convert");
     if (!source.hasVideo && !source.hasAudio)
         throw EngineError(Error_Nothing, "The source holds neither video nor audio that can be decoded");
     // Without its bars the source is planned as the picture it really is: an output that keeps

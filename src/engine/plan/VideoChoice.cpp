@@ -178,7 +178,10 @@ RateControl rateControlFor(RateMode mode, std::int64_t target, std::int64_t peak
         return rc;
     }
     rc.bitRate = target;
-    rc.tolerance = target / 4;
+    // The tolerance stays FFmpeg's own (4 Mbit), as the ffmpeg tool leaves it. A quarter of a
+    // second's bits held MP4 preset 0 at 85 to 95 % of the tool's rate with the same peak and
+    // buffer, and its picture below the tool's: the rate control raised the quantiser whenever the
+    // running total got that little ahead of the target (bench/results.md).
     // FFmpeg stops at quantiser 2, so simple or small pictures fall far short of a generous
     // target; quantiser 1 lets the rate control spend what was asked for.
     rc.minQuantiser = 1;

@@ -59,7 +59,7 @@ enum class Message : int {
     FieldsKeptInterlaced = 50,  // %1: kept interlaced
     PictureCropped = 51,        // cropped %1 to %2 (two sizes, 640x480)
     PictureWideDisc = 52,       // a 16:9 source kept 16:9 on a DVD
-    DamagedSummary = 53,              // ... with damaged sources: %1 of %2 whole, %3 damaged, %4 failed
+    DamagedSummary = 53,        // ... with damaged sources: %1 of %2 whole, %3 damaged, %4 failed
 };
 
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.

@@ -482,6 +482,12 @@ void TfrmPellucor::removeTrayIcon() {
 
 bool TfrmPellucor::trayIconShown() const { return !trayIcon_.isNull(); }
 
+std::vector<std::string> TfrmPellucor::listedFiles() const {
+    std::vector<std::string> files;
+    for (int row = 0; row < batchRows_->rowCount(); ++row) files.push_back(batchRows_->fullPath(row));
+    return files;
+}
+
 void TfrmPellucor::trayActivated(QSystemTrayIcon::ActivationReason reason) {
     // A left click brings the window back; the right button opens pmTray by itself.
     if (reason == QSystemTrayIcon::Trigger) RestoreFromTray();

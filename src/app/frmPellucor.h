@@ -15,6 +15,8 @@
 #include <QSystemTrayIcon>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -84,6 +86,8 @@ public:
     void OpenFiles(const QStringList& paths);
     // The user chose a language and asked to start again in it: the window has closed for that.
     bool restartAsked() const { return restartAsked_; }
+    // The files of the Batch Convert list, in their order: what a restart opens again.
+    std::vector<std::string> listedFiles() const;
 
     // Minimise to the notification area (btnmin, the window's own minimise); where the desktop
     // has no tray the window is minimised normally, so it can always be brought back.

@@ -25,6 +25,8 @@
 #include <clocale>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +45,7 @@ void ShowLoadMessages(QWidget* window, const std::vector<std::string>& messages)
 }  // namespace
 
 // The program's whole run; restart is set when the user asked to start again in another language.
-int run(int argc, char* argv[], bool& restart) {
+int run(int argc, char* argv[], bool& restart, std::vector<std::string>& restartFiles) {
     using namespace pellucor;
     // Module start-up: the settings object exists and is loaded before anything else; its
     // destructor saves it however main is left, a second instance included.
@@ -102,6 +104,7 @@ int run(int argc, char* argv[], bool& restart) {
         result = app.exec();
         mainWindow = nullptr;
         restart = window.restartAsked();
+        if (restart) restartFiles = window.listedFiles();
     } catch (const std::exception& e) {
         mainWindow = nullptr;
         QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kTitle), QString::fromUtf8(e.what()));
@@ -114,11 +117,13 @@ int run(int argc, char* argv[], bool& restart) {
 
 int main(int argc, char* argv[]) {
     bool restart = false;
-    const int result = run(argc, argv, restart);
+    std::vector<std::string> restartFiles;
+    const int result = run(argc, argv, restart, restartFiles);
     if (!restart) return result;
     // Everything of the first run is gone now: the settings saved, the instance lock released,
-    // the socket closed. The program itself starts again, without the files of its first start,
-    // which are in the list no more.
-    std::cerr << "pellucor: cannot start again: " << pellucor::platform::startAgain(argv[0]) << std::endl;
+    // the socket closed. The program itself starts again with the files of the list; it comes
+    // back here only when it could not.
+    const std::string failure = pellucor::platform::startAgain(argv[0], restartFiles);
+    std::cerr << "pellucor: cannot start again: " << failure << std::endl;
     return result;
 }

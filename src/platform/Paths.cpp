@@ -41,9 +41,11 @@ std::string documentsFolder() {
     return folder;
 }
 
-std::string startAgain(const char* argv0) {
-    char* const arguments[] = {const_cast<char*>(argv0), nullptr};
-    ::execv("/proc/self/exe", arguments);
+std::string startAgain(const char* argv0, const std::vector<std::string>& files) {
+    std::vector<char*> arguments{const_cast<char*>(argv0)};
+    for (const std::string& f : files) arguments.push_back(const_cast<char*>(f.c_str()));
+    arguments.push_back(nullptr);
+    ::execv("/proc/self/exe", arguments.data());
     return std::strerror(errno);
 }
 

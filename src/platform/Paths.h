@@ -2,6 +2,7 @@
 // Where things are on this machine: the running program, its data files, the user's documents.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pellucor::platform {
 
@@ -9,7 +10,7 @@ namespace pellucor::platform {
 std::filesystem::path programFile();
 // Replaces this process by a fresh start of the program's own file, with argv0 as its name and
 // no other argument. Returns only when that fails, with the reason.
-std::string startAgain(const char* argv0);
+std::string startAgain(const char* argv0, const std::vector<std::string>& files = {});
 // Folder of the running program file, with a trailing '/'.
 std::string programDirectory();
 // A data file shipped with the program (language files, Example.avi): the program's folder

@@ -76,6 +76,23 @@ TEST_F(FormFiles, AddTakesTheChosenAviFilesInOrderWithoutDuplicates) {
     EXPECT_EQ(captions(), (QStringList{"b.avi", "a.AVI"}));
 }
 
+// A restart (after choosing a language) opens the list's files again, in the list's order, and
+// nothing the list no longer holds.
+TEST_F(FormFiles, ARestartOpensTheListsFilesAgain) {
+    EXPECT_TRUE(form->listedFiles().empty());
+    const QString b = file("b.avi"), a = file("a one's \"x\".avi"), c = file("c.avi");
+    script->chooseFiles({b, a, c});
+    trigger("actadd");
+    ASSERT_EQ(list().rowCount(), 3);
+    EXPECT_EQ(form->listedFiles(), (std::vector<std::string>{b.toStdString(), a.toStdString(), c.toStdString()}));
+
+    select({2});
+    script->answerYes(true);
+    trigger("mniRemove");
+    ASSERT_EQ(list().rowCount(), 2);
+    EXPECT_EQ(form->listedFiles(), (std::vector<std::string>{b.toStdString(), a.toStdString()}));
+}
+
 TEST_F(FormFiles, CancellingAddLeavesTheEmptyPanelShowing) {
     trigger("actadd");  // no files queued: the dialog is cancelled
     EXPECT_EQ(list().rowCount(), 0);

@@ -196,10 +196,14 @@ void Transcoder::drain() {
     if (audio_) {
         StageClock::Span busy(audioClock_);
         AVStream* in = input_->audioStream();
-        std::int64_t indexed = input_->lastIndexed(in);
+        // Only a parsed sound can lose chunks on the way to its decoder; PCM's packets all arrive,
+        // and its index may count in other units (bytes, blocks).
+        const AVCodecID id = in->codecpar->codec_id;
+        const bool pcm = id >= AV_CODEC_ID_FIRST_AUDIO && id < AV_CODEC_ID_ADPCM_IMA_QT;
+        std::int64_t indexed = pcm ? AV_NOPTS_VALUE : input_->lastIndexed(in);
         const double indexedSeconds =
             indexed == AV_NOPTS_VALUE ? 0 : (indexed - input_->startIn(in)) * av_q2d(in->time_base);
-        // An index that counts in other units (PCM's bytes) would reach past the declared length.
+        // An index that counts in other units would reach past the declared length.
         if (indexedSeconds > input_->declaredSeconds() + 0.5) indexed = AV_NOPTS_VALUE;
         audio_->finish(indexed);
         // Packets the parser swallowed were still in the file: reading did not stop before them.

@@ -123,7 +123,7 @@ TEST_F(FormBatch, AFailingMiddleFileGetsTheCrossAndItsErrorLineAndTheRunGoesOn) 
 // A file cut short converts as far as it goes, but does not pass for whole: a warning sign with
 // the reason over its name, and the end message counts it apart.
 TEST_F(FormBatch, ATruncatedFileGetsTheWarningSignWithItsReasonAndIsCountedApart) {
-    lang::StringTable[42] = "entry 42: %1 of %2 whole, %3 damaged, %4 failed";
+    lang::StringTable[53] = "entry 53: %1 of %2 whole, %3 damaged, %4 failed";
     lang::StringTable[30] = "entry 30";
     const QString whole = clip("whole.avi", 4);
     std::string bytes = fixtures::readFile(whole.toStdString());
@@ -143,7 +143,7 @@ TEST_F(FormBatch, ATruncatedFileGetsTheWarningSignWithItsReasonAndIsCountedApart
         << why.toStdString();
     ASSERT_FALSE(script->shown().empty());
     EXPECT_EQ(script->shown().back().kind, Dialogs::Kind::Question);
-    EXPECT_EQ(script->shown().back().text, "entry 42: 1 of 2 whole, 1 damaged, 0 failed\nentry 30");
+    EXPECT_EQ(script->shown().back().text, "entry 53: 1 of 2 whole, 1 damaged, 0 failed\nentry 30");
 }
 
 TEST_F(FormBatch, StopDuringTheSecondRowLeavesItWaitingTheThirdUntouchedAndNoOutput) {

@@ -177,11 +177,12 @@ TEST(HostileNames, TheWatcherConvertsStrangersFilesAndKeepsEveryLogLineWhole) {
     spec.seconds = 0.3;
     const std::string bytes = readFile(fixtures::writeAvi(dir / "seed.avi", spec));
     std::ofstream(dir / "private" / "secret.avi", std::ios::binary) << bytes;
-    std::ofstream(dir / "in" / "there before.avi", std::ios::binary) << bytes;  // not new: never converted
+    // Not new, and --new-only leaves what was there before alone: never converted.
+    std::ofstream(dir / "in" / "there before.avi", std::ios::binary) << bytes;
 
     const pid_t watcher = startCli(PELLUCOR_CLI_PATH, dir / "home", dir.path(),
                                    {"watch", "--in", (dir / "in").string(), "--out", (dir / "out").string(), "--log",
-                                    (dir / "log").string(), "--format", "flv"});
+                                    (dir / "log").string(), "--format", "flv", "--new-only"});
     auto logText = [&] {
         std::string text;
         for (const auto& e : fs::directory_iterator(dir / "log")) text += readFile(e.path());
@@ -217,9 +218,9 @@ TEST(HostileNames, TheWatcherConvertsStrangersFilesAndKeepsEveryLogLineWhole) {
     for (const std::string& name : strangersNames()) expected.insert(conversion::BuildOutputName(name, *FormatAt(3)));
     EXPECT_EQ(namesIn(dir / "out"), expected);
 
-    // The log: lines ended by CR LF, each one readable line; four per converted file, two for
-    // the refused link (Start and its error: it was never loaded); every name shown as
-    // text::VisibleText writes it.
+    // The log: lines ended by CR LF, each one readable line; five per converted file (the clips
+    // are too short to tell their scan, which the Picture line says), two for the refused link
+    // (Start and its error: it was never loaded); every name shown as text::VisibleText writes it.
     const std::string log = logText();
     std::vector<std::string> lines;
     std::size_t from = 0;
@@ -227,7 +228,7 @@ TEST(HostileNames, TheWatcherConvertsStrangersFilesAndKeepsEveryLogLineWhole) {
         lines.push_back(log.substr(from, end - from));
     EXPECT_EQ(from, log.size()) << "the log does not end with a whole line";
     for (const std::string& line : lines) EXPECT_TRUE(isUtf8WithoutControls(line)) << text::VisibleText(line);
-    EXPECT_EQ(lines.size(), 4 * converted + 2) << log;
+    EXPECT_EQ(lines.size(), 5 * converted + 2) << log;
     const auto finishes =
         std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Finish: [", 0) == 0; });
     EXPECT_EQ(static_cast<std::size_t>(finishes), converted) << "a file converted twice, or a forged Finish line";

@@ -157,6 +157,16 @@ bool named(std::span<const char* const> list, std::string_view text) {
     return std::any_of(list.begin(), list.end(), [&](const char* n) { return text == n; });
 }
 
+// The codec of the row that lists a stored text among its names, in any case and between blanks.
+template <class Rows>
+auto codecNamed(const Rows& rows, std::string_view text) -> std::optional<decltype(rows[0].codec)> {
+    const std::string t = text::AsciiLower(text::TrimBlanks(text));
+    if (t.empty()) return std::nullopt;
+    for (const auto& row : rows)
+        if (named(row.names, t)) return row.codec;
+    return std::nullopt;
+}
+
 }  // namespace
 
 const ContainerRow& Container(Muxer muxer) { return kContainers.at(static_cast<std::size_t>(muxer)); }
@@ -176,22 +186,13 @@ std::optional<Muxer> muxerForExtension(std::string_view fileName) {
 }
 
 std::optional<VideoCodec> videoCodecFromText(std::string_view text) {
-    const std::string t = text::AsciiLower(text::TrimBlanks(text));
-    if (t.empty()) return std::nullopt;
-    for (const VideoCodecRow& row : kVideoCodecs)
-        if (named(row.names, t)) return row.codec;
+    if (const auto codec = codecNamed(kVideoCodecs, text)) return codec;
     // The WMV page stores the codec's whole name: "Windows Media Video 9".
-    if (t.rfind("windows media video", 0) == 0) return VideoCodec::Wmv2;
+    if (text::AsciiLower(text::TrimBlanks(text)).rfind("windows media video", 0) == 0) return VideoCodec::Wmv2;
     return std::nullopt;
 }
 
-std::optional<AudioCodec> audioCodecFromText(std::string_view text) {
-    const std::string t = text::AsciiLower(text::TrimBlanks(text));
-    if (t.empty()) return std::nullopt;
-    for (const AudioCodecRow& row : kAudioCodecs)
-        if (named(row.names, t)) return row.codec;
-    return std::nullopt;
-}
+std::optional<AudioCodec> audioCodecFromText(std::string_view text) { return codecNamed(kAudioCodecs, text); }
 
 const char* codecName(VideoCodec c) { return Video(c).encoder; }
 const char* codecName(AudioCodec c) { return Audio(c).encoder; }

@@ -19,16 +19,20 @@ static void InitHelpResource() { Q_INIT_RESOURCE(help); }
 namespace pellucor::app {
 
 QString AboutBox::aboutText() {
-    return QStringLiteral("<h3>Tamrix free Pellucor</h3>"
-                          "<p>Version %1</p>"
-                          "<p>Converts AVI files into MPEG, MP4, WMV, FLV, MOV and MP3.</p>"
-                          "<p>Built with Qt %2 (running on Qt %3).<br>FFmpeg %4.</p>"
-                          "<p>Pellucor is free software under the GNU General Public License version 3 or any "
-                          "later version (GPL-3.0-or-later): the FFmpeg libraries it links carry GPL parts "
-                          "(libx264, libx265). Qt is used under the GNU Lesser General Public License version 3, "
-                          "the FFmpeg libraries under the GNU General Public License version 2 or later.</p>")
-        .arg(QStringLiteral(PELLUCOR_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
-             QString::fromStdString(engine::FFmpegVersionText()).toHtmlEscaped());
+    const QString version =
+        EntryOr(lang::Message::AboutVersion, "Version %1, built with Qt %2 (running on Qt %3), FFmpeg %4.",
+                {QStringLiteral(PELLUCOR_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
+                 QString::fromStdString(engine::FFmpegVersionText())});
+    const QString purpose =
+        EntryOr(lang::Message::AboutPurpose, "Converts AVI files into MPEG, MP4, WMV, FLV, MOV, MP3 and WebM.");
+    const QString licence = EntryOr(
+        lang::Message::AboutLicence,
+        "Pellucor is free software under the GNU General Public License version 3 or any later version "
+        "(GPL-3.0-or-later): the FFmpeg libraries it links carry GPL parts (libx264, libx265). Qt is used under the "
+        "GNU Lesser General Public License version 3, the FFmpeg libraries under the GNU General Public License "
+        "version 2 or later.");
+    return QStringLiteral("<h3>Tamrix free Pellucor</h3><p>%1</p><p>%2</p><p>%3</p>")
+        .arg(version.toHtmlEscaped(), purpose.toHtmlEscaped(), licence.toHtmlEscaped());
 }
 
 QString AboutBox::helpText() { return helpText(QString::fromStdString(lang::IdentityOf(lang::LanguageFile).code)); }

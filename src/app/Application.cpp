@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Dialogs.h"
+#include "app/StringEntry.h"
 
 #include <exception>
 
@@ -14,7 +15,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& e) {
         Dialogs::critical(activeWindow(), QString::fromUtf8(e.what()));
     } catch (...) {
-        Dialogs::critical(activeWindow(), QStringLiteral("Unknown error"));
+        Dialogs::critical(activeWindow(), EntryOr(lang::Message::UnknownError, "Unknown error"));
     }
     return false;
 }

@@ -25,7 +25,7 @@ public:
     static void information(QWidget* parent, const QString& text);
     static void warning(QWidget* parent, const QString& text, const QString& details = QString());
     static void critical(QWidget* parent, const QString& text);
-    // The open dialog: one filter ("AVI Files(*.avi)"), several files at once. Empty when the
+    // The open dialog: one filter (the language's AVI filter), several files at once. Empty when the
     // user cancels.
     static QStringList openFiles(QWidget* parent, const QString& filter);
     // The folder picker. An initial folder that does not exist is dropped, an existing one is

@@ -1,6 +1,7 @@
 #include "app/HotDirActivityPanel.h"
 
 #include "app/HotDirActivity.h"
+#include "app/LogLineText.h"
 #include "app/Pictures.h"
 #include "app/StringEntry.h"
 #include "conversion/OutputName.h"
@@ -33,11 +34,11 @@ HotDirActivityPanel::HotDirActivityPanel(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setVerticalSpacing(3);
     state_ = plainLabel(this, "lblhotstate");
-    // The one line whose length has no bound (a folder's name): it takes the room the counts and
-    // the per cent leave, and is shortened to it.
+    // The one line whose length has no bound (a folder's name): it takes the panel's width and is
+    // shortened to it.
     state_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     counts_ = plainLabel(this, "lblhotcounts");
-    counts_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    counts_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("prbhot"));
     progress_->setRange(0, 100);
@@ -51,13 +52,14 @@ HotDirActivityPanel::HotDirActivityPanel(QWidget* parent) : QWidget(parent) {
     log_->setSelectionMode(QAbstractItemView::NoSelection);
     log_->setFocusPolicy(Qt::NoFocus);
     log_->setAcceptDrops(false);
-    layout->addWidget(state_, 0, 0);
-    layout->addWidget(counts_, 0, 1);
+    // What it does has a line of its own, the page's width: no count shortens it.
+    layout->addWidget(state_, 0, 0, 1, 2);
     layout->addWidget(progress_, 1, 0);
     layout->addWidget(percent_, 1, 1);
-    layout->addWidget(log_, 2, 0, 1, 2);
+    layout->addWidget(counts_, 2, 0, 1, 2);
+    layout->addWidget(log_, 3, 0, 1, 2);
     layout->setColumnStretch(0, 1);
-    layout->setRowStretch(2, 1);
+    layout->setRowStretch(3, 1);
 }
 
 void HotDirActivityPanel::showActivity(const HotDirActivity& activity, const QString& watchedFolder, std::time_t now) {
@@ -88,7 +90,7 @@ void HotDirActivityPanel::showActivity(const HotDirActivity& activity, const QSt
     const QIcon failed = ListPictureIcon(PicFailed);
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (const HotDirActivity::Line& line : activity.lines()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(line.text), log_);
+        auto* item = new QListWidgetItem(ShownLogLine(line.text), log_);
         if (line.kind == conversion::LineKind::Error) {
             item->setIcon(failed);
             item->setForeground(QColor(0xc0, 0x10, 0x10));

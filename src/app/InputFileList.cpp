@@ -2,6 +2,7 @@
 
 #include "app/FileListRules.h"
 #include "app/Pictures.h"
+#include "app/StringEntry.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -20,7 +21,8 @@ constexpr int kPictureRole = Qt::UserRole + 1;  // the row's picture index, in c
 constexpr int kRowIdRole = Qt::UserRole + 2;    // a serial number, for size results
 constexpr int kSizePendingRole = Qt::UserRole + 3;
 constexpr int kSizeChunk = 512;  // size results handed to the window at once
-const QString kTakenMark = QStringLiteral("Done");
+// The Taken column's word for a converted row.
+QString takenMark() { return EntryOr(lang::Message::TakenMark, "Done"); }
 
 // The list draws grid lines between its cells, as a report view does.
 class GridDelegate : public QStyledItemDelegate {
@@ -269,9 +271,9 @@ QString InputFileList::infoText(int row) const { return item(row)->text(ColInfo)
 void InputFileList::setInfoText(int row, const QString& text) {
     if (infoText(row) != text) item(row)->setText(ColInfo, text);
 }
-bool InputFileList::taken(int row) const { return item(row)->text(ColTaken) == kTakenMark; }
+bool InputFileList::taken(int row) const { return item(row)->text(ColTaken) == takenMark(); }
 void InputFileList::setTaken(int row, bool taken) {
-    if (this->taken(row) != taken) item(row)->setText(ColTaken, taken ? kTakenMark : QString());
+    if (this->taken(row) != taken) item(row)->setText(ColTaken, taken ? takenMark() : QString());
 }
 int InputFileList::picture(int row) const { return item(row)->data(ColName, kPictureRole).toInt(); }
 

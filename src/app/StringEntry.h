@@ -10,11 +10,10 @@ namespace pellucor::app {
 
 inline QString Entry(lang::Message message) { return QString::fromStdString(lang::Text(message)); }
 
-// The entry with %1, %2 ... replaced by args in one pass, so that a file name holding "%2" stays
+// pattern with %1, %2 ... replaced by args in one pass, so that a file name holding "%2" stays
 // as it is. A translation may leave a number out or use it twice; a number without an argument
 // stays as written.
-inline QString Entry(lang::Message message, std::initializer_list<QString> args) {
-    const QString pattern = Entry(message);
+inline QString FillIn(const QString& pattern, std::initializer_list<QString> args) {
     QString out;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const qsizetype n = i + 1 < pattern.size() ? pattern[i + 1].digitValue() : -1;
@@ -26,6 +25,23 @@ inline QString Entry(lang::Message message, std::initializer_list<QString> args)
         }
     }
     return out;
+}
+
+inline QString Entry(lang::Message message, std::initializer_list<QString> args) {
+    return FillIn(Entry(message), args);
+}
+
+// The entry, or the English fallback where the language file has none (a file older than the
+// entry): for texts that must never show empty.
+inline QString EntryOr(lang::Message message, const char* fallback, std::initializer_list<QString> args = {}) {
+    const QString pattern = Entry(message);
+    return FillIn(pattern.isEmpty() ? QString::fromUtf8(fallback) : pattern, args);
+}
+
+// The entry whose words fit a count: one's for exactly one where the file gives them, else
+// many's ("1 file", "2 files").
+inline lang::Message ForCount(long long count, lang::Message many, lang::Message one) {
+    return count == 1 && !lang::Text(one).empty() ? one : many;
 }
 
 }  // namespace pellucor::app

@@ -6,6 +6,7 @@
 #include "app/ActionLink.h"
 #include "app/FileListRows.h"
 #include "app/FormatPages.h"
+#include "app/HotDirActivityPanel.h"
 #include "app/HotDirActivity.h"
 #include "app/InputFileList.h"
 #include "app/LanguageMenu.h"
@@ -170,6 +171,25 @@ void TfrmPellucor::createStatusPanels() {
     FProgressBar->setTextVisible(false);
     layout->addWidget(FProgressBar);
     FProgressBar->hide();
+    // The text pane shortens its text to its room, which it knows only once laid out.
+    statusPanels_[kTextPanel]->installEventFilter(this);
+    updateStatusPanes();
+}
+
+void TfrmPellucor::setStatusText(const QString& text) {
+    statusText_ = text;
+    updateStatusPanes();
+    SetElidedText(statusPanels_[kTextPanel], statusText_);
+}
+
+void TfrmPellucor::updateStatusPanes() {
+    // A pane shows while it has something to show: the progress pane during a run, the text
+    // pane while it has a text; the others never carry anything, and an empty frame says
+    // nothing.
+    for (int i = 0; i < kStatusPanels; ++i)
+        statusPanels_[i]->setVisible(i == kProgressPanel ? !FProgressBar->isHidden()
+                                     : i == kTextPanel   ? !statusText_.isEmpty()
+                                                         : !statusPanels_[i]->text().isEmpty());
 }
 
 void TfrmPellucor::linkActions() {
@@ -289,7 +309,7 @@ void TfrmPellucor::enterBatchMode() {
     ui_->pnlhotactivity->hide();
     ui_->Panel1->show();
     ui_->pnllog->show();
-    if (FMode == ModeHotDirectory) statusPanel(kTextPanel).clear();  // the hot directory's, not the run's
+    if (FMode == ModeHotDirectory) setStatusText(QString());  // the hot directory's, not the run's
     FMode = ModeBatch;
     ShowPage(ui_->tsConvert);
     UpdateMenuStates();

@@ -115,6 +115,9 @@ protected:
 
 private:
     void createStatusPanels();
+    // The text pane's text (the run's per cent, what the hot directory does); empty hides the pane.
+    void setStatusText(const QString& text);
+    void updateStatusPanes();
     MenuStates menuStates() const;  // the File and Action entries for the mode and run state
     bool abortedJobPending() const;
     void LoadHotDirSettings();
@@ -201,6 +204,7 @@ private:
     std::unique_ptr<HotDirActivity> activity_;  // what the mode's hooks told of its work
     QProgressBar* FProgressBar = nullptr;       // owned by its status panel
     QLabel* statusPanels_[kStatusPanels] = {};
+    QString statusText_;                  // the text pane's whole text, which it shows shortened to its room
     QPointer<QSystemTrayIcon> trayIcon_;  // a child of the window, only while it is hidden in the tray
     bool trayAvailable_;
 

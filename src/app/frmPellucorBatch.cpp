@@ -6,6 +6,7 @@
 
 #include "app/Dialogs.h"
 #include "app/InputFileList.h"
+#include "app/LogLineText.h"
 #include "app/MenuStates.h"
 #include "app/Pictures.h"
 #include "app/PreviewPanel.h"
@@ -84,22 +85,23 @@ void TfrmPellucor::setRunning(bool running) {
 void TfrmPellucor::storePresetSelections() { StorePresetSelections(); }
 
 void TfrmPellucor::appendMemo(const std::string& line) {
-    AppendMemo(QString::fromStdString(line));
-    if (batchRunning_) runLog_ << QString::fromStdString(line);
+    const QString shown = ShownLogLine(line);
+    AppendMemo(shown);
+    if (batchRunning_) runLog_ << shown;
 }
 
 void TfrmPellucor::showProgress(int percent) {
     FProgressBar->show();
     FProgressBar->setValue(percent);
-    statusPanels_[kTextPanel]->setText(QString::asprintf("%d%%", FProgressBar->value()));
+    setStatusText(QString::asprintf("%d%%", FProgressBar->value()));
 }
 
 void TfrmPellucor::resetProgress() { FProgressBar->setValue(0); }
 
 void TfrmPellucor::hideProgress() {
     FProgressBar->setValue(0);
-    statusPanels_[kTextPanel]->clear();
     FProgressBar->hide();
+    setStatusText(QString());
 }
 
 void TfrmPellucor::warnMissingFile(const std::string& /*path*/) {
@@ -117,12 +119,14 @@ void TfrmPellucor::runEnded(const std::string& lastOutput) {
     if (failed == 0 && damaged == 0) {
         show = Dialogs::askYesNo(this, Entry(lang::Message::ConversionFinished));
     } else {
-        const QString all = QString::number(converted + damaged + failed);
+        // The words follow the count of all files: "1 of 1 file", "1 of 2 files".
+        const int files = converted + damaged + failed;
+        const QString all = QString::number(files);
         const QString summary =
-            damaged == 0
-                ? Entry(lang::Message::ConversionSummary, {QString::number(converted), all, QString::number(failed)})
-                : Entry(lang::Message::DamagedSummary,
-                        {QString::number(converted), all, QString::number(damaged), QString::number(failed)});
+            damaged == 0 ? Entry(ForCount(files, lang::Message::ConversionSummary, lang::Message::ConversionSummaryOne),
+                                 {QString::number(converted), all, QString::number(failed)})
+                         : Entry(ForCount(files, lang::Message::DamagedSummary, lang::Message::DamagedSummaryOne),
+                                 {QString::number(converted), all, QString::number(damaged), QString::number(failed)});
         const QString log = runLog_.join(QLatin1Char('\n'));
         if (converted + damaged == 0)
             Dialogs::warning(this, summary, log);

@@ -5,6 +5,7 @@
 
 #include "app/Dialogs.h"
 #include "app/FileListRules.h"
+#include "app/HotDirActivityPanel.h"
 #include "app/InputFileList.h"
 #include "app/Pictures.h"
 #include "app/PropertiesDialog.h"
@@ -19,15 +20,9 @@
 #include <QMimeData>
 
 namespace pellucor::app {
-namespace {
-
-const QString kAviFilter = QStringLiteral("AVI Files(*.avi)");
-
-}  // namespace
-
 void TfrmPellucor::actaddExecute() {
     ui_->pnlempty->hide();
-    addFiles(Dialogs::openFiles(this, kAviFilter));
+    addFiles(Dialogs::openFiles(this, EntryOr(lang::Message::AviFilesFilter, "AVI Files(*.avi)")));
 }
 
 void TfrmPellucor::addFiles(const QStringList& paths) {
@@ -64,8 +59,10 @@ void TfrmPellucor::actRemoveExecute() {
     if (batchRunning_) return;  // the run's rows keep their places
     const int count = files_->selectedCount();
     if (count == 0) return;
-    // Entry 26 is the word after the number ("items"); a language file without it keeps English.
-    const QString items = Entry(lang::Message::Items).isEmpty() ? QStringLiteral("items") : Entry(lang::Message::Items);
+    // Entry 26 is the word after the number ("items"), 56 its word for one; a language file
+    // without them keeps English.
+    const QString items =
+        EntryOr(ForCount(count, lang::Message::Items, lang::Message::Item), count == 1 ? "item" : "items");
     if (Dialogs::askYesNo(this, Entry(lang::Message::RemoveSelected) + QLatin1Char(' ') + QString::number(count) +
                                     QLatin1Char(' ') + items))
         files_->RemoveSelectedRows();
@@ -129,6 +126,9 @@ void TfrmPellucor::lvFilesContextPopup(const QPoint& pos) {
 bool TfrmPellucor::eventFilter(QObject* watched, QEvent* event) {
     // Every click into the list refreshes what depends on it.
     if (watched == ui_->lvFiles->viewport() && event->type() == QEvent::MouseButtonPress) UpdateListActions();
+    // The status text is shortened anew whenever its pane's room changes.
+    if (watched == &statusPanel(kTextPanel) && event->type() == QEvent::Resize)
+        SetElidedText(&statusPanel(kTextPanel), statusText_);
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -145,8 +145,7 @@ void TfrmPellucor::showHotDirActivity() {
     // Seen without the page too: in the status bar, and over the tray icon while the window
     // is hidden. The batch run's per cent has the status bar in batch mode.
     if (FMode == ModeHotDirectory)
-        SetElidedText(&statusPanel(kTextPanel),
-                      ui_->pnlhotactivity->doing().replace(QLatin1Char('\n'), QStringLiteral(", ")));
+        setStatusText(ui_->pnlhotactivity->doing().replace(QLatin1Char('\n'), QStringLiteral(", ")));
     if (trayIcon_) trayIcon_->setToolTip(trayToolTip());
 }
 
@@ -191,7 +190,8 @@ void TfrmPellucor::actSelOutdirExecute() {
 }
 
 void TfrmPellucor::actSelLogdirExecute() {
-    const std::optional<QString> folder = Dialogs::browseForFolder(this, QStringLiteral("log path"));
+    const std::optional<QString> folder =
+        Dialogs::browseForFolder(this, EntryOr(lang::Message::ChooseLogDirectory, "log path"));
     if (folder) ui_->edtlog->setText(*folder);
 }
 

@@ -1,8 +1,12 @@
 #include "editor/PageLists.h"
 
+#include "lang/IniFile.h"
 #include "lang/StringTable.h"
+#include "text/AsciiCase.h"
+#include "text/Blanks.h"
 
 #include <array>
+#include <filesystem>
 
 namespace pellucor::editor {
 
@@ -124,6 +128,24 @@ ValueList PageListItems(std::string_view control) {
 }
 
 std::span<const std::string_view> AllPageLists() { return kListNames; }
+
+ValueWords ValueWordsOf(const std::string& languageFile) {
+    // Keyed as the file's keys are compared: without regard to case.
+    const lang::IniFile file{std::filesystem::path(languageFile)};
+    ValueWords words;
+    for (const std::string& value : file.readSection("Values")) {
+        std::string shown = file.readString("Values", value, "");
+        if (!shown.empty()) words.emplace(text::AsciiLower(value), std::move(shown));
+    }
+    return words;
+}
+
+std::string ShownValue(std::string_view value, const ValueWords& words) {
+    // The file's keys lose the blanks around them; the WMV formats' names begin with some.
+    if (const auto it = words.find(text::AsciiLower(text::TrimBlanks(value))); it != words.end()) return it->second;
+    if (value == "1:1") return "1:1 (square pixels)";
+    return std::string(value);
+}
 
 std::string_view WmvFormatListOf(int codecPosition) {
     return codecPosition >= 0 && codecPosition < static_cast<int>(kWmvFormatLists.size())

@@ -8,6 +8,7 @@
 #include "editor/ValueLists.h"
 #include "settings/Presets.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,19 @@ ValueList PageListItems(std::string_view control);
 
 // The object names of every drop-down list of the dialog, page by page.
 std::span<const std::string_view> AllPageLists();
+
+// The words a list shows for the values it holds, by value: the [Values] section of a language
+// file ("1:1=1:1 (square pixels)", "At most=Höchstens"). The lists keep the values themselves,
+// which the settings store; only what the user reads changes.
+using ValueWords = std::map<std::string, std::string, std::less<>>;
+ValueWords ValueWordsOf(const std::string& languageFile);
+
+// The words shown for value: the language file's where it gives some, else the value itself,
+// except "1:1", which says that it means square pixels.
+std::string ShownValue(std::string_view value, const ValueWords& words);
+
+// The item data role under which a list entry of the dialog keeps its value.
+inline constexpr int kStoredValueRole = 0x0100;  // Qt::UserRole
 
 // The WMV audio format list that belongs to an audio codec position (0 to 2), else empty.
 std::string_view WmvFormatListOf(int codecPosition);

@@ -60,6 +60,21 @@ TfrmEdit::~TfrmEdit() = default;
 void TfrmEdit::FormCreate(const std::string& languageFile, const std::function<void()>& applyProfilePreset) {
     lang::ApplyLanguage(this, languageFile);
 
+    // The lists hold the values the settings store; each entry shows them in the language's
+    // words and keeps the value itself beside them, which is what OK writes.
+    const ValueWords words = ValueWordsOf(languageFile);
+    for (std::string_view name : AllPageLists()) {
+        auto* combo = findChild<QComboBox*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        if (!combo) continue;
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString value = combo->itemText(i);
+            combo->setItemData(i, value, kStoredValueRole);
+            combo->setItemText(i, QString::fromStdString(ShownValue(value.toStdString(), words)));
+        }
+        // Words whose length the design could not know: the list takes its longest entry's width.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+
     // A new dialog shows no selection in any list; only the current page is filled later. This
     // comes after the language file, which may have re-filled a list.
     for (QComboBox* combo : findChildren<QComboBox*>()) combo->setCurrentIndex(-1);

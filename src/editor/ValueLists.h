@@ -3,7 +3,8 @@
 // list position.
 //
 // A profile value is stored as the exact text of a list entry, so these lists are the settings'
-// vocabulary, not user-interface wording: a language file never translates them. Eight kinds of
+// vocabulary, not user-interface wording: a language file never changes them, only the words the
+// dialog shows for them (PageLists' ShownValue). Eight kinds of
 // value have a master list with a fallback position for a text that equals no entry; a page's
 // list shows either the whole master list or its first entries. The WMV page has a frame-size
 // list of its own, in its own order and without "Original".

@@ -1,5 +1,7 @@
 #include "editor/WidgetPageControls.h"
 
+#include "editor/PageLists.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
@@ -8,6 +10,8 @@
 namespace pellucor::editor {
 
 namespace {
+
+static_assert(kStoredValueRole == Qt::UserRole);
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -27,8 +31,13 @@ int WidgetPageControls::position(std::string_view list) const {
 
 std::string WidgetPageControls::text(std::string_view control) const {
     const QWidget* widget = find<QWidget>(control);
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
-        return combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()).toStdString() : std::string{};
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        // The value the entry stands for, where it shows other words (see TfrmEdit's lists).
+        const int at = combo->currentIndex();
+        if (at < 0) return {};
+        const QVariant value = combo->itemData(at, kStoredValueRole);
+        return (value.isValid() ? value.toString() : combo->itemText(at)).toStdString();
+    }
     if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text().toStdString();
     return {};
 }

@@ -60,6 +60,29 @@ enum class Message : int {
     PictureCropped = 51,        // cropped %1 to %2 (two sizes, 640x480)
     PictureWideDisc = 52,       // a 16:9 source kept 16:9 on a DVD
     DamagedSummary = 53,        // ... with damaged sources: %1 of %2 whole, %3 damaged, %4 failed
+    AviFilesFilter = 54,        // the Add dialog's filter: "AVI files (*.avi)"
+    ChooseLogDirectory = 55,    // title of the hot directory's log folder dialog
+    Item = 56,                  // "item": Items for a count of one
+    // The end of a batch run of one file: entries 29 and 53 with their words for one file.
+    ConversionSummaryOne = 57,
+    DamagedSummaryOne = 58,
+    // The fixed words of the memo's and the day log's lines as the window shows them; %1, %2 are
+    // the time, a name or a text (app/LogLineText). The log file itself keeps its own words.
+    LogTaskBegin = 59,  // Task begin
+    LogTaskEnd = 60,    // Task End
+    LogMemoLoad = 61,   // [%1]Load: %2 [Success]
+    LogMemoSave = 62,   // [%1]Convert to: %2 [Success]
+    LogError = 63,      // [Error message]: %1
+    LogWarning = 64,    // [Warning]: %1
+    LogStart = 65,      // Start: [%1]
+    LogLoad = 66,       // Load: %1 [Success]
+    LogSave = 67,       // Save to: %1 [Success]
+    LogFinish = 68,     // Finish: [%1]
+    TakenMark = 69,     // the list's Taken column of a converted row
+    UnknownError = 70,  // an error that says nothing of itself
+    AboutVersion = 71,  // About: %1 the version, %2 and %3 Qt's, %4 FFmpeg's
+    AboutPurpose = 72,  // About: what the program does
+    AboutLicence = 73,  // About: the licences
 };
 
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.

@@ -115,8 +115,9 @@ TEST_F(DesktopWindow, TheEndOfARunWithFailuresCountsThemAndOffersTheLog) {
             end.text,
             "1 von 3 Dateien konvertiert, 2 fehlgeschlagen.\nDie konvertierten Dateien im Dateimanager anzeigen?");
         EXPECT_EQ(end.buttons, QStringList({"&Ja", "&Nein"}));
-        EXPECT_EQ(end.details.count("[Error message]: "), 2) << end.details.toStdString();
-        EXPECT_TRUE(end.details.contains("Convert to: good.")) << end.details.toStdString();
+        // The run's log in the window's words.
+        EXPECT_EQ(end.details.count("[Fehlermeldung]: "), 2) << end.details.toStdString();
+        EXPECT_TRUE(end.details.contains("Konvertiert in: good.")) << end.details.toStdString();
     }
 
     // All failed: nothing to show, so no question; the log is there all the same.
@@ -126,9 +127,9 @@ TEST_F(DesktopWindow, TheEndOfARunWithFailuresCountsThemAndOffersTheLog) {
     again.press(QMessageBox::Ok);
     trigger("actConvert");
     ASSERT_TRUE(driveUntil([&] { return again.seen().size() == 2; }));
-    EXPECT_EQ(again.seen()[1].text, "0 von 1 Dateien konvertiert, 1 fehlgeschlagen.");
+    EXPECT_EQ(again.seen()[1].text, "0 von 1 Datei konvertiert, 1 fehlgeschlagen.");
     EXPECT_EQ(again.seen()[1].buttons, QStringList({"OK"}));
-    EXPECT_EQ(again.seen()[1].details.count("[Error message]: "), 1);
+    EXPECT_EQ(again.seen()[1].details.count("[Fehlermeldung]: "), 1);
 }
 
 // The format tabs show their whole captions in every shipped language, measured where the

@@ -87,16 +87,16 @@ TEST_F(FormShell, CaptionsAndHintsAreThoseOfTheDesign) {
         const char* text;
     } texts[] = {
         {"rbtbatch", "&Batch Convert Mode"},
-        {"rbrdohotdir", "&Hot Directories Mode"},
+        {"rbrdohotdir", "Hot &Directories Mode"},
         {"lblbatch", "Batch convert AVI files into another format"},
         {"lblhotdir", "Monitor a directory in a server, when someone copies a avi files to the directory, the "
                       "files will be converted to another format and sent to a destination folder automatically"},
-        {"lblmodehint", "Please select a mode and click 'Next >' to begin. or 'Exit' to exit wizard."},
-        {"btnNext", "&Next"},
-        {"btn1", "&About"},
+        {"lblmodehint", "Choose a mode and press Open Mode to begin, or Exit to leave."},
+        {"btnNext", "&Open Mode"},
+        {"btn1", "Abou&t"},
         {"btnexit", "&Exit"},
         {"btnAbout", "A&bout"},
-        {"btnHelp", "&Help"},
+        {"btnHelp", "He&lp"},
         {"lblempty", "The list is empty. Please add some AVI file to begin ..."},
         {"lblExample", "Example"},
         {"btnConvert", "Convert"},
@@ -162,7 +162,7 @@ TEST_F(FormShell, CaptionsAndHintsAreThoseOfTheDesign) {
         {"mniPopRemoveFailed", "R&emove Failed Items"},
         {"mniPopRemoveSucceeded", "Re&move Succeeded Items"},
         {"mniPopOpen", "&Open"},
-        {"mniPopOpenFolder", "&Open Folder"},
+        {"mniPopOpenFolder", "Open Fo&lder"},
         {"mniPopProperties", "Properties"},
     };
     for (const auto& e : entries) EXPECT_EQ(action(e.name)->text().toStdString(), e.text) << e.name;

@@ -18,6 +18,7 @@
 #include "platform/Registry.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -90,6 +91,12 @@ std::optional<QString> Shown(QObject* component, const std::string& property) {
     } else if (name == "hint") {
         if (auto* a = qobject_cast<QAction*>(component)) return a->toolTip();
         if (auto* w = qobject_cast<QWidget*>(component)) return w->toolTip();
+    } else if (name == "items") {
+        if (auto* list = qobject_cast<QComboBox*>(component)) {
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+            return items.join(QLatin1Char('\n'));
+        }
     } else if (name == "columns") {
         if (auto* tree = qobject_cast<QTreeWidget*>(component)) {
             QStringList captions;
@@ -100,8 +107,8 @@ std::optional<QString> Shown(QObject* component, const std::string& property) {
     return std::nullopt;
 }
 
-// Every text the window shows, by "object.what": captions, titles, tab texts, column headers
-// and tool tips of every named object. Empty texts are left out.
+// Every text the window shows, by "object.what": captions, titles, tab texts, column headers,
+// list entries and tool tips of every named object. Empty texts are left out.
 std::map<std::string, QString> TextsOf(const QWidget& form) {
     std::map<std::string, QString> texts;
     auto put = [&texts](const QObject* o, const std::string& what, const QString& text) {
@@ -120,6 +127,8 @@ std::map<std::string, QString> TextsOf(const QWidget& form) {
         if (auto* g = qobject_cast<QGroupBox*>(o)) put(o, "title", g->title());
         if (auto* t = qobject_cast<QTabWidget*>(o))
             for (int i = 0; i < t->count(); ++i) put(o, "tab" + std::to_string(i), t->tabText(i));
+        if (auto* combo = qobject_cast<QComboBox*>(o))
+            for (int i = 0; i < combo->count(); ++i) put(o, "item" + std::to_string(i), combo->itemText(i));
         if (auto* tree = qobject_cast<QTreeWidget*>(o))
             for (int c = 0; c < tree->columnCount(); ++c)
                 put(o, "column" + std::to_string(c), tree->headerItem()->text(c));
@@ -180,7 +189,7 @@ TEST_F(LanguageFiles, EnglishIsTheDesign) {
 TEST_F(LanguageFiles, GermanHasTheKeysOfEnglishInEverySection) {
     const lang::IniFile english{std::filesystem::path(kEnglish)};
     const lang::IniFile german{std::filesystem::path(kGerman)};
-    for (const char* section : {"Language", "Font", "Strings", "frmPellucor", "frmEdit"}) {
+    for (const char* section : {"Language", "Font", "Strings", "frmPellucor", "frmEdit", "Values"}) {
         EXPECT_FALSE(english.readSection(section).empty()) << section;
         EXPECT_EQ(german.readSection(section), english.readSection(section)) << section;
         for (const std::string& key : german.readSection(section))
@@ -250,7 +259,7 @@ TEST_F(LanguageFiles, GermanTranslatesEveryTextOfTheWindow) {
                                             "mniFormatMP3.Caption", "mniFormatWebM.Caption"};
     EXPECT_EQ(same, formatNames);
 
-    EXPECT_EQ(find<QAbstractButton>("btnNext")->text(), "&Weiter");
+    EXPECT_EQ(find<QAbstractButton>("btnNext")->text(), "Modus ö&ffnen");
     EXPECT_EQ(find<QMenu>("mniFile")->title(), "&Datei");
     EXPECT_EQ(action("mniAdd")->text(), "&Hinzufügen");
     EXPECT_EQ(find<QTabWidget>("pgcConvert")->tabText(2), "ALS WMV");
@@ -282,7 +291,7 @@ TEST_F(LanguageFiles, BothFilesFillExactlyTheMessagesTheProgramShows) {
     lang::LoadStringTable(english, lang::kStringTableHighest, kEnglish, "Strings");
     lang::LoadStringTable(german, lang::kStringTableHighest, kGerman, "Strings");
     for (int i = 0; i <= lang::kStringTableHighest; ++i) {
-        const bool shown = i >= 12 && i <= static_cast<int>(lang::Message::DamagedSummary);
+        const bool shown = i >= 12 && i <= static_cast<int>(lang::Message::AboutLicence);
         EXPECT_EQ(!english[i].empty(), shown) << "English entry " << i;
         EXPECT_EQ(!german[i].empty(), shown) << "German entry " << i;
         if (shown) {
@@ -412,6 +421,26 @@ TEST_F(LanguageFiles, EveryShippedLanguageFitsTheWindow) {
                 ADD_FAILURE() << file << ", " << step << ": " << cut;
         }
         form.reset();
+    }
+}
+
+// The desktop's menu shows the program in German too: the entry names it and says what it does
+// in German words, beside the English ones.
+TEST(DesktopEntry, SpeaksGermanBesideEnglish) {
+    std::map<std::string, std::string> keys;
+    std::ifstream entry(kData + "pellucor.desktop");
+    ASSERT_TRUE(entry) << "no data/pellucor.desktop";
+    for (std::string line; std::getline(entry, line);)
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    for (const char* key : {"Name", "GenericName", "Comment", "Keywords"}) {
+        const std::string german = std::string(key) + "[de]";
+        ASSERT_TRUE(keys.count(key) && keys.count(german)) << key << " and " << german;
+        EXPECT_FALSE(keys[german].empty()) << german;
+        // The program's name stays a name; what it is and does reads German.
+        if (std::string(key) != "Name") {
+            EXPECT_NE(keys[german], keys[key]) << german << " is not translated";
+        }
     }
 }
 

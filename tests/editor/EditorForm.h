@@ -2,6 +2,7 @@
 // Helpers for tests that drive the real profile editor: widgets by object name, a user's choice
 // in a list, the global settings and language file swapped for a test's own, and a step run
 // inside a modal dialog's event loop.
+#include "editor/PageLists.h"
 #include "editor/UfrmEdit.h"
 #include "lang/StringTable.h"
 #include "settings/cdSettings.h"
@@ -25,10 +26,11 @@ T& Child(const QObject& root, const std::string& name) {
     return *found;
 }
 
-// Selects the entry with this text as the user does, so the list's activated handler runs.
+// Selects the entry of this value (what the settings store) as the user does, so the list's activated handler runs.
 inline void Choose(const QObject& root, const std::string& list, const std::string& entry) {
     auto& combo = Child<QComboBox>(root, list);
-    const int at = combo.findText(QString::fromStdString(entry), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int at =
+        combo.findData(QString::fromStdString(entry), kStoredValueRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (at < 0) throw std::runtime_error(list + " has no entry " + entry);
     combo.setCurrentIndex(at);
     emit combo.activated(at);

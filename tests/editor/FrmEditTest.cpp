@@ -31,7 +31,8 @@ using test::PageTables;
 
 std::vector<std::string> itemsOf(const QComboBox& combo) {
     std::vector<std::string> items;
-    for (int i = 0; i < combo.count(); ++i) items.push_back(combo.itemText(i).toStdString());
+    for (int i = 0; i < combo.count(); ++i)
+        items.push_back(combo.itemData(i, kStoredValueRole).toString().toStdString());
     return items;
 }
 

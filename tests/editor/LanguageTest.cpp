@@ -77,7 +77,7 @@ TEST_F(EditorLanguage, EnglishSectionIsTheDesign) {
     EXPECT_EQ(keys, textComponents(dialog));
 }
 
-TEST_F(EditorLanguage, GermanTranslatesEveryTextAndNoList) {
+TEST_F(EditorLanguage, GermanTranslatesEveryTextAndShowsTheListsValuesInItsWords) {
     const std::string german = kDataDir + "/German.lng";
     const auto captions = captionsIn(german);
     TfrmEdit dialog(settings_, 2, {}, german);
@@ -97,8 +97,13 @@ TEST_F(EditorLanguage, GermanTranslatesEveryTextAndNoList) {
         [&] {  // an ASSERT ends this case only
             const auto& combo = Child<QComboBox>(dialog, std::string(name));
             ASSERT_EQ(combo.count(), static_cast<int>(PageListItems(name).size())) << name;
-            for (int i = 0; i < combo.count(); ++i)
-                EXPECT_EQ(combo.itemText(i).toStdString(), PageListItems(name)[static_cast<std::size_t>(i)]) << name;
+            // Each entry keeps the value the settings store; what it shows is the value itself or,
+            // where the file names it, the value's German words.
+            for (int i = 0; i < combo.count(); ++i) {
+                const std::string_view value = PageListItems(name)[static_cast<std::size_t>(i)];
+                EXPECT_EQ(combo.itemData(i, kStoredValueRole).toString().toStdString(), value) << name;
+                EXPECT_EQ(combo.itemText(i).toStdString(), ShownValue(value, ValueWordsOf(german))) << name;
+            }
         }();
     }
 
@@ -146,6 +151,40 @@ TEST_F(EditorLanguage, EveryShippedLanguageFitsEveryPage) {
             for (const std::string& cut : ::pellucor::test::CutTexts(dialog))
                 ADD_FAILURE() << file << ", " << PageName(format) << ": " << cut;
         }
+    }
+}
+
+// The lists show values in the language's words ("1:1" says that it means square pixels) while
+// the settings keep the values themselves: a stored profile opens on the entry it held, and OK
+// writes back exactly what was stored.
+TEST_F(EditorLanguage, ListsShowTheirValuesInWordsAndStoreTheValues) {
+    const struct {
+        const char* file;
+        int format;
+        const char* list;
+        std::string TcdSettings::*setting;
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {"", 0, "cbbAspectRatio", &TcdSettings::MPEGAspectRatio, "1:1", "1:1 (square pixels)"},
+        {"/English.lng", 1, "cbbmp4aspectratio", &TcdSettings::MP4AspectRatio, "1:1", "1:1 (square pixels)"},
+        {"/German.lng", 1, "cbbmp4aspectratio", &TcdSettings::MP4AspectRatio, "1:1", "1:1 (quadratische Pixel)"},
+        {"/German.lng", 1, "cbbmp4constraint", &TcdSettings::MP4constraint, "At most", "Höchstens"},
+        {"/German.lng", 4, "cbbmovframerate", &TcdSettings::MOVFrameRate, "Same as source", "Wie die Quelle"},
+        {"/German.lng", 3, "cbbflvframesize", &TcdSettings::FLVFrameSize, "Original", "Originalgröße"},
+        {"/English.lng", 0, "cbbAspectRatio", &TcdSettings::MPEGAspectRatio, "4:3", "4:3"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.file) + " " + c.list;
+        settings_.*c.setting = c.value;
+        TfrmEdit dialog(settings_, c.format, {}, *c.file ? kDataDir + c.file : std::string());
+        dialog.ShowFormatPage(c.format);
+        dialog.show();
+        const auto& combo = Child<QComboBox>(dialog, c.list);
+        EXPECT_EQ(combo.currentText().toStdString(), c.shown) << where;
+        settings_.*c.setting = "changed";
+        Child<QPushButton>(dialog, "btnOK").click();
+        EXPECT_EQ(settings_.*c.setting, c.value) << where << ": the stored value, not the words shown";
     }
 }
 

@@ -97,8 +97,7 @@ TEST_P(HotDirectoryScreenshot, AtWork) {
     ASSERT_TRUE(driveUntil([&] { return find<QProgressBar>("prbhot")->value() >= 25; }));
     QApplication::processEvents();
 
-    const QString name =
-        language == "English" ? QStringLiteral("hotdir-page.png") : QStringLiteral("hotdir-page-de.png");
+    const QString name = screenshotName(language == "English" ? "hotdir-page" : "hotdir-page-de");
     const QString path = QDir(folder).filePath(name);
     EXPECT_TRUE(f.grab().save(path)) << path.toStdString();
     find<QAbstractButton>("btnsbtend")->click();
@@ -116,7 +115,7 @@ TEST_F(MainWindowScreenshot, ConvertPageInGerman) {
     find<QAbstractButton>("rbtbatch")->setChecked(true);
     trigger("actNext");
     QApplication::processEvents();
-    const QString path = QDir(folder).filePath(QStringLiteral("convert-page-de.png"));
+    const QString path = QDir(folder).filePath(screenshotName("convert-page-de"));
     EXPECT_TRUE(f.grab().save(path)) << path.toStdString();
 }
 

@@ -18,3 +18,9 @@ inline QString screenshotFolder() {
     }
     return folder;
 }
+
+// A picture's file name: base, then PELLUCOR_SCREENSHOT_SUFFIX (the run at 150 % gives "-150"),
+// then ".png".
+inline QString screenshotName(const char* base) {
+    return QString::fromLatin1(base) + qEnvironmentVariable("PELLUCOR_SCREENSHOT_SUFFIX") + QStringLiteral(".png");
+}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Remakes the pictures in docs/screenshots (the README's): the main window's Convert and Hot
-# Directory pages and the profile editor's six pages, drawn on Xvfb with the desktop's fonts; the
+# Directory pages and the profile editor's pages, drawn on Xvfb with the desktop's fonts; the
 # German window's pages at 100 % and at 150 %.
 #
 #   bash tools/screenshots.sh            into docs/screenshots

@@ -1,4 +1,4 @@
-// Pictures of the profile editor's six format pages for the documentation, into the folder
+// Pictures of the profile editor's format pages for the documentation, into the folder
 // PELLUCOR_SCREENSHOTS names. The application object is MainWindowPages.cpp's.
 #include "ScreenshotFolder.h"
 #include "editor/EditorForm.h"
@@ -8,17 +8,20 @@
 #include <QDir>
 #include <QPixmap>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace pellucor::editor {
 namespace {
 
-TEST(EditorScreenshot, SixFormatPages) {
+TEST(EditorScreenshot, EveryFormatPage) {
     const QString folder = screenshotFolder();
     ASSERT_FALSE(folder.isEmpty());
 
-    const char* files[] = {"editor-mpeg.png", "editor-mp4.png", "editor-wmv.png",
-                           "editor-flv.png",  "editor-mov.png", "editor-mp3.png"};
+    const char* files[] = {"editor-mpeg.png", "editor-mp4.png", "editor-wmv.png", "editor-flv.png",
+                           "editor-mov.png",  "editor-mp3.png", "editor-webm.png"};
+    static_assert(std::size(files) == kFormatCount);
     for (int format = 0; format < kFormatCount; ++format) {
         TcdSettings settings;
         TfrmEdit dialog(settings, format, {}, "");

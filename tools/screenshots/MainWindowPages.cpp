@@ -105,7 +105,7 @@ TEST_P(HotDirectoryScreenshot, AtWork) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, HotDirectoryScreenshot, ::testing::Values("English", "German"));
 
-// The Convert page in German: the six format tabs show their whole captions.
+// The Convert page in German: the format tabs show their whole captions.
 TEST_F(MainWindowScreenshot, ConvertPageInGerman) {
     const QString folder = screenshotFolder();
     ASSERT_FALSE(folder.isEmpty());

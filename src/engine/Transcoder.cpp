@@ -94,6 +94,7 @@ void Transcoder::openSoundDecoders() {
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < plan_.sound.size(); ++i)
         if (plan_.sound[i].fate == SoundTrack::Fate::Kept) kept.push_back(i);
+    std::optional<EngineError> failure;
     for (std::size_t i : kept) {
         SoundTrack& track = plan_.sound[i];
         AVStream* in = input_->format()->streams[track.stream];
@@ -105,8 +106,11 @@ void Transcoder::openSoundDecoders() {
             track.fate = SoundTrack::Fate::NotDecodable;
             track.becomes.clear();
             leftOut_.push_back(trackName(i) + " (" + e.what() + ")");
+            failure = e;
         }
     }
+    // Nothing left to write at all: the job fails as with one track.
+    if (soundOut_.empty() && failure && plan_.video.codec == VideoCodec::None) throw *failure;
 }
 
 void Transcoder::openEncoders() {

@@ -282,7 +282,7 @@ TEST_F(LanguageFiles, BothFilesFillExactlyTheMessagesTheProgramShows) {
     lang::LoadStringTable(english, lang::kStringTableHighest, kEnglish, "Strings");
     lang::LoadStringTable(german, lang::kStringTableHighest, kGerman, "Strings");
     for (int i = 0; i <= lang::kStringTableHighest; ++i) {
-        const bool shown = i >= 12 && i <= static_cast<int>(lang::Message::DamagedSummary);
+        const bool shown = i >= 12 && i <= static_cast<int>(lang::Message::MediaScanUndetermined);
         EXPECT_EQ(!english[i].empty(), shown) << "English entry " << i;
         EXPECT_EQ(!german[i].empty(), shown) << "German entry " << i;
         if (shown) {

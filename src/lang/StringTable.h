@@ -5,6 +5,7 @@
 // read afterwards. No text of the table is built into the program: an entry the language file
 // lacks stays empty.
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,33 @@ enum class Message : int {
     PictureCropped = 51,        // cropped %1 to %2 (two sizes, 640x480)
     PictureWideDisc = 52,       // a 16:9 source kept 16:9 on a DVD
     DamagedSummary = 53,        // ... with damaged sources: %1 of %2 whole, %3 damaged, %4 failed
+    // The lines of what becomes of each sound track (conversion/SoundText): the line, the track's
+    // name, and one pattern per fate (%1 the track, %2 what it is, %3 what it becomes).
+    SoundLine = 54,              // Sound: %1: %2, the source and the track's part
+    SoundTrackName = 55,         // track %1
+    SoundKept = 56,              // %1: %2, kept as %3
+    SoundOutputHoldsOne = 57,    // %1: %2, not kept: the output holds one sound track
+    SoundNotDecodable = 58,      // %1: %2, not kept: it cannot be decoded
+    SoundNoSoundInProfile = 59,  // %1: %2, not kept: the profile writes no sound
+    // What a file holds, for its Properties and the file list's Information column
+    // (app/MediaText).
+    MediaDuration = 60,      // Duration:
+    MediaPicture = 61,       // Picture:
+    MediaFrameRate = 62,     // Frame rate:
+    MediaScan = 63,          // Scan:
+    MediaSoundTrack = 64,    // Sound track %1:
+    MediaPictureSize = 65,   // %1x%2, shown %3 (the frame's size and its shape on screen)
+    MediaNoSound = 66,       // no sound
+    MediaOneTrack = 67,      // 1 sound track
+    MediaTracks = 68,        // %1 sound tracks
+    MediaMono = 69,          // mono
+    MediaStereo = 70,        // stereo
+    MediaChannels = 71,      // %1 channels
+    MediaLanguage = 72,      // language %1
+    MediaScanUnknown = 73,   // not told by the file
+    MediaNotReadable = 74,   // not readable as a video: %1
+    MediaLooking = 75,       // looking at the pictures ...
+    MediaSound = 76,         // Sound: (the label of "no sound")
 };
 
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.
@@ -67,6 +95,9 @@ extern TStringTable StringTable;
 
 // The text of a message the program shows.
 inline const std::string& Text(Message message) { return StringTable[static_cast<std::size_t>(message)]; }
+// The same with %1, %2 ... replaced by the arguments, in one pass (an argument holding "%2" stays
+// as it is).
+std::string Text(Message message, std::initializer_list<std::string> args);
 // Full path of the chosen language file (see FindLanguageFile).
 extern std::string LanguageFile;
 

@@ -3,6 +3,7 @@
 #include "CliRun.h"
 #include "Probe.h"
 #include "fixtures/AviFixture.h"
+#include "fixtures/SoundTracksFixture.h"
 #include "fixtures/TempDir.h"
 #include "LogBlocks.h"
 
@@ -289,6 +290,42 @@ TEST(CliConvert, SaysWhatBecomesOfFieldsAndBars) {
     ASSERT_NE(picture, std::string::npos) << memo;
     EXPECT_LT(load, picture) << memo;
     EXPECT_LT(picture, convert) << memo;
+}
+
+// What becomes of each sound track: a dry run says it of every track, the memo of each track
+// left out, in the language file's words (English, then German).
+TEST(CliConvert, SaysWhatBecomesOfEverySoundTrack) {
+    TempDir home;
+    Cli cli(home.path());
+    const std::string source =
+        pellucor::fixtures::writeSoundTracks(home / "two.avi", pellucor::fixtures::filmAndCommentary(1));
+    const fs::path out = home / "out";
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), "--dry-run", source}), 0) << cli.err();
+    for (const char* line : {"\n  Sound: two.avi: track 1 (Film): pcm_s16le 44100 Hz 1 ch, kept as aac ",
+                             "\n  Sound: two.avi: track 2 (Commentary): mp3 22050 Hz 1 ch, kept as aac "})
+        EXPECT_TRUE(contains(cli.out(), line)) << line << " missing in:\n" << cli.out();
+    EXPECT_TRUE(contains(cli.out(), "(2 tracks)")) << cli.out();
+    ASSERT_EQ(cli.run({"convert", "--format", "flv", "--output", out.string(), "--dry-run", source}), 0) << cli.err();
+    for (const char* line : {"\n  Sound: two.avi: track 1 (Film): pcm_s16le 44100 Hz 1 ch, kept as mp3 ",
+                             "\n  Sound: two.avi: track 2 (Commentary): mp3 22050 Hz 1 ch, not kept: the output "
+                             "holds one sound track\n"})
+        EXPECT_TRUE(contains(cli.out(), line)) << line << " missing in:\n" << cli.out();
+    EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
+
+    ASSERT_EQ(cli.run({"convert", "--format", "flv", "--output", out.string(), source}), 0) << cli.err();
+    const std::string memo = cli.out();
+    const auto left = memo.find("Sound: two.avi: track 2 (Commentary): mp3 22050 Hz 1 ch, not kept: the output holds "
+                                "one sound track\n"),
+               convert = memo.find("]Convert to: two.flv");
+    ASSERT_NE(left, std::string::npos) << memo;
+    EXPECT_LT(left, convert) << memo;
+    EXPECT_FALSE(contains(memo, "track 1 (Film)")) << "a kept track needs no line in the log:\n" << memo;
+
+    ASSERT_EQ(cli.run({"language", "German"}), 0) << cli.err();
+    ASSERT_EQ(cli.run({"convert", "--format", "flv", "--output", out.string(), source}), 0) << cli.err();
+    EXPECT_TRUE(contains(cli.out(), "Ton: two.avi: Spur 2 (Commentary): mp3 22050 Hz 1 ch, nicht übernommen: die "
+                                    "Ausgabe fasst nur eine Tonspur\n"))
+        << cli.out();
 }
 
 // On a terminal the progress line names the file and tells the speed and the time left; the

@@ -27,6 +27,13 @@ struct Probed {
 
 Probed probe(const std::string& path);
 
+// A sound track (the n-th from 0) as the ffmpeg tool decodes it: its length, and the pitch of the
+// tone it holds (0 when it holds none).
+struct Tone {
+    double seconds = 0, hertz = 0;
+};
+Tone tone(const std::string& path, int track);
+
 // What a shell command writes to its standard output ("" when it cannot be started).
 std::string commandOutput(const std::string& command);
 

@@ -145,7 +145,7 @@ PictureSamples samplePictures(const std::string& path, const std::optional<platf
                               JobControl& control) {
     InputFile input(path, control, false, identity);
     if (!input.videoStream()) return {};
-    input.discardUnused(true, false);
+    input.keepStream(input.videoStream());
     return Sampler(input, control).run();
 }
 

@@ -106,10 +106,15 @@ struct JobPlan {
     std::vector<std::string> notes;
     // What was found of the source's picture and done about it, for the log.
     PictureSteps pictureSteps;
+    // The source's sound tracks in its order, each with what becomes of it; the kept ones are all
+    // written with `audio`.
+    std::vector<SoundTrack> sound;
 };
 
 // One line saying what the plan writes, for Debug_Mode.
 std::string describe(const JobPlan& plan);
+// What a sound track is written as ("aac 48000 Hz 2 ch 160 kbit/s").
+std::string describe(const AudioPlan& audio);
 
 // What pictures sampled over the source showed (files/PictureSampler), for the scan and crop
 // rules (plan/PictureSurvey).
@@ -134,9 +139,11 @@ struct SourceFacts {
     // The field order the stream's header declares; nullopt when it says nothing.
     std::optional<FieldOrder> declaredFields;
     std::optional<PictureSamples> samples;  // when sampled
-    bool hasAudio = false;
-    int sampleRate = 0;
+    bool hasAudio = false;  // some sound track can be decoded
+    int sampleRate = 0;     // of the first such track
     int channels = 0;
+    // Every sound track in the source's order; those that cannot be decoded have Fate::NotDecodable.
+    std::vector<SoundTrack> sound;
     // A kind of stream the source has but cannot be decoded (hasVideo or hasAudio is then false):
     // its codec tag as the file names it ("codec tag XVQZ"); empty when there is none such.
     std::string undecodableVideo, undecodableAudio;

@@ -427,6 +427,29 @@ void planFields(const SourceFacts& source, const std::optional<PictureRect>& cro
     steps.wideDisc = plan.container.muxer == Muxer::Dvd && v.sampleAspect.value() * v.width / v.height > 1.6;
 }
 
+// The output's sound tracks: every track that can be decoded, in the source's order, where the
+// container holds several; FLV, MP3 and the VCD multiplex hold one, the source's default track,
+// else its first.
+void planSound(const SourceFacts& source, JobPlan& plan) {
+    plan.sound = source.sound;
+    const Muxer m = plan.container.muxer;
+    const bool holdsOne = m == Muxer::Flv || m == Muxer::Mp3 || m == Muxer::Vcd;
+    SoundTrack* chosen = nullptr;
+    for (SoundTrack& t : plan.sound)
+        if (t.fate == SoundTrack::Fate::Kept && (!chosen || (t.sourceDefault && !chosen->sourceDefault)))
+            chosen = &t;
+    const std::string becomes = plan.audio.codec != AudioCodec::None ? describe(plan.audio) : std::string();
+    for (SoundTrack& t : plan.sound) {
+        if (t.fate != SoundTrack::Fate::Kept) continue;
+        if (plan.audio.codec == AudioCodec::None)
+            t.fate = SoundTrack::Fate::NoSoundInProfile;
+        else if (holdsOne && &t != chosen)
+            t.fate = SoundTrack::Fate::OutputHoldsOne;
+        else
+            t.becomes = becomes;
+    }
+}
+
 }  // namespace
 
 JobPlan planJob(const JobRequest& request, const SourceFacts& source) {
@@ -459,6 +482,7 @@ JobPlan planJob(const JobRequest& request, const SourceFacts& source) {
         throw EngineError(Error_Nothing,
                           "Nothing to convert: the source has no video and the profile asks for no audio");
     if (plan.video.codec != VideoCodec::None) planFields(source, crop, plan);
+    planSound(source, plan);
     return plan;
 }
 

@@ -63,8 +63,7 @@ void JobRunner::failed(const std::string& text) {
     release();
 }
 
-std::vector<std::string> JobRunner::closingLines(const engine::InputDamage& damage,
-                                                 const engine::PictureSteps& picture,
+std::vector<std::string> JobRunner::closingLines(const engine::InputDamage& damage, const engine::PictureSteps& picture,
                                                  const std::vector<engine::SoundTrack>& sound) {
     const bool memo = style_ == JobLog::Memo;
     std::vector<std::string> lines;

@@ -56,8 +56,9 @@ public:
     void failed(const std::string& text);  // the error line, which ends the job's lines
     // The lines that close a job that ran through, after those held so far (which are then no
     // longer held): what was found of the source's picture and done about it (PictureText), a
-    // line per sound track left out (SoundText), the memo's "[t]Convert to: name [Success]", the day log's "Save to: path [Success]" and
-    // "Finish: [t]", and before Finish the warning line of a damaged source.
+    // line per sound track left out (SoundText), the memo's "[t]Convert to: name [Success]", the
+    // day log's "Save to: path [Success]" and "Finish: [t]", and before Finish the warning line of
+    // a damaged source.
     // Returned rather than written: the hot directory closes every report of the file with them,
     // a worker writes them once as one record.
     std::vector<std::string> closingLines(const engine::InputDamage& damage, const engine::PictureSteps& picture,

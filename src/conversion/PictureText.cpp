@@ -10,9 +10,7 @@ namespace {
 
 using lang::Message;
 
-std::string entry(Message message, std::initializer_list<std::string> args = {}) {
-    return lang::Text(message, args);
-}
+std::string entry(Message message, std::initializer_list<std::string> args = {}) { return lang::Text(message, args); }
 
 std::string size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 

@@ -71,23 +71,23 @@ enum class Message : int {
     SoundNoSoundInProfile = 59,  // %1: %2, not kept: the profile writes no sound
     // What a file holds, for its Properties and the file list's Information column
     // (app/MediaText).
-    MediaDuration = 60,      // Duration:
-    MediaPicture = 61,       // Picture:
-    MediaFrameRate = 62,     // Frame rate:
-    MediaScan = 63,          // Scan:
-    MediaSoundTrack = 64,    // Sound track %1:
-    MediaPictureSize = 65,   // %1x%2, shown %3 (the frame's size and its shape on screen)
-    MediaNoSound = 66,       // no sound
-    MediaOneTrack = 67,      // 1 sound track
-    MediaTracks = 68,        // %1 sound tracks
-    MediaMono = 69,          // mono
-    MediaStereo = 70,        // stereo
-    MediaChannels = 71,      // %1 channels
-    MediaLanguage = 72,      // language %1
-    MediaScanUnknown = 73,   // not told by the file
-    MediaNotReadable = 74,   // not readable as a video: %1
-    MediaLooking = 75,       // looking at the pictures ...
-    MediaSound = 76,         // Sound: (the label of "no sound")
+    MediaDuration = 60,     // Duration:
+    MediaPicture = 61,      // Picture:
+    MediaFrameRate = 62,    // Frame rate:
+    MediaScan = 63,         // Scan:
+    MediaSoundTrack = 64,   // Sound track %1:
+    MediaPictureSize = 65,  // %1x%2, shown %3 (the frame's size and its shape on screen)
+    MediaNoSound = 66,      // no sound
+    MediaOneTrack = 67,     // 1 sound track
+    MediaTracks = 68,       // %1 sound tracks
+    MediaMono = 69,         // mono
+    MediaStereo = 70,       // stereo
+    MediaChannels = 71,     // %1 channels
+    MediaLanguage = 72,     // language %1
+    MediaScanUnknown = 73,  // not told by the file
+    MediaNotReadable = 74,  // not readable as a video: %1
+    MediaLooking = 75,      // looking at the pictures ...
+    MediaSound = 76,        // Sound: (the label of "no sound")
 };
 
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.

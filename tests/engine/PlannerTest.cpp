@@ -414,21 +414,29 @@ TEST(Planner, KeepsEverySoundTrackTheOutputHolds) {
         std::vector<SoundTrack> tracks;
         std::vector<Fate> fates;
     } cases[] = {
-        {"MP4 keeps all", standard("a.mp4", {}), {track(1, "mp3", false), track(2, "ac3", false)},
+        {"MP4 keeps all",
+         standard("a.mp4", {}),
+         {track(1, "mp3", false), track(2, "ac3", false)},
          {Fate::Kept, Fate::Kept}},
         {"DVD keeps all",
          standard("a.mpg", {{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "PAL"}, {"WIDTH", "720"}, {"HEIGHT", "576"}}),
          {track(1, "mp3", false), track(2, "ac3", false), track(3, "mp2", false)},
          {Fate::Kept, Fate::Kept, Fate::Kept}},
-        {"FLV keeps the first", standard("a.flv", {}), {track(1, "mp3", false), track(2, "ac3", false)},
+        {"FLV keeps the first",
+         standard("a.flv", {}),
+         {track(1, "mp3", false), track(2, "ac3", false)},
          {Fate::Kept, Fate::OutputHoldsOne}},
-        {"FLV keeps the default", standard("a.flv", {}), {track(1, "mp3", false), track(2, "ac3", true)},
+        {"FLV keeps the default",
+         standard("a.flv", {}),
+         {track(1, "mp3", false), track(2, "ac3", true)},
          {Fate::OutputHoldsOne, Fate::Kept}},
         {"VCD keeps the first it can decode",
          standard("a.mpg", {{"OUTPUT_FORMAT", "MPEG1"}, {"CONSTRAINT", "PAL"}, {"WIDTH", "352"}, {"HEIGHT", "288"}}),
          {track(1, "codec tag 0x7A7A", true, Fate::NotDecodable), track(2, "mp2", false), track(3, "mp2", false)},
          {Fate::NotDecodable, Fate::Kept, Fate::OutputHoldsOne}},
-        {"no sound in the profile", wmvWithoutSound, {track(1, "mp3", false), track(2, "ac3", false)},
+        {"no sound in the profile",
+         wmvWithoutSound,
+         {track(1, "mp3", false), track(2, "ac3", false)},
          {Fate::NoSoundInProfile, Fate::NoSoundInProfile}},
     };
     for (const Case& c : cases) {

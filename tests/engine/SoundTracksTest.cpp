@@ -27,16 +27,11 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"MpegOne", presets::Mpeg, 0, {440, 1000}, false},
-    {"MpegTwo", presets::Mpeg, 1, {440, 1000}, false},
-    {"Dvd", presets::Mpeg, 3, {440, 1000}, false},
-    {"Svcd", presets::Mpeg, 5, {440, 1000}, false},
-    {"Vcd", presets::Mpeg, 7, {440}, false},
-    {"Mp4", presets::Mp4, 4, {440, 1000}, true},
-    {"Wmv", presets::Wmv, 0, {440, 1000}, false},
-    {"Flv", presets::Flv, 0, {440}, false},
-    {"Mov", presets::Mov, 5, {440, 1000}, true},
-    {"Mp3", presets::Mp3, 0, {440}, false},
+    {"MpegOne", presets::Mpeg, 0, {440, 1000}, false}, {"MpegTwo", presets::Mpeg, 1, {440, 1000}, false},
+    {"Dvd", presets::Mpeg, 3, {440, 1000}, false},     {"Svcd", presets::Mpeg, 5, {440, 1000}, false},
+    {"Vcd", presets::Mpeg, 7, {440}, false},           {"Mp4", presets::Mp4, 4, {440, 1000}, true},
+    {"Wmv", presets::Wmv, 0, {440, 1000}, false},      {"Flv", presets::Flv, 0, {440}, false},
+    {"Mov", presets::Mov, 5, {440, 1000}, true},       {"Mp3", presets::Mp3, 0, {440}, false},
     {"Webm", presets::Webm, 0, {440, 1000}, true},
 };
 

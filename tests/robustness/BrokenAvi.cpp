@@ -57,8 +57,7 @@ const RiffChunk& find(const std::vector<RiffChunk>& chunks, const std::string& i
 std::pair<RiffChunk, RiffChunk> streamHeaders(const std::string& b, const std::vector<RiffChunk>& chunks,
                                               const std::string& kind, int nth = 0) {
     for (std::size_t i = 0; i + 1 < chunks.size(); ++i)
-        if (chunks[i].id == "strh" && b.substr(chunks[i].offset, 4) == kind && chunks[i + 1].id == "strf" &&
-            nth-- == 0)
+        if (chunks[i].id == "strh" && b.substr(chunks[i].offset, 4) == kind && chunks[i + 1].id == "strf" && nth-- == 0)
             return {chunks[i], chunks[i + 1]};
     throw std::runtime_error("the fixture has no '" + kind + "' stream header");
 }

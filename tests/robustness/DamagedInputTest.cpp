@@ -310,8 +310,8 @@ TEST(DamagedInput, AStreamThatCannotBeDecodedIsNamedAndAVideoWithoutItsPictureFa
 // are converted whole, and the warning and the dry run name the track.
 TEST(DamagedInput, ASecondSoundTrackThatCannotBeDecodedCostsThatTrackOnly) {
     fixtures::TempDir dir;
-    const std::string good = fixtures::readFile(
-        fixtures::writeSoundTracks(dir / "two.avi", fixtures::filmAndCommentary(1)));
+    const std::string good =
+        fixtures::readFile(fixtures::writeSoundTracks(dir / "two.avi", fixtures::filmAndCommentary(1)));
     const fs::path source = dir / "second lost.avi", home = dir / "home", out = dir / "out";
     fixtures::writeFile(source, withUnknownSoundCodec(good, 1));
     fs::create_directories(home);
@@ -327,8 +327,8 @@ TEST(DamagedInput, ASecondSoundTrackThatCannotBeDecodedCostsThatTrackOnly) {
               std::string::npos)
         << run.out;
 
-    run = runCli(PELLUCOR_CLI_PATH, home, dir.path(), {"convert", "--format", "mp4", "--output", out.string(),
-                                                       source.string()});
+    run = runCli(PELLUCOR_CLI_PATH, home, dir.path(),
+                 {"convert", "--format", "mp4", "--output", out.string(), source.string()});
     EXPECT_EQ(run.status, 3) << run.out << run.err;
     EXPECT_NE(run.out.find("[Warning]: second lost.avi: sound track 2 (codec tag 0x7A7A) cannot be decoded and is "
                            "left out"),

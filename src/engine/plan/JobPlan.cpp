@@ -39,9 +39,8 @@ std::string describe(const JobPlan& p) {
         out << ", GOP " << v.gopSize << ", B-frames " << v.maxBFrames << ";";
     }
     if (p.audio.codec != AudioCodec::None) {
-        const int kept = static_cast<int>(std::count_if(p.sound.begin(), p.sound.end(), [](const SoundTrack& t) {
-            return t.fate == SoundTrack::Fate::Kept;
-        }));
+        const int kept = static_cast<int>(std::count_if(
+            p.sound.begin(), p.sound.end(), [](const SoundTrack& t) { return t.fate == SoundTrack::Fate::Kept; }));
         out << " audio " << describe(p.audio);
         if (kept > 1) out << " (" << kept << " tracks)";
     }

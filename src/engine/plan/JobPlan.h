@@ -139,8 +139,8 @@ struct SourceFacts {
     // The field order the stream's header declares; nullopt when it says nothing.
     std::optional<FieldOrder> declaredFields;
     std::optional<PictureSamples> samples;  // when sampled
-    bool hasAudio = false;  // some sound track can be decoded
-    int sampleRate = 0;     // of the first such track
+    bool hasAudio = false;                  // some sound track can be decoded
+    int sampleRate = 0;                     // of the first such track
     int channels = 0;
     // Every sound track in the source's order; those that cannot be decoded have Fate::NotDecodable.
     std::vector<SoundTrack> sound;

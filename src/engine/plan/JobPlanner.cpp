@@ -436,8 +436,7 @@ void planSound(const SourceFacts& source, JobPlan& plan) {
     const bool holdsOne = m == Muxer::Flv || m == Muxer::Mp3 || m == Muxer::Vcd;
     SoundTrack* chosen = nullptr;
     for (SoundTrack& t : plan.sound)
-        if (t.fate == SoundTrack::Fate::Kept && (!chosen || (t.sourceDefault && !chosen->sourceDefault)))
-            chosen = &t;
+        if (t.fate == SoundTrack::Fate::Kept && (!chosen || (t.sourceDefault && !chosen->sourceDefault))) chosen = &t;
     const std::string becomes = plan.audio.codec != AudioCodec::None ? describe(plan.audio) : std::string();
     for (SoundTrack& t : plan.sound) {
         if (t.fate != SoundTrack::Fate::Kept) continue;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Remakes the pictures in docs/screenshots (the README's): the main window's Convert and Hot
-# Directory pages and the profile editor's six pages, drawn on Xvfb with the desktop's fonts.
+# Directory pages and the profile editor's pages (in English and German), drawn on Xvfb with the desktop's fonts.
 #
 #   bash tools/screenshots.sh            into docs/screenshots
 #   OUT=/tmp/shots bash tools/screenshots.sh

@@ -1,17 +1,26 @@
 #pragma once
 // What each page of the profile editor holds, as the design lists it: its controls in tab
-// order (hidden width and height fields included) and its labels with their texts.
+// order (hidden width and height fields included), its labels with their texts, and which
+// label stands by which control.
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace pellucor::editor::test {
 
+// A label's place by its control: left of it, on the line above it, or its unit right of it.
+enum class Side { Left, Above, Right };
+struct Tie {
+    std::string label, control;
+    Side side;
+};
+
 struct PageTable {
     int format;
     const char* page;
     std::vector<std::string> tabOrder;
     std::vector<std::pair<std::string, std::string>> labels;  // object name, text
+    std::vector<Tie> ties;
 };
 
 inline const std::vector<PageTable>& PageTables() {
@@ -35,7 +44,20 @@ inline const std::vector<PageTable>& PageTables() {
           {"lbl2", "(kbps)"},
           {"lblChannels", "Channels:"},
           {"lblFrequency", "Frequency:"},
-          {"lbl3", "(HZ)"}}},
+          {"lbl3", "(HZ)"}},
+         {{"lblFrameSize", "cbbFrameSize", Side::Left},
+          {"lblAspectRatio", "cbbAspectRatio", Side::Left},
+          {"lblBitRate", "cbbBitRate", Side::Left},
+          {"lbl6", "cbbBitRate", Side::Right},
+          {"Label23", "cbbmpegframerate", Side::Left},
+          {"Label47", "cbbmpegkcompression", Side::Left},
+          {"Label49", "cbbmpegconstraint", Side::Left},
+          {"Label48", "cbbmpegcodec", Side::Left},
+          {"lblAudioBitRate", "cbbAudioBitrate", Side::Left},
+          {"lbl2", "cbbAudioBitrate", Side::Right},
+          {"lblChannels", "cbbAudioChannels", Side::Left},
+          {"lblFrequency", "cbbSampleRate", Side::Left},
+          {"lbl3", "cbbSampleRate", Side::Right}}},
         {1,
          "tsMP4",
          {"cbbmp4framesize", "cbbmp4aspectratio", "cbbmp4vediobitrate", "cbbmp4framerate", "cbbmp4compression",
@@ -56,7 +78,20 @@ inline const std::vector<PageTable>& PageTables() {
           {"Label45", "(kbps)"},
           {"Label42", "Channels:"},
           {"Label43", "Frequency:"},
-          {"Label46", "(HZ)"}}},
+          {"Label46", "(HZ)"}},
+         {{"Label35", "cbbmp4framesize", Side::Left},
+          {"Label34", "cbbmp4aspectratio", Side::Left},
+          {"Label39", "cbbmp4vediobitrate", Side::Left},
+          {"lbl7", "cbbmp4vediobitrate", Side::Right},
+          {"Label38", "cbbmp4framerate", Side::Left},
+          {"Label37", "cbbmp4compression", Side::Left},
+          {"lblconstraint", "cbbmp4constraint", Side::Left},
+          {"Label41", "cbbmp4audiocodec", Side::Left},
+          {"Label44", "cbbmp4audiobitrate", Side::Left},
+          {"Label45", "cbbmp4audiobitrate", Side::Right},
+          {"Label42", "cbbmp4channels", Side::Left},
+          {"Label43", "cbbmp4frequency", Side::Left},
+          {"Label46", "cbbmp4frequency", Side::Right}}},
         {2,
          "tsWMV",
          {"cbbwmvframesize", "cbbwmvcompression", "cbbwmvframerate", "cbbwmvvediobitrate", "cbbformat", "cbbwmvmode",
@@ -80,7 +115,20 @@ inline const std::vector<PageTable>& PageTables() {
           {"Label31", "(kbps)"},
           {"lblwmvwritten",
            "Files are written as Windows Media Video 8 with Windows Media Audio 2, whatever codecs are chosen "
-           "above: they are the Windows Media encoders there are on Linux."}}},
+           "above: they are the Windows Media encoders there are on Linux."}},
+         {{"Label22", "cbbwmvframesize", Side::Left},
+          {"lblmdoe", "cbbwmvmode", Side::Left},
+          {"lblpeakbitrate", "edtPeakbitrate", Side::Left},
+          {"lbl12", "edtPeakbitrate", Side::Right},
+          {"lbltvformat", "cbbformat", Side::Left},
+          {"Label26", "cbbwmvvediobitrate", Side::Left},
+          {"lbl8", "cbbwmvvediobitrate", Side::Right},
+          {"Label25", "cbbwmvframerate", Side::Left},
+          {"Label24", "cbbwmvcompression", Side::Left},
+          {"Label27", "cbbaudioCodec", Side::Above},
+          {"lblformat", "cbbWMVFormat1", Side::Above},
+          {"Label28", "edtauPeakbitrate", Side::Above},
+          {"Label31", "edtauPeakbitrate", Side::Right}}},
         {3,
          "tsFLV",
          {"cbbflvbitrate", "cbbflvaudiobitrate", "cbbflvchannels", "cbbflvfrequency", "cbbflvframesize",
@@ -101,7 +149,20 @@ inline const std::vector<PageTable>& PageTables() {
           {"lbl9", "(kbps)"},
           {"lblflvaudiochannels", "Channels:"},
           {"lblflvaudiofrequency", "Frequency:"},
-          {"lbl10", "(HZ)"}}},
+          {"lbl10", "(HZ)"}},
+         {{"Label2", "cbbflvframesize", Side::Left},
+          {"Label51", "cbbflvaspectratio", Side::Left},
+          {"lblFLVBitRate", "cbbflvbitrate", Side::Left},
+          {"lbl5", "cbbflvbitrate", Side::Right},
+          {"Label54", "cbbflvframerate", Side::Left},
+          {"Label55", "cbbflvcompression", Side::Left},
+          {"Label56", "cbbflvconstraint", Side::Left},
+          {"Label53", "cbbflvaudiocodec", Side::Left},
+          {"lbl9", "cbbflvaudiocodec", Side::Right},
+          {"lblflvauidobitrate", "cbbflvaudiobitrate", Side::Left},
+          {"lblflvaudiochannels", "cbbflvchannels", Side::Left},
+          {"lblflvaudiofrequency", "cbbflvfrequency", Side::Left},
+          {"lbl10", "cbbflvfrequency", Side::Right}}},
         {4,
          "tsMOV",
          {"cbbmovframesize", "cbbmovaspectratio", "cbbmovvediobitrate", "cbbmovframerate", "cbbmovvediocompression",
@@ -122,7 +183,20 @@ inline const std::vector<PageTable>& PageTables() {
           {"Label15", "(kbps)"},
           {"Label18", "Channels:"},
           {"Label17", "Frequency:"},
-          {"Label16", "(HZ)"}}},
+          {"Label16", "(HZ)"}},
+         {{"Label6", "cbbmovframesize", Side::Left},
+          {"Label7", "cbbmovaspectratio", Side::Left},
+          {"Label9", "cbbmovvediobitrate", Side::Left},
+          {"lbl11", "cbbmovvediobitrate", Side::Right},
+          {"Label10", "cbbmovframerate", Side::Left},
+          {"Label11", "cbbmovvediocompression", Side::Left},
+          {"Label50", "cbbmovconstraint", Side::Left},
+          {"Label13", "cbbmovaudiocodec", Side::Left},
+          {"Label14", "cbbmovbitrate", Side::Left},
+          {"Label15", "cbbmovbitrate", Side::Right},
+          {"Label18", "cbbmovchannels", Side::Left},
+          {"Label17", "cbbmovfrequency", Side::Left},
+          {"Label16", "cbbmovfrequency", Side::Right}}},
         {5,
          "tsMP3",
          {"cbbMP3BitRate", "cbbMP3Channels", "cbbMP3SampleRate"},
@@ -131,7 +205,40 @@ inline const std::vector<PageTable>& PageTables() {
           {"lbl1", "(bit)"},
           {"lblMP3Channels", "Channels:"},
           {"lblMP3Frequency", "Frequency:"},
-          {"lbl4", "(HZ)"}}},
+          {"lbl4", "(HZ)"}},
+         {{"lblMP3BitRate", "cbbMP3BitRate", Side::Left},
+          {"lbl1", "cbbMP3BitRate", Side::Right},
+          {"lblMP3Channels", "cbbMP3Channels", Side::Left},
+          {"lblMP3Frequency", "cbbMP3SampleRate", Side::Left},
+          {"lbl4", "cbbMP3SampleRate", Side::Right}}},
+        {6,
+         "tsWebM",
+         {"cbbwebmframesize", "cbbwebmaspectratio", "cbbwebmvediobitrate", "cbbwebmframerate", "cbbwebmcompression",
+          "cbbwebmconstraint", "cbbwebmaudiocodec", "cbbwebmaudiobitrate", "cbbwebmchannels", "cbbwebmfrequency",
+          "edtwebmwidth", "edtwebmheight"},
+         {{"lblwebmimage", "Image"},
+          {"lblwebmvideo", "Video"},
+          {"lblwebmaudio", "Audio"},
+          {"lblwebmframesize", "Frame Size:"},
+          {"lblwebmaspectratio", "Aspect Ratio:"},
+          {"lblwebmvediobitrate", "Target Bitrates (kbps):"},
+          {"lblwebmframerate", "Frame Rate:"},
+          {"lblwebmcompression", "Video Compression:"},
+          {"lblwebmconstraint", "Constraint:"},
+          {"lblwebmaudiocodec", "Audio Codec:"},
+          {"lblwebmaudiobitrate", "Bitrates (kbps):"},
+          {"lblwebmchannels", "Channels:"},
+          {"lblwebmfrequency", "Frequency (Hz):"}},
+         {{"lblwebmframesize", "cbbwebmframesize", Side::Left},
+          {"lblwebmaspectratio", "cbbwebmaspectratio", Side::Left},
+          {"lblwebmvediobitrate", "cbbwebmvediobitrate", Side::Left},
+          {"lblwebmframerate", "cbbwebmframerate", Side::Left},
+          {"lblwebmcompression", "cbbwebmcompression", Side::Left},
+          {"lblwebmconstraint", "cbbwebmconstraint", Side::Left},
+          {"lblwebmaudiocodec", "cbbwebmaudiocodec", Side::Left},
+          {"lblwebmaudiobitrate", "cbbwebmaudiobitrate", Side::Left},
+          {"lblwebmchannels", "cbbwebmchannels", Side::Left},
+          {"lblwebmfrequency", "cbbwebmfrequency", Side::Left}}},
     };
     return tables;
 }

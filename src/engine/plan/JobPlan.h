@@ -67,9 +67,12 @@ struct VideoPlan {
     bool scanOffset = false;         // SVCD players want the scan offset in MPEG-2 headers
     bool fullRange = false;          // MJPEG is full-range JPEG colour
     // What happens to the source's pictures before they are scaled into `picture`: the part of
-    // them kept (width 0: all of it), and whether their fields are woven into one picture each
-    // (bwdif, one picture per frame; the source's field order in `sourceFields`).
+    // them kept (width 0: all of it) when they have the size the bars were found in (`cropFrom`;
+    // a picture of another size mid-file is taken whole), and whether their fields are woven
+    // into one picture each (bwdif, one picture per frame; the source's field order in
+    // `sourceFields`).
     PictureRect crop;
+    PictureRect cropFrom;
     bool deinterlace = false;
     FieldOrder sourceFields = FieldOrder::Progressive;
     // How the output is encoded: interlaced with this field order (scaled field by field), or

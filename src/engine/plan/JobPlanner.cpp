@@ -408,6 +408,7 @@ void planFields(const SourceFacts& source, const std::optional<PictureRect>& cro
                                                          : PictureSteps::Scan::Progressive;
     if (crop) {
         v.crop = *crop;
+        v.cropFrom = PictureRect{0, 0, source.width, source.height};
         steps.croppedWidth = crop->width;
         steps.croppedHeight = crop->height;
     }

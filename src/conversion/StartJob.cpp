@@ -138,8 +138,10 @@ void ConfigureJob(VideoEdit& edit, const TcdSettings& s, const std::string& sour
     case Format_MP3: setMp3Settings(edit, s); break;
     case Format_AVI: break;  // the engine's own fixed AVI: no profile to hand over
     }
-    // Cropping is the engine's default; only its refusal is a parameter, for every format.
-    if (!s.CropBlackBars) edit.Encoder_Param_Add("CROP", "Off");
+    // Cropping is the engine's default; only its refusal is a parameter: for every format when the
+    // settings keep black bars, or by the choice of the format's page.
+    const bool pageKeepsBars = format.standard && s.*format.standard->cropBlackBars == kKeepBlackBars;
+    if (!s.CropBlackBars || pageKeepsBars) edit.Encoder_Param_Add("CROP", "Off");
 }
 
 void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,

@@ -41,8 +41,9 @@ void SetEncoderParameters(engine::VideoEdit& edit, const EncoderParameters& para
 // Configures edit for converting source into destination with the profile of the settings'
 // current format (PageIndex), without starting it. The encoder parameter list is cleared first,
 // so nothing of an earlier job is carried into this one; CROP Off follows the format's
-// parameters when the settings keep black bars (CropBlackBars false). A profile text that must be a number and
-// is not raises ConversionError. identity: the source must be that very file (a file from a
+// parameters when the settings keep black bars (CropBlackBars false) or the format's page does
+// (its crop choice kKeepBlackBars). A profile text that must be a number and is not raises
+// ConversionError. identity: the source must be that very file (a file from a
 // watched folder that was checked before).
 void ConfigureJob(engine::VideoEdit& edit, const TcdSettings& settings, const std::string& source,
                   const std::string& destination, const std::optional<platform::FileIdentity>& identity = std::nullopt);

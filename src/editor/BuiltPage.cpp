@@ -64,6 +64,8 @@ QWidget* control(const PageRow& row, QWidget* page) {
     if (row.kind == PageRow::Kind::List) {
         auto* list = new QComboBox(page);
         for (std::string_view item : PageListItems(row.name)) list->addItem(text(item));
+        // Wide enough for its entries also when a language file puts others in.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         list->setMinimumWidth(row.place.column >= 3 ? kSecondColumnListWidth : kListWidth);
         return list;
     }

@@ -182,38 +182,39 @@ const std::vector<Row>& rowsOf(OutputFormat format) {
             .labelled("lblAspectRatio", "Aspect Ratio:")
             .at(2)
             .tabbed(1),
-        heading("lblVedio", "Video", 3),
+        heading("lblVedio", "Video", 4),
         list("cbbBitRate", P(MPEGTragetBitrate), VideoBitrateIndex)
             .labelled("lblBitRate", "Target Bitrates:")
             .in("lbl6", "(kbps)")
-            .at(4)
+            .at(5)
             .tabbed(2),
-        list("cbbmpegframerate", P(MPEGFrameRate), FrameRateIndex).labelled("Label23", "Frame Rate:").at(5).tabbed(6),
+        list("cbbmpegframerate", P(MPEGFrameRate), FrameRateIndex).labelled("Label23", "Frame Rate:").at(6).tabbed(6),
         list("cbbmpegkcompression", P(MPEGCompression), MpegCompressionPosition)
             .labelled("Label47", "Video Compression:")
-            .at(6)
+            .at(7)
             .tabbed(7),
-        heading("lblAudio", "Audio", 9),
-        list("cbbmpegcodec", P(MPEGAudioCodec), AudioCodecIndex).labelled("Label48", "Audio Codec:").at(10).tabbed(8),
+        heading("lblAudio", "Audio", 10),
+        list("cbbmpegcodec", P(MPEGAudioCodec), AudioCodecIndex).labelled("Label48", "Audio Codec:").at(11).tabbed(8),
         list("cbbAudioChannels", P(MPEGAudioChannels), ChannelPosition)
             .labelled("lblChannels", "Channels:")
-            .at(11)
+            .at(12)
             .tabbed(4),
         list("cbbAudioBitrate", P(MPEGAudioBitrate), AudioBitrateIndex)
             .labelled("lblAudioBitRate", "Bitrates:")
             .in("lbl2", "(kbps)")
-            .at(10, 3)
+            .at(11, 3)
             .tabbed(3),
         list("cbbSampleRate", P(MPEGAudioFrequency), SampleRateIndex)
             .labelled("lblFrequency", "Frequency:")
             .in("lbl3", "(HZ)")
-            .at(11, 3)
+            .at(12, 3)
             .tabbed(5),
         size("cbbFrameSize", "edtWidth", "edtHeight", P(MPEGWidth), P(MPEGHeight), 9),
         list("cbbmpegconstraint", P(MPEGConstraint), ConstraintIndex)
             .labelled("Label49", "Constraint:")
-            .at(7)
+            .at(8)
             .tabbed(11),
+        position("cbbmpegcrop", P(MPEGCropBlackBars)).labelled("lblmpegcrop", "Crop black bars:").at(3).tabbed(12),
     };
     static const std::vector<Row> mp4 = {
         heading("Label33", "Image", 0),
@@ -222,38 +223,39 @@ const std::vector<Row>& rowsOf(OutputFormat format) {
             .labelled("Label34", "Aspect Ratio:")
             .at(2)
             .tabbed(1),
-        heading("Label36", "Video", 3),
+        heading("Label36", "Video", 4),
         list("cbbmp4vediobitrate", P(MP4TragetBitrate), VideoBitrateIndex)
             .labelled("Label39", "Target Bitrates:")
             .in("lbl7", "(kbps)")
-            .at(4)
+            .at(5)
             .tabbed(2),
-        list("cbbmp4framerate", P(MP4FrameRate), FrameRateIndex).labelled("Label38", "Frame Rate:").at(5).tabbed(3),
+        list("cbbmp4framerate", P(MP4FrameRate), FrameRateIndex).labelled("Label38", "Frame Rate:").at(6).tabbed(3),
         list("cbbmp4compression", P(MP4Compression), Mp4CompressionPosition)
             .labelled("Label37", "Video Compression:")
-            .at(6)
+            .at(7)
             .tabbed(4),
-        heading("Label40", "Audio", 9),
+        heading("Label40", "Audio", 10),
         list("cbbmp4audiocodec", P(MP4AudioCodec), AudioCodecIndex)
             .labelled("Label41", "Audio Codec:")
-            .at(10)
+            .at(11)
             .tabbed(5),
         list("cbbmp4audiobitrate", P(MP4AudioBitrate), AudioBitrateIndex)
             .labelled("Label44", "Bitrates:")
             .in("Label45", "(kbps)")
-            .at(10, 3)
+            .at(11, 3)
             .tabbed(7),
-        list("cbbmp4channels", P(MP4AudioChannels), ChannelPosition).labelled("Label42", "Channels:").at(11).tabbed(6),
+        list("cbbmp4channels", P(MP4AudioChannels), ChannelPosition).labelled("Label42", "Channels:").at(12).tabbed(6),
         list("cbbmp4frequency", P(MP4AudioFrequency), SampleRateIndex)
             .labelled("Label43", "Frequency:")
             .in("Label46", "(HZ)")
-            .at(11, 3)
+            .at(12, 3)
             .tabbed(8),
         size("cbbmp4framesize", "edtmp4width", "edtmp4height", P(MP4Width), P(MP4Height), 9),
         list("cbbmp4constraint", P(MP4constraint), ConstraintIndex)
             .labelled("lblconstraint", "Constraint:")
-            .at(7)
+            .at(8)
             .tabbed(11),
+        position("cbbmp4crop", P(MP4CropBlackBars)).labelled("lblmp4crop", "Crop black bars:").at(3).tabbed(12),
     };
     static const std::vector<Row> wmv = {
         heading("Label19", "Image", 0),
@@ -304,36 +306,37 @@ const std::vector<Row>& rowsOf(OutputFormat format) {
             .labelled("Label51", "Aspect Ratio:")
             .at(2)
             .tabbed(5),
-        heading("Label3", "Video", 3),
+        heading("Label3", "Video", 4),
         list("cbbflvbitrate", P(FLVTragetBitrate), VideoBitrateIndex)
             .labelled("lblFLVBitRate", "Video Bitrates:")
             .in("lbl5", "(kbps)")
-            .at(4)
+            .at(5)
             .tabbed(0),
-        list("cbbflvframerate", P(FLVFrameRate), FrameRateIndex).labelled("Label54", "Frame Rate:").at(5).tabbed(7),
-        fixed("cbbflvcompression", P(FLVCompression)).labelled("Label55", "Video Compression:").at(6).tabbed(8),
-        fixed("cbbflvconstraint", P(FLVConstraint)).labelled("Label56", "Constraint:").at(7).tabbed(9),
-        heading("Label4", "Audio", 9),
+        list("cbbflvframerate", P(FLVFrameRate), FrameRateIndex).labelled("Label54", "Frame Rate:").at(6).tabbed(7),
+        fixed("cbbflvcompression", P(FLVCompression)).labelled("Label55", "Video Compression:").at(7).tabbed(8),
+        fixed("cbbflvconstraint", P(FLVConstraint)).labelled("Label56", "Constraint:").at(8).tabbed(9),
+        heading("Label4", "Audio", 10),
         // The audio section's unit stands level with its first row.
         list("cbbflvaudiocodec", P(FLVAudioCodec), AudioCodecIndex)
             .labelled("Label53", "Audio Codec:")
             .in("lbl9", "(kbps)")
-            .at(10)
+            .at(11)
             .tabbed(6),
         list("cbbflvaudiobitrate", P(FLVAudioBitrate), AudioBitrateIndex)
             .labelled("lblflvauidobitrate", "Audio Bitrates:")
-            .at(11)
+            .at(12)
             .tabbed(1),
         list("cbbflvchannels", P(FLVAudioChannels), ChannelPosition)
             .labelled("lblflvaudiochannels", "Channels:")
-            .at(12)
+            .at(13)
             .tabbed(2),
         list("cbbflvfrequency", P(FLVAudioFrequency), SampleRateIndex)
             .labelled("lblflvaudiofrequency", "Frequency:")
             .in("lbl10", "(HZ)")
-            .at(13)
+            .at(14)
             .tabbed(3),
         size("cbbflvframesize", "edtflvwidth", "edtflvheight", P(FLVWidth), P(FLVHeight), 10),
+        position("cbbflvcrop", P(FLVCropBlackBars)).labelled("lblflvcrop", "Crop black bars:").at(3).tabbed(12),
     };
     static const std::vector<Row> mov = {
         heading("Label5", "Image", 0),
@@ -342,35 +345,36 @@ const std::vector<Row>& rowsOf(OutputFormat format) {
             .labelled("Label7", "Aspect Ratio:")
             .at(2)
             .tabbed(1),
-        heading("Label8", "Video", 3),
+        heading("Label8", "Video", 4),
         list("cbbmovvediobitrate", P(MOVTragetBitrate), VideoBitrateIndex)
             .labelled("Label9", "Target Bitrates:")
             .in("lbl11", "(kbps)")
-            .at(4)
+            .at(5)
             .tabbed(2),
-        list("cbbmovframerate", P(MOVFrameRate), FrameRateIndex).labelled("Label10", "Frame Rate:").at(5).tabbed(3),
+        list("cbbmovframerate", P(MOVFrameRate), FrameRateIndex).labelled("Label10", "Frame Rate:").at(6).tabbed(3),
         list("cbbmovvediocompression", P(MOVCompression), Mp4CompressionPosition)
             .labelled("Label11", "Video Compression:")
-            .at(6)
+            .at(7)
             .tabbed(4),
-        heading("Label12", "Audio", 9),
+        heading("Label12", "Audio", 10),
         list("cbbmovaudiocodec", P(MOVAudioCodec), AudioCodecIndex)
             .labelled("Label13", "Audio Codec:")
-            .at(10)
+            .at(11)
             .tabbed(5),
         list("cbbmovbitrate", P(MOVAudioBitrate), AudioBitrateIndex)
             .labelled("Label14", "Bitrates:")
             .in("Label15", "(kbps)")
-            .at(10, 3)
+            .at(11, 3)
             .tabbed(6),
-        list("cbbmovchannels", P(MOVAudioChannels), ChannelPosition).labelled("Label18", "Channels:").at(11).tabbed(8),
+        list("cbbmovchannels", P(MOVAudioChannels), ChannelPosition).labelled("Label18", "Channels:").at(12).tabbed(8),
         list("cbbmovfrequency", P(MOVAudioFrequency), SampleRateIndex)
             .labelled("Label17", "Frequency:")
             .in("Label16", "(HZ)")
-            .at(11, 3)
+            .at(12, 3)
             .tabbed(7),
         size("cbbmovframesize", "edtmovwidth", "edtmovheight", P(MOVWidth), P(MOVHeight), 10),
-        list("cbbmovconstraint", P(MOVconstraint), ConstraintIndex).labelled("Label50", "Constraint:").at(7).tabbed(9),
+        list("cbbmovconstraint", P(MOVconstraint), ConstraintIndex).labelled("Label50", "Constraint:").at(8).tabbed(9),
+        position("cbbmovcrop", P(MOVCropBlackBars)).labelled("lblmovcrop", "Crop black bars:").at(3).tabbed(12),
     };
     static const std::vector<Row> mp3 = {
         heading("Label1", "Audio", 0),
@@ -399,38 +403,39 @@ const std::vector<Row>& rowsOf(OutputFormat format) {
             .labelled("lblwebmaspectratio", "Aspect Ratio:")
             .at(2)
             .tabbed(1),
-        heading("lblwebmvideo", "Video", 3),
+        heading("lblwebmvideo", "Video", 4),
         list("cbbwebmvediobitrate", P(WEBMTragetBitrate), VideoBitrateIndex)
             .labelled("lblwebmvediobitrate", "Target Bitrates (kbps):")
-            .at(4)
+            .at(5)
             .tabbed(2),
         list("cbbwebmframerate", P(WEBMFrameRate), FrameRateIndex)
             .labelled("lblwebmframerate", "Frame Rate:")
-            .at(5)
+            .at(6)
             .tabbed(3),
         list("cbbwebmcompression", P(WEBMCompression), WebmCompressionPosition)
             .labelled("lblwebmcompression", "Video Compression:")
-            .at(6)
+            .at(7)
             .tabbed(4),
-        heading("lblwebmaudio", "Audio", 8),
-        fixed("cbbwebmaudiocodec", P(WEBMAudioCodec)).labelled("lblwebmaudiocodec", "Audio Codec:").at(9).tabbed(6),
+        heading("lblwebmaudio", "Audio", 9),
+        fixed("cbbwebmaudiocodec", P(WEBMAudioCodec)).labelled("lblwebmaudiocodec", "Audio Codec:").at(10).tabbed(6),
         list("cbbwebmaudiobitrate", P(WEBMAudioBitrate), AudioBitrateIndex)
             .labelled("lblwebmaudiobitrate", "Bitrates (kbps):")
-            .at(10)
+            .at(11)
             .tabbed(7),
         list("cbbwebmchannels", P(WEBMAudioChannels), ChannelPosition)
             .labelled("lblwebmchannels", "Channels:")
-            .at(11)
+            .at(12)
             .tabbed(8),
         list("cbbwebmfrequency", P(WEBMAudioFrequency), OpusSampleRatePosition)
             .labelled("lblwebmfrequency", "Frequency (Hz):")
-            .at(12)
+            .at(13)
             .tabbed(9),
         size("cbbwebmframesize", "edtwebmwidth", "edtwebmheight", P(WEBMWidth), P(WEBMHeight), 10),
         list("cbbwebmconstraint", P(WEBMconstraint), ConstraintIndex)
             .labelled("lblwebmconstraint", "Constraint:")
-            .at(7)
+            .at(8)
             .tabbed(5),
+        position("cbbwebmcrop", P(WEBMCropBlackBars)).labelled("lblwebmcrop", "Crop black bars:").at(3).tabbed(12),
     };
     static const std::array<const std::vector<Row>*, kOutputFormatCount> pages = {&mpeg, &mp4, &wmv, &flv,
                                                                                   &mov,  &mp3, &webm};
@@ -596,7 +601,14 @@ std::vector<PageRow> PageRows(OutputFormat format) {
         case Row::Kind::List:
         case Row::Kind::Fixed:
         case Row::Kind::Position:
-            rows.push_back({PageRow::Kind::List, row.control, {}, row.label, row.unit, row.place, row.tab});
+            rows.push_back({PageRow::Kind::List,
+                            row.control,
+                            {},
+                            row.label,
+                            row.unit,
+                            row.place,
+                            row.tab,
+                            row.kind == Row::Kind::Position});
             break;
         case Row::Kind::Field:
             rows.push_back({PageRow::Kind::Digits, row.control, {}, row.label, row.unit, row.place, row.tab});

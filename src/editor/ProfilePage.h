@@ -81,6 +81,8 @@ struct PageRow {
     PageText unit = {};             // the unit right of the control ("(kbps)"), none when empty
     PagePlace place = {};
     int tab = -1;  // its position in the page's tab order; -1 for no control
+    // A list that stores its position, not its text: a language file may translate its entries.
+    bool storesPosition = false;
 };
 std::vector<PageRow> PageRows(OutputFormat format);
 

@@ -49,7 +49,11 @@ struct StandardProfile {
     std::string TcdSettings::*audioBitrate;
     std::string TcdSettings::*audioChannels;
     std::string TcdSettings::*audioFrequency;
+    std::int32_t TcdSettings::*cropBlackBars;  // the page's crop choice, kKeepBlackBars or automatic
 };
+
+// The crop choice that keeps the black bars; any other value crops them where the samples agree.
+inline constexpr std::int32_t kKeepBlackBars = 1;
 
 struct FormatTraits {
     OutputFormat format;

@@ -247,6 +247,8 @@ void ApplyPreset(TcdSettings& settings, OutputFormat format, int item) {
     for (const Cell& cell : table.common) write(settings, cell.member, cell.value);
     const std::vector<Value>& row = table.rows[static_cast<std::size_t>(item)];
     for (std::size_t c = 0; c < table.columns.size(); ++c) write(settings, table.columns[c], row[c]);
+    // Every preset crops black bars where its samples agree; only the custom page may keep them.
+    if (const auto& standard = Traits(format).standard) settings.*standard->cropBlackBars = 0;
 }
 
 }  // namespace pellucor

@@ -60,9 +60,10 @@ void MigratePresetValues(TcdSettings& settings, std::int32_t fromVersion);
 // fresh account whose defaults were never a preset's.
 void FillUnstoredFromSelectedPresets(TcdSettings& settings);
 
-// Writes preset `item` of `format` into settings: the values common to the format's presets and
-// the item's own row. The custom item, no selection (-1) and any index outside the list write
-// nothing; nothing else is touched (other formats, the preset indices, the WMV list positions
+// Writes preset `item` of `format` into settings: the values common to the format's presets,
+// the item's own row, and the automatic crop of black bars (formats that have the choice). The
+// custom item, no selection (-1) and any index outside the list write nothing; nothing else is
+// touched (other formats, the preset indices, the WMV list positions
 // WMVTVFormat, WMVVedioCodec and WMVAudioCodec).
 void ApplyPreset(TcdSettings& settings, OutputFormat format, int item);
 

@@ -113,6 +113,11 @@ const std::array kProperties = {
     P(WEBMCbbIdx),
     P(WEBMconstraint),
     P(CropBlackBars),
+    P(MPEGCropBlackBars),
+    P(MP4CropBlackBars),
+    P(FLVCropBlackBars),
+    P(MOVCropBlackBars),
+    P(WEBMCropBlackBars),
 };
 
 #undef P

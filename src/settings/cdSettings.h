@@ -142,6 +142,15 @@ public:
     // parameter); false keeps them.
     bool CropBlackBars = true;
 
+    // Each custom profile's "Crop black bars" choice, where the output can keep the source's
+    // shape: 0 automatic (the bars the samples agree on are cropped), 1 off. A hive without them
+    // reads automatic; CropBlackBars false keeps the bars whatever they say.
+    std::int32_t MPEGCropBlackBars = 0;
+    std::int32_t MP4CropBlackBars = 0;
+    std::int32_t FLVCropBlackBars = 0;
+    std::int32_t MOVCropBlackBars = 0;
+    std::int32_t WEBMCropBlackBars = 0;
+
     std::string_view ClassName() const override { return "TcdSettings"; }
     // PageIndex is a format index (0 to kOutputFormatCount - 1); each *CbbIdx an item of its format's list or -1;
     // HotDirJobs 0 to kMostHotDirJobs.

@@ -328,6 +328,42 @@ TEST(CliConvert, SaysWhatBecomesOfEverySoundTrack) {
         << cli.out();
 }
 
+// The custom page's crop choice, as stored: off keeps a letterboxed film's bars, automatic crops
+// them, said by a dry run and seen in the files written.
+TEST(CliConvert, TheCustomPagesCropChoiceKeepsOrCropsTheBars) {
+    TempDir home;
+    Cli cli(home.path());
+    const std::string film = (home / "film.avi").string();
+    pellucor::test::commandOutput("ffmpeg -nostdin -v error -f lavfi -i testsrc2=s=640x272:r=25:d=1 "
+                                  "-vf gblur=sigma=1.5,pad=640:480:0:104:black -c:v mjpeg -q:v 3 '" +
+                                  film + "'");
+    ASSERT_TRUE(fs::exists(film)) << "the ffmpeg tool made no fixture";
+    for (const auto& [name, value] :
+         {std::pair{"MP4FrameSize", "Original"}, std::pair{"MP4Width", "0"}, std::pair{"MP4Height", "0"}})
+        ASSERT_EQ(cli.run({"settings", "set", name, value}), 0) << cli.err();
+
+    const struct {
+        const char* choice;
+        int width, height;
+        bool cropped;
+    } cases[] = {{"1", 640, 480, false}, {"0", 640, 272, true}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(cli.run({"settings", "set", "MP4CropBlackBars", c.choice}), 0) << cli.err();
+        const fs::path out = home / (std::string("out") + c.choice);
+        ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), "--dry-run", film}), 0) << cli.err();
+        EXPECT_EQ(contains(cli.out(), "Picture: film.avi: progressive; cropped 640x480 to 640x272\n"), c.cropped)
+            << c.choice << ": " << cli.out();
+        ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), film}), 0) << cli.err();
+        const pellucor::test::Probed probed = pellucor::test::probe((out / "film.mp4").string());
+        const pellucor::test::ProbedStream* video = probed.first("video");
+        ASSERT_NE(video, nullptr) << c.choice;
+        EXPECT_EQ(video->integer("width"), c.width) << c.choice;
+        EXPECT_EQ(video->integer("height"), c.height) << c.choice;
+        // Cropped, the film fills the picture; kept, the bars stay black above and below it.
+        EXPECT_NEAR(pellucor::test::picturedArea((out / "film.mp4").string()).height, 272, 4) << c.choice;
+    }
+}
+
 // On a terminal the progress line names the file and tells the speed and the time left; the
 // first run makes the default output folder and says so.
 TEST(CliConvert, ATerminalSeesTheSpeedAndTheFirstRunMakesItsFolder) {

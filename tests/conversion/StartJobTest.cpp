@@ -310,6 +310,28 @@ TEST_F(StartJobTest, KeepingBlackBarsSaysCropOffForEveryFormat) {
     }
 }
 
+// A page's crop choice keeps the bars of its format only; the settings' CropBlackBars false keeps
+// them whatever the page says.
+TEST_F(StartJobTest, APagesCropChoiceKeepsTheBarsOfItsFormat) {
+    const std::pair<std::string, std::string> off{"CROP", "Off"};
+    for (OutputFormat format : kOutputFormats) {
+        const auto& standard = Traits(format).standard;
+        if (!standard) continue;
+        settings.PageIndex = IndexOf(format);
+        auto saysOff = [&] {
+            conversion::ConfigureJob(edit, settings, "/in/a.avi", dest("a.out"));
+            return std::count(edit.Encoder_Params().begin(), edit.Encoder_Params().end(), off) == 1;
+        };
+        settings.CropBlackBars = true;
+        settings.*standard->cropBlackBars = kKeepBlackBars;
+        EXPECT_TRUE(saysOff()) << Traits(format).name;
+        settings.*standard->cropBlackBars = 0;
+        EXPECT_FALSE(saysOff()) << Traits(format).name;
+        settings.CropBlackBars = false;
+        EXPECT_TRUE(saysOff()) << Traits(format).name;
+    }
+}
+
 // The format chooses the parameters, whatever the destination's name says, and nothing of the
 // previous job is left on the component: an MPEG job written to "b.mpg" after an MP4 job once
 // kept the MP4 job's MPEG-4 parameters.

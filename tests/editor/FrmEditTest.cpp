@@ -380,6 +380,26 @@ TEST_F(FrmEdit, PeakFieldsTakeDigitsOnly) {
     EXPECT_EQ(settings_.WMVAudioPeakBitrate, "1234");
 }
 
+// The crop choice of every page that has one: OK stores it, the next opening shows it.
+TEST_F(FrmEdit, CropChoiceIsStoredAndReadBack) {
+    int pages = 0;
+    for (OutputFormat format : kOutputFormats) {
+        const auto& standard = Traits(format).standard;
+        if (!standard) continue;
+        ++pages;
+        const std::string list = "cbb" + std::string(Traits(format).name) + "crop";
+        for (const auto& [entry, stored] : {std::pair{"Off", kKeepBlackBars}, std::pair{"Automatic", 0}}) {
+            auto dialog = open(IndexOf(format));
+            Choose(*dialog, list, entry);
+            Child<QPushButton>(*dialog, "btnOK").click();
+            EXPECT_EQ(settings_.*standard->cropBlackBars, stored) << list;
+            auto again = open(IndexOf(format));
+            EXPECT_EQ(Child<QComboBox>(*again, list).currentText().toStdString(), entry) << list;
+        }
+    }
+    EXPECT_EQ(pages, 5) << "MPEG, MP4, FLV, MOV and WebM keep the source's shape with Original";
+}
+
 TEST_F(FrmEdit, EachOpeningIsANewDialog) {
     QWidget mainWindow;
     test::GlobalsForTest globals(settings_, "");

@@ -58,7 +58,10 @@ struct PresetCase {
 
 std::vector<PresetCase> expectedPresets() {
     std::vector<PresetCase> cases;
-    const Values mpeg = {{"MPEGAudioCodec", "MP2"}, {"MPEGAudioBitrate", "224"}, {"MPEGAudioChannels", "Stereo"}};
+    const Values mpeg = {{"MPEGCropBlackBars", "0"},
+                         {"MPEGAudioCodec", "MP2"},
+                         {"MPEGAudioBitrate", "224"},
+                         {"MPEGAudioChannels", "Stereo"}};
     const char* mpegColumns[] = {"MPEGFrameSize", "MPEGAspectRatio", "MPEGTragetBitrate",
                                  "MPEGFrameRate", "MPEGCompression", "MPEGAudioFrequency",
                                  "MPEGWidth",     "MPEGHeight",      "MPEGConstraint"};
@@ -72,7 +75,8 @@ std::vector<PresetCase> expectedPresets() {
         {"352*240", "4:3", "1150", "29.97", "MPEG1", "44100", "352", "240", "NTSC"},  // a VCD is MPEG-1
         {"352*288", "4:3", "1150", "25", "MPEG1", "44100", "352", "288", "PAL"},      // VCD PAL is PAL
     };
-    const Values mp4 = {{"MP4AudioCodec", "AAC"},
+    const Values mp4 = {{"MP4CropBlackBars", "0"},
+                        {"MP4AudioCodec", "AAC"},
                         {"MP4AudioBitrate", "128"},
                         {"MP4AudioChannels", "Stereo"},
                         {"MP4AudioFrequency", "48000"}};
@@ -103,7 +107,8 @@ std::vector<PresetCase> expectedPresets() {
         {"320*240", "512", "29.97", "320", "240", "1"},  {"640*480", "1150", "29.97", "640", "480", "1"},
         {"640*480", "1150", "29.97", "640", "480", "2"}, {"320*240", "786", "29.97", "320", "240", "0"},
     };
-    const Values flv = {{"FLVFrameSize", "Original"},
+    const Values flv = {{"FLVCropBlackBars", "0"},
+                        {"FLVFrameSize", "Original"},
                         {"FLVAspectRatio", "1:1"},
                         {"FLVFrameRate", "25"},
                         {"FLVCompression", "Flash Vedio"},
@@ -115,7 +120,7 @@ std::vector<PresetCase> expectedPresets() {
     const char* flvColumns[] = {"FLVTragetBitrate", "FLVAudioBitrate", "FLVAudioFrequency"};
     const std::vector<std::vector<const char*>> flvRows = {
         {"768", "256", "44100"}, {"512", "128", "22050"}, {"256", "64", "22050"}, {"128", "64", "11025"}};
-    const Values mov = {{"MOVAudioChannels", "Stereo"}};
+    const Values mov = {{"MOVCropBlackBars", "0"}, {"MOVAudioChannels", "Stereo"}};
     const char* movColumns[] = {"MOVFrameSize",    "MOVAspectRatio",    "MOVTragetBitrate", "MOVAudioCodec",
                                 "MOVAudioBitrate", "MOVAudioFrequency", "MOVWidth",         "MOVHeight",
                                 "MOVFrameRate",    "MOVCompression",    "MOVconstraint"};

@@ -1,5 +1,6 @@
 #include "engine/MediaProbe.h"
 
+#include "engine/EngineError.h"
 #include "engine/FfmpegOwners.h"
 #include "engine/JobControl.h"
 #include "engine/files/InputFile.h"
@@ -29,11 +30,17 @@ MediaFacts ProbeMedia(const std::string& path, bool lookAtPictures) {
         facts.shapeHeight = static_cast<int>(down / common);
     }
     if (source.frameRate.valid()) {
-        facts.rateNum = static_cast<int>(source.frameRate.num);
-        facts.rateDen = static_cast<int>(source.frameRate.den);
+        facts.rateNum = source.frameRate.num;
+        facts.rateDen = source.frameRate.den;
     }
     if (!source.declaredFields && !lookAtPictures) return facts;
-    if (!source.declaredFields) source.samples = samplePictures(path, std::nullopt, control);
+    if (!source.declaredFields) {
+        try {
+            source.samples = samplePictures(path, std::nullopt, control);
+        } catch (const EngineError&) {
+            return facts;  // pictures that cannot be looked at leave the scan untold
+        }
+    }
     const ScanFinding scan = findScan(source);
     facts.scanUndetermined = scan.undetermined;
     facts.scan = scan.order == FieldOrder::TopFirst      ? PictureSteps::Scan::TopFieldFirst

@@ -306,7 +306,7 @@ TEST(CliConvert, SaysWhatBecomesOfEverySoundTrack) {
         EXPECT_TRUE(contains(cli.out(), line)) << line << " missing in:\n" << cli.out();
     EXPECT_TRUE(contains(cli.out(), "(2 tracks)")) << cli.out();
     ASSERT_EQ(cli.run({"convert", "--format", "flv", "--output", out.string(), "--dry-run", source}), 0) << cli.err();
-    for (const char* line : {"\n  Sound: two.avi: track 1 (Film): pcm_s16le 44100 Hz 1 ch, kept as mp3 ",
+    for (const char* line : {"\n  Sound: two.avi: track 1 (Film): pcm_s16le 44100 Hz 1 ch, kept as libmp3lame ",
                              "\n  Sound: two.avi: track 2 (Commentary): mp3 22050 Hz 1 ch, not kept: the output "
                              "holds one sound track\n"})
         EXPECT_TRUE(contains(cli.out(), line)) << line << " missing in:\n" << cli.out();

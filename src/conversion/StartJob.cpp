@@ -39,6 +39,10 @@ EncoderParameters standardParameters(const StandardProfile& p, const TcdSettings
     e.audioChannels = channelCount(s.*p.audioChannels);
     e.audioSampleRate = s.*p.audioFrequency;
     e.audioBitrate = s.*p.audioBitrate;
+    if (p.rate && s.*p.rate->rateControl == kConstantQuality) {
+        e.videoQuality = s.*p.rate->quality;
+        e.peakBitrate = s.*p.rate->peakBitrate;
+    }
     return e;
 }
 
@@ -109,6 +113,10 @@ void SetEncoderParameters(VideoEdit& edit, const EncoderParameters& p) {
     edit.Encoder_Param_Add("AUDIO_CHANNELS", p.audioChannels);
     edit.Encoder_Param_Add("AUDIO_SAMPLE_RATE", p.audioSampleRate);
     edit.Encoder_Param_Add("AUDIO_BITRATE", p.audioBitrate);
+    if (!p.videoQuality.empty()) {
+        edit.Encoder_Param_Add("VIDEO_QUALITY", p.videoQuality);
+        edit.Encoder_Param_Add("VIDEO_PEAK_BITRATE", p.peakBitrate);
+    }
 }
 
 void ConfigureJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,

@@ -32,10 +32,14 @@ struct EncoderParameters {
     std::string audioChannels;    // AUDIO_CHANNELS: "1" or "2"
     std::string audioSampleRate;  // AUDIO_SAMPLE_RATE
     std::string audioBitrate;     // AUDIO_BITRATE
+    // Constant quality: VIDEO_QUALITY and VIDEO_PEAK_BITRATE, handed over only when the quality is
+    // set; empty for the average bit rate.
+    std::string videoQuality;
+    std::string peakBitrate;
 };
 
-// Replaces the component's encoder parameter list with these thirteen parameters, in the order
-// of the struct.
+// Replaces the component's encoder parameter list with these parameters, in the order of the
+// struct: thirteen, and the two of constant quality where it is chosen.
 void SetEncoderParameters(engine::VideoEdit& edit, const EncoderParameters& parameters);
 
 // Configures edit for converting source into destination with the profile of the settings'

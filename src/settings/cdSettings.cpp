@@ -118,6 +118,15 @@ const std::array kProperties = {
     P(FLVCropBlackBars),
     P(MOVCropBlackBars),
     P(WEBMCropBlackBars),
+    P(MP4RateControl),
+    P(MP4Quality),
+    P(MP4PeakBitrate),
+    P(MOVRateControl),
+    P(MOVQuality),
+    P(MOVPeakBitrate),
+    P(WEBMRateControl),
+    P(WEBMQuality),
+    P(WEBMPeakBitrate),
 };
 
 #undef P

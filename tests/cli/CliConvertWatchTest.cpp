@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <fstream>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -222,7 +223,7 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     EXPECT_TRUE(contains(text, a + " -> " + (out / "a.mp4").string() + "\n  mp4: video libx264 160x120")) << text;
     EXPECT_TRUE(contains(text, "25/1 fps (the source's timing)")) << text;
     EXPECT_TRUE(contains(text, b + " -> " + (out / "a (2).mp4").string() + "\n")) << text;
-    EXPECT_TRUE(contains(text, "2500 kbit/s")) << text;
+    EXPECT_TRUE(contains(text, "quality 22 (peak 10000 kbit/s")) << text;
     EXPECT_TRUE(contains(text, "audio aac 48000 Hz 2 ch 128 kbit/s")) << text;
     EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
 
@@ -235,7 +236,8 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     EXPECT_TRUE(contains(wmv, "note: 'Windows Media Audio 9.2' is written as Windows Media Audio 2 (wmav2)")) << wmv;
 
     // WebM: VP9 or AV1 with Opus, the source's picture and timing kept.
-    for (const auto& [preset, codec] : {std::pair{"0", "libvpx-vp9"}, std::pair{"1", "libsvtav1"}}) {
+    for (const auto& [preset, codec, quality] : {std::tuple{"0", "libvpx-vp9", "quality 32 (peak 6000"},
+                                                 std::tuple{"1", "libsvtav1", "quality 30 (peak 6000"}}) {
         ASSERT_EQ(
             cli.run({"convert", "--format", "webm", "--preset", preset, "--output", out.string(), "--dry-run", a}), 0)
             << cli.err();
@@ -243,6 +245,7 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
         EXPECT_TRUE(contains(webm, a + " -> " + (out / "a.webm").string() + "\n  webm: video " + codec + " 160x120"))
             << webm;
         EXPECT_TRUE(contains(webm, "25/1 fps (the source's timing)")) << webm;
+        EXPECT_TRUE(contains(webm, quality)) << webm;
         EXPECT_TRUE(contains(webm, "audio libopus 48000 Hz 2 ch 128 kbit/s")) << webm;
     }
     EXPECT_FALSE(fs::exists(out)) << "a dry run converted";

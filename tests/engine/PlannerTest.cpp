@@ -707,6 +707,42 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
          }},
         {"parameter names in any case, the last one wins", standard("a.mp4", {{"width", "320"}, {"WIDTH", "480"}}),
          clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.width, 480); }},
+        {"H.264 at constant quality: the peak and a second's buffer cap it",
+         standard("q.mp4", {{"OUTPUT_FORMAT", "H264"}, {"VIDEO_QUALITY", "22"}, {"VIDEO_PEAK_BITRATE", "8000"}}),
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 22);
+             EXPECT_EQ(p.video.rate.bitRate, 0);
+             EXPECT_EQ(p.video.rate.maxRate, 8000000);
+             EXPECT_EQ(p.video.rate.bufferSize, 8000000);
+             EXPECT_NE(describe(p).find("quality 22 (peak 8000 kbit/s"), std::string::npos) << describe(p);
+         }},
+        {"VP9 and AV1 quality on their own scale, without a peak when none is asked",
+         standard("q.webm", {{"OUTPUT_FORMAT", "AV1"}, {"VIDEO_QUALITY", "40"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 40);
+             EXPECT_EQ(p.video.rate.maxRate, 0);
+             EXPECT_TRUE(p.notes.empty());
+         }},
+        {"a quality beyond the scale is its end",
+         standard("q.mp4", {{"OUTPUT_FORMAT", "H265"}, {"VIDEO_QUALITY", "70"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 51);
+             EXPECT_EQ(p.notes.size(), 1u);
+         }},
+        {"MPEG-4 has no constant quality: the average bit rate holds",
+         standard("q.mp4", {{"OUTPUT_FORMAT", "MPEG4"}, {"VIDEO_QUALITY", "22"}, {"VIDEO_BITRATE", "900"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 0);
+             EXPECT_EQ(p.video.rate.bitRate, 900000);
+             EXPECT_EQ(p.notes.size(), 1u);
+         }},
+        {"an iPhone's limit is the peak of its quality",
+         standard("q.mp4", {{"OUTPUT_FORMAT", "H264"}, {"CONSTRAINT", "iPhone"}, {"VIDEO_QUALITY", "22"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 22);
+             EXPECT_EQ(p.video.rate.maxRate, 2500000);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,7 +52,7 @@ Probed probe(const std::string& path) {
     const std::string out = commandOutput(
         "ffprobe -v error -show_entries "
         "stream=codec_type,codec_name,width,height,r_frame_rate,avg_frame_rate,sample_rate,channels,"
-        "sample_aspect_ratio,display_aspect_ratio,field_order,profile,has_b_frames,pix_fmt,codec_tag_string:"
+        "sample_aspect_ratio,display_aspect_ratio,field_order,profile,level,has_b_frames,pix_fmt,codec_tag_string:"
         "stream_tags=language,title:stream_disposition=default:"
         "format=format_name,"
         "duration "
@@ -91,6 +91,21 @@ std::vector<double> pictureTimes(const std::string& path) {
     while (std::getline(lines, line))
         if (!line.empty()) times.push_back(std::atof(line.c_str()));
     return times;
+}
+
+std::vector<Packet> videoPackets(const std::string& path) {
+    const std::string out = commandOutput("ffprobe -v error -select_streams v:0 -show_entries packet=dts_time,size "
+                                          "-of csv=p=0 " +
+                                          quoted(path) + " 2>/dev/null");
+    std::vector<Packet> packets;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        packets.push_back({std::atof(line.substr(0, comma).c_str()), std::atoll(line.substr(comma + 1).c_str())});
+    }
+    return packets;
 }
 
 int distinctPictures(const std::string& path) {

@@ -33,6 +33,11 @@ std::string describe(const JobPlan& p) {
         if (v.fields != FieldOrder::Progressive) out << "interlaced " << fieldOrderName(v.fields) << ", ";
         if (v.rate.quality)
             out << "quantiser " << v.rate.quality;
+        else if (v.rate.constantQuality && v.rate.maxRate)
+            out << "quality " << v.rate.constantQuality << " (peak " << v.rate.maxRate / 1000 << " kbit/s, buffer "
+                << v.rate.bufferSize << ")";
+        else if (v.rate.constantQuality)
+            out << "quality " << v.rate.constantQuality << " (no peak)";
         else
             out << v.rate.bitRate / 1000 << " kbit/s (peak " << v.rate.maxRate / 1000 << ", buffer "
                 << v.rate.bufferSize << ", finest quantiser " << v.rate.minQuantiser << ")";

@@ -40,6 +40,9 @@ struct RateControl {
     std::int64_t tolerance = 0;   // how far the running average may stray, bits; 0 for FFmpeg's own
     int quality = 0;              // > 0: constant quantiser 1..31 instead of a bit rate
     int minQuantiser = 0;         // finest quantiser the rate control may use, 0 = encoder's (2)
+    // > 0: constant quality on the encoder's own scale (x264's and x265's CRF, libvpx's and
+    // SVT-AV1's crf) instead of a target; maxRate and bufferSize, where set, cap it.
+    int constantQuality = 0;
 };
 
 // How the output's pictures get their times.

@@ -100,8 +100,10 @@ ssim_db() {  # FILE SOURCE FILTER RATE
     -f null - 2>&1 | sed -n 's/.*All:[0-9.]* (\([0-9.inf]*\)).*/\1/p' | tail -n 1
 }
 
-target_kbps() {  # the preset's video bit rate as the engine plans it
-  "$BENCH" --ffmpeg-args "$1" "$2" "$3" /tmp/x."$1" | awk '/^-b:v$/ {getline; printf "%.0f", $1/1000; found=1} END {if (!found) print "-"}'
+target_kbps() {  # the preset's video bit rate as the engine plans it, or its quality ("q22")
+  "$BENCH" --ffmpeg-args "$1" "$2" "$3" /tmp/x."$1" |
+    awk '/^-crf$/ {getline; q=$1} /^-b:v$/ {getline; b=$1; found=1}
+         END {if (q != "") print "q" q; else if (found) printf "%.0f", b/1000; else print "-"}'
 }
 
 rows=$WORK/rows.txt

@@ -77,6 +77,9 @@ std::vector<std::string> ffmpegArgs(const JobPlan& p) {
              "-r", fraction(v.frameRate), "-g", std::to_string(v.gopSize), "-bf", std::to_string(v.maxBFrames)});
         if (v.rate.quality > 0)
             add({"-q:v", std::to_string(v.rate.quality)});
+        else if (v.rate.constantQuality > 0)  // libvpx's cap is its average, the others' a peak
+            add({"-crf", std::to_string(v.rate.constantQuality), "-b:v",
+                 std::to_string(v.codec == VideoCodec::Vp9 ? v.rate.maxRate : 0)});
         else
             add({"-b:v", std::to_string(v.rate.bitRate)});
         if (v.rate.quality == 0 && v.rate.tolerance > 0) add({"-bt", std::to_string(v.rate.tolerance)});

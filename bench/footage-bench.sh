@@ -73,10 +73,11 @@ ssim() {
 }
 size() { awk -v b="$(stat -c %s "$WORK/$1.out")" 'BEGIN {printf "%.2f", b / 1048576}'; }
 
-# The x264 settings of MP4 preset 4 (2048 kbit/s video, peak 1.5x, buffer 2x, B-frames 3,
-# a key frame every 2 s), AAC 128 kbit/s.
-X264=(-c:v libx264 -preset medium -profile:v high -b:v 2048k -maxrate 3072k -bufsize 4096k -bf 3 -c:a aac -b:a 128k)
-HB=(-e x264 --encoder-preset medium --encoder-profile high -b 2048 -E av_aac -B 128 --keep-display-aspect)
+# The x264 settings of MP4 preset 4 (quality 22, peak 8000 kbit/s with a one-second buffer,
+# B-frames 3, a key frame every 2 s), AAC 128 kbit/s.
+X264=(-c:v libx264 -preset medium -profile:v high -crf 22 -maxrate 8000k -bufsize 8000k -bf 3 -c:a aac -b:a 128k)
+HB=(-e x264 --encoder-preset medium --encoder-profile high -q 22 --encopts vbv-maxrate=8000:vbv-bufsize=8000
+  -E av_aac -B 128 --keep-display-aspect)
 
 echo "Deinterlacing the DV tape ..." >&2
 measure dv-pellucor "$WORK/out/tape.mp4" -- "$CLI" convert --format mp4 --preset 4 --output "$WORK/out" "$WORK/tape.avi"
@@ -118,7 +119,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
   echo
   echo "\`bench/footage-bench.sh\` (RUNS=$RUNS, $LENGTH s clips), $(nproc) cores, Release build,"
   echo "$(ffmpeg -version | head -n1 | cut -d' ' -f1-3), $(HandBrakeCLI --version 2>/dev/null | head -n1),"
-  echo "load average before: $LOAD_BEFORE, after: $LOAD_AFTER. MP4 preset 4 (H.264 2048 kbit/s); the ffmpeg"
+  echo "load average before: $LOAD_BEFORE, after: $LOAD_AFTER. MP4 preset 4 (H.264 quality 22); the ffmpeg"
   echo "tool and HandBrakeCLI with the same x264 settings. SSIM against the source deinterlaced by bwdif (DV)"
   echo "or cropped (film)."
   echo

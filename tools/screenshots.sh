@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the pictures in docs/screenshots (the README's): the main window's Convert and Hot
-# Directory pages and the profile editor's pages, drawn on Xvfb with the desktop's fonts; the
-# German window's pages at 100 % and at 150 %.
+# Directory pages and the profile editor's pages (in English and German), drawn on Xvfb with the
+# desktop's fonts; the German window's pages at 100 % and at 150 %.
 #
 #   bash tools/screenshots.sh            into docs/screenshots
 #   OUT=/tmp/shots bash tools/screenshots.sh

@@ -1,6 +1,7 @@
 #include "app/InputFileList.h"
 
 #include "app/FileListRules.h"
+#include "app/MediaText.h"
 #include "app/Pictures.h"
 #include "app/StringEntry.h"
 
@@ -20,7 +21,9 @@ namespace {
 constexpr int kPictureRole = Qt::UserRole + 1;  // the row's picture index, in column 0
 constexpr int kRowIdRole = Qt::UserRole + 2;    // a serial number, for size results
 constexpr int kSizePendingRole = Qt::UserRole + 3;
-constexpr int kSizeChunk = 512;  // size results handed to the window at once
+constexpr int kSizeChunk = 512;                       // size results handed to the window at once
+constexpr int kMakeUpPendingRole = Qt::UserRole + 4;  // the make-up may still fill the Information column
+constexpr int kMakeUpChunk = 16;                      // make-ups handed to the window at once
 // The Taken column's word for a converted row.
 QString takenMark() { return EntryOr(lang::Message::TakenMark, "Done"); }
 
@@ -55,6 +58,7 @@ InputFileList::InputFileList(QTreeWidget* view, Scheduler& scheduler, QObject* p
     : QObject(parent), view_(view), scheduler_(scheduler) {
     for (int i = 0; i < ListPictureCount; ++i) pictures_[i] = ListPictureIcon(i);
     sizePool_.setMaxThreadCount(1);  // one reader: sizes come back in list order, disks seek less
+    makeUpPool_.setMaxThreadCount(1);
 
     view_->setItemDelegate(new GridDelegate(view_));
     view_->setIconSize(QSize(16, 16));
@@ -75,6 +79,7 @@ InputFileList::InputFileList(QTreeWidget* view, Scheduler& scheduler, QObject* p
 InputFileList::~InputFileList() {
     cancel_->store(true);
     sizePool_.waitForDone();
+    makeUpPool_.waitForDone();
 }
 
 void InputFileList::AddFileItem(const QString& path) { AddFileList(QStringList{path}); }
@@ -94,6 +99,7 @@ void InputFileList::AddFileList(const QStringList& paths) {
         const quint64 id = nextRowId_++;
         row->setData(ColName, kRowIdRole, id);
         row->setData(ColName, kSizePendingRole, true);
+        row->setData(ColName, kMakeUpPendingRole, true);
         rows << row;
         jobs.append({id, path});
     }
@@ -102,6 +108,7 @@ void InputFileList::AddFileList(const QStringList& paths) {
     view_->addTopLevelItems(rows);
     view_->setUpdatesEnabled(true);
     readSizes(jobs);
+    readMakeUps(jobs);
 }
 
 void InputFileList::readSizes(const QList<QPair<quint64, QString>>& jobs) {
@@ -142,7 +149,56 @@ void InputFileList::applySizes(const QHash<quint64, qint64>& sizes) {
     view_->viewport()->update();
 }
 
-void InputFileList::waitForSizeReader() { sizePool_.waitForDone(); }
+void InputFileList::readMakeUps(const QList<QPair<quint64, QString>>& jobs) {
+    // After the sizes and apart from them: reading a file's streams takes longer than its size.
+    makeUpPool_.start([jobs, cancel = cancel_, alive = std::weak_ptr<Alive>(alive_), this] {
+        QHash<quint64, QString> chunk;  // a make-up, or the reason the file cannot be read
+        QHash<quint64, engine::MediaFacts> facts;
+        auto hand = [&] {
+            if (chunk.isEmpty() && facts.isEmpty()) return;
+            scheduler_.postToMain([alive, this, failed = std::move(chunk), read = std::move(facts)] {
+                if (alive.lock()) applyMakeUps(read, failed);
+            });
+            chunk = {};
+            facts = {};
+        };
+        for (const auto& [id, path] : jobs) {
+            if (cancel->load()) return;
+            try {
+                facts.insert(id, engine::ProbeMedia(path.toStdString(), false));
+            } catch (const std::exception& e) {
+                chunk.insert(id, QString::fromStdString(e.what()));
+            }
+            if (chunk.size() + facts.size() >= kMakeUpChunk) hand();
+        }
+        hand();
+    });
+}
+
+void InputFileList::applyMakeUps(const QHash<quint64, engine::MediaFacts>& facts,
+                                 const QHash<quint64, QString>& failed) {
+    {
+        const QSignalBlocker quiet(view_->model());
+        for (int i = 0, n = view_->topLevelItemCount(); i < n; ++i) {
+            QTreeWidgetItem* row = view_->topLevelItem(i);
+            if (!row->data(ColName, kMakeUpPendingRole).toBool()) continue;
+            const quint64 id = row->data(ColName, kRowIdRole).toULongLong();
+            if (auto it = facts.constFind(id); it != facts.constEnd())
+                row->setText(ColInfo, MakeUpText(it.value()));
+            else if (auto bad = failed.constFind(id); bad != failed.constEnd())
+                row->setText(ColInfo, Entry(lang::Message::MediaNotReadable, {bad.value()}));
+            else
+                continue;
+            row->setData(ColName, kMakeUpPendingRole, false);
+        }
+    }
+    view_->viewport()->update();
+}
+
+void InputFileList::waitForSizeReader() {
+    sizePool_.waitForDone();
+    makeUpPool_.waitForDone();
+}
 
 void InputFileList::RemoveDuplicateNames() {
     QStringList names;
@@ -269,6 +325,7 @@ QString InputFileList::infoText(int row) const { return item(row)->text(ColInfo)
 // The setters leave a row alone when it already shows the value: a run resets thousands of rows
 // that mostly wait already, and every real change costs the view a notification.
 void InputFileList::setInfoText(int row, const QString& text) {
+    item(row)->setData(ColName, kMakeUpPendingRole, false);  // what the run writes stays
     if (infoText(row) != text) item(row)->setText(ColInfo, text);
 }
 bool InputFileList::taken(int row) const { return item(row)->text(ColTaken) == takenMark(); }

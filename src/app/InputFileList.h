@@ -2,17 +2,21 @@
 // The input file list (lvFiles): the rows a batch run converts, what they show, and the
 // operations of the form that change them.
 //
-// A row: caption = file name; column 1 "Imformation" = status text; column 2 "Size" =
+// A row: caption = file name; column 1 "Imformation" = the file's make-up, cleared by a run; column 2 "Size" =
 // FormatSizeKB of the file's size; column 3 "Full Name" = the path; a hidden column 4 = the taken
 // mark ("" or "Done"); the picture (0 waiting, 1 failed, 2 converted, 5 converted from a damaged
 // source, with the warning as its tooltip) in column 0.
 //
 // Sizes are read on a worker thread so that adding thousands of files never stalls the window:
 // a new row shows an empty size until the worker's result comes back through the scheduler's
-// postToMain. Everything else runs on the main thread. The object belongs to the form and lives
-// no longer than the view and the scheduler.
+// postToMain. So is each file's make-up (engine::ProbeMedia: duration, picture size, sound
+// tracks), on a second worker after it, which fills the Information column once known; a run
+// that clears the column (setInfoText) keeps a make-up still on its way from filling it again.
+// Everything else runs on the main thread. The object belongs to the form and lives no longer
+// than the view and the scheduler.
 #include "app/FileListRules.h"
 #include "app/Pictures.h"
+#include "engine/MediaProbe.h"
 #include "platform/Scheduler.h"
 
 #include <QIcon>
@@ -76,8 +80,8 @@ public:
     void setPicture(int row, int picture, const QString& toolTip = {});
     int countWithPicture(int picture) const;
 
-    // Blocks until the size reader has read every size asked for so far. The results still
-    // arrive through the scheduler, so a test runs its posted work afterwards.
+    // Blocks until the size and make-up readers have read every file asked for so far. The
+    // results still arrive through the scheduler, so a test runs its posted work afterwards.
     void waitForSizeReader();
 
 private:
@@ -86,6 +90,8 @@ private:
     void removeRows(const std::function<bool(int, const QTreeWidgetItem*)>& doomed);
     void readSizes(const QList<QPair<quint64, QString>>& jobs);
     void applySizes(const QHash<quint64, qint64>& sizes);
+    void readMakeUps(const QList<QPair<quint64, QString>>& jobs);
+    void applyMakeUps(const QHash<quint64, engine::MediaFacts>& facts, const QHash<quint64, QString>& failed);
 
     QTreeWidget* view_;
     Scheduler& scheduler_;
@@ -94,6 +100,7 @@ private:
     bool sortFlag_ = false;  // FSortFlag
     quint64 nextRowId_ = 1;
     QThreadPool sizePool_;
+    QThreadPool makeUpPool_;
     std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
 };

@@ -103,8 +103,8 @@ void TfrmPellucor::actOpenFolderExecute() {
 void TfrmPellucor::PropertiesClick() {
     const int row = files_->firstSelectedRow();
     if (row < 0) return;
-    const std::string path = files_->fullPath(row).toStdString();
-    platform::showItemProperties(path, [this, path] { PropertiesDialog::showFor(this, path); });
+    // Our own window, not the file manager's: it shows what a profile is picked by.
+    PropertiesDialog::showFor(this, files_->fullPath(row).toStdString());
 }
 
 void TfrmPellucor::ExampleClick() {

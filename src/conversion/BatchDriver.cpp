@@ -127,7 +127,8 @@ void BatchDriver::jobStopped(JobSlot& slot) {
     if (isRow(slot.item())) {
         if (slot.edit.LastJobCompleted()) {
             const engine::InputDamage damage = slot.edit.LastJobDamage();
-            for (const std::string& line : slot.job.closingLines(damage, slot.edit.LastJobPicture()))
+            for (const std::string& line :
+                 slot.job.closingLines(damage, slot.edit.LastJobPicture(), slot.edit.LastJobSound()))
                 view_.appendMemo(line);
             if (damage.any())
                 rows_.setDamaged(slot.item(), WarningLine(rows_.caption(slot.item()), damage));

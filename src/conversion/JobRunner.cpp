@@ -1,5 +1,6 @@
 #include "conversion/JobRunner.h"
 #include "conversion/PictureText.h"
+#include "conversion/SoundText.h"
 
 #include "conversion/ConversionLog.h"
 #include "conversion/OutputName.h"
@@ -62,12 +63,14 @@ void JobRunner::failed(const std::string& text) {
     release();
 }
 
-std::vector<std::string> JobRunner::closingLines(const engine::InputDamage& damage,
-                                                 const engine::PictureSteps& picture) {
+std::vector<std::string> JobRunner::closingLines(const engine::InputDamage& damage, const engine::PictureSteps& picture,
+                                                 const std::vector<engine::SoundTrack>& sound) {
     const bool memo = style_ == JobLog::Memo;
     std::vector<std::string> lines;
     lines.swap(held_);
     if (std::string line = PictureLine(memo ? FileNameOf(source_) : source_, picture); !line.empty())
+        lines.push_back(std::move(line));
+    for (std::string& line : SoundLines(memo ? FileNameOf(source_) : source_, sound, false))
         lines.push_back(std::move(line));
     lines.push_back(memo ? MemoConvertLine(now(), FileNameOf(output_)) : SaveLine(output_));
     if (damage.any()) lines.push_back(WarningLine(memo ? FileNameOf(source_) : source_, damage));

@@ -55,12 +55,14 @@ public:
     void started();                        // the Load line
     void failed(const std::string& text);  // the error line, which ends the job's lines
     // The lines that close a job that ran through, after those held so far (which are then no
-    // longer held): what was found of the source's picture and done about it (PictureText), the
-    // memo's "[t]Convert to: name [Success]", the day log's "Save to: path [Success]" and
-    // "Finish: [t]", and before Finish the warning line of a damaged source.
+    // longer held): what was found of the source's picture and done about it (PictureText), a
+    // line per sound track left out (SoundText), the memo's "[t]Convert to: name [Success]", the
+    // day log's "Save to: path [Success]" and "Finish: [t]", and before Finish the warning line
+    // of a damaged source.
     // Returned rather than written: the hot directory closes every report of the file with them,
     // a worker writes them once as one record.
-    std::vector<std::string> closingLines(const engine::InputDamage& damage, const engine::PictureSteps& picture);
+    std::vector<std::string> closingLines(const engine::InputDamage& damage, const engine::PictureSteps& picture,
+                                          const std::vector<engine::SoundTrack>& sound);
     // Writes what is held, as one block: the end of a job that failed, was stopped or was handed
     // on without closing lines.
     void release();

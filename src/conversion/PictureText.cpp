@@ -10,22 +10,7 @@ namespace {
 
 using lang::Message;
 
-// The entry with %1, %2 ... replaced by the arguments, in one pass (an argument holding "%2"
-// stays as it is).
-std::string entry(Message message, std::initializer_list<std::string> args = {}) {
-    const std::string& pattern = lang::Text(message);
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        if (pattern[i] == '%' && next >= '1' && next < '1' + static_cast<int>(args.size())) {
-            out += *(args.begin() + (next - '1'));
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
+std::string entry(Message message, std::initializer_list<std::string> args = {}) { return lang::Text(message, args); }
 
 std::string size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 

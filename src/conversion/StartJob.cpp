@@ -39,6 +39,10 @@ EncoderParameters standardParameters(const StandardProfile& p, const TcdSettings
     e.audioChannels = channelCount(s.*p.audioChannels);
     e.audioSampleRate = s.*p.audioFrequency;
     e.audioBitrate = s.*p.audioBitrate;
+    if (p.rate && s.*p.rate->rateControl == kConstantQuality) {
+        e.videoQuality = s.*p.rate->quality;
+        e.peakBitrate = s.*p.rate->peakBitrate;
+    }
     return e;
 }
 
@@ -109,6 +113,10 @@ void SetEncoderParameters(VideoEdit& edit, const EncoderParameters& p) {
     edit.Encoder_Param_Add("AUDIO_CHANNELS", p.audioChannels);
     edit.Encoder_Param_Add("AUDIO_SAMPLE_RATE", p.audioSampleRate);
     edit.Encoder_Param_Add("AUDIO_BITRATE", p.audioBitrate);
+    if (!p.videoQuality.empty()) {
+        edit.Encoder_Param_Add("VIDEO_QUALITY", p.videoQuality);
+        edit.Encoder_Param_Add("VIDEO_PEAK_BITRATE", p.peakBitrate);
+    }
 }
 
 void ConfigureJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,
@@ -138,8 +146,10 @@ void ConfigureJob(VideoEdit& edit, const TcdSettings& s, const std::string& sour
     case Format_MP3: setMp3Settings(edit, s); break;
     case Format_AVI: break;  // the engine's own fixed AVI: no profile to hand over
     }
-    // Cropping is the engine's default; only its refusal is a parameter, for every format.
-    if (!s.CropBlackBars) edit.Encoder_Param_Add("CROP", "Off");
+    // Cropping is the engine's default; only its refusal is a parameter: for every format when the
+    // settings keep black bars, or by the choice of the format's page.
+    const bool pageKeepsBars = format.standard && s.*format.standard->cropBlackBars == kKeepBlackBars;
+    if (!s.CropBlackBars || pageKeepsBars) edit.Encoder_Param_Add("CROP", "Off");
 }
 
 void StartJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,

@@ -32,17 +32,22 @@ struct EncoderParameters {
     std::string audioChannels;    // AUDIO_CHANNELS: "1" or "2"
     std::string audioSampleRate;  // AUDIO_SAMPLE_RATE
     std::string audioBitrate;     // AUDIO_BITRATE
+    // Constant quality: VIDEO_QUALITY and VIDEO_PEAK_BITRATE, handed over only when the quality is
+    // set; empty for the average bit rate.
+    std::string videoQuality;
+    std::string peakBitrate;
 };
 
-// Replaces the component's encoder parameter list with these thirteen parameters, in the order
-// of the struct.
+// Replaces the component's encoder parameter list with these parameters, in the order of the
+// struct: thirteen, and the two of constant quality where it is chosen.
 void SetEncoderParameters(engine::VideoEdit& edit, const EncoderParameters& parameters);
 
 // Configures edit for converting source into destination with the profile of the settings'
 // current format (PageIndex), without starting it. The encoder parameter list is cleared first,
 // so nothing of an earlier job is carried into this one; CROP Off follows the format's
-// parameters when the settings keep black bars (CropBlackBars false). A profile text that must be a number and
-// is not raises ConversionError. identity: the source must be that very file (a file from a
+// parameters when the settings keep black bars (CropBlackBars false) or the format's page does
+// (its crop choice kKeepBlackBars). A profile text that must be a number and is not raises
+// ConversionError. identity: the source must be that very file (a file from a
 // watched folder that was checked before).
 void ConfigureJob(engine::VideoEdit& edit, const TcdSettings& settings, const std::string& source,
                   const std::string& destination, const std::optional<platform::FileIdentity>& identity = std::nullopt);

@@ -34,6 +34,7 @@ constexpr auto kLists = std::to_array<ListOfControl>({
     {"cbbAudioBitrate", AudioBitrates, -1},
     {"cbbAudioChannels", Channels, -1},
     {"cbbSampleRate", SampleRates, -1},
+    {"cbbmpegcrop", CropChoices, -1},
     // MP4
     {"cbbmp4framesize", FrameSizes, -1},
     {"cbbmp4aspectratio", AspectRatios, -1},
@@ -45,6 +46,7 @@ constexpr auto kLists = std::to_array<ListOfControl>({
     {"cbbmp4audiobitrate", AudioBitrates, kMp4MovAudioBitrateCount},
     {"cbbmp4channels", Channels, -1},
     {"cbbmp4frequency", SampleRates, -1},
+    {"cbbmp4crop", CropChoices, -1},
     // WMV
     {"cbbwmvframesize", WmvFrameSizes, -1},
     {"cbbwmvmode", WmvModes, -1},
@@ -67,6 +69,7 @@ constexpr auto kLists = std::to_array<ListOfControl>({
     {"cbbflvaudiobitrate", AudioBitrates, -1},
     {"cbbflvchannels", Channels, -1},
     {"cbbflvfrequency", SampleRates, -1},
+    {"cbbflvcrop", CropChoices, -1},
     // MOV
     {"cbbmovframesize", FrameSizes, -1},
     {"cbbmovaspectratio", AspectRatios, -1},
@@ -78,6 +81,7 @@ constexpr auto kLists = std::to_array<ListOfControl>({
     {"cbbmovbitrate", AudioBitrates, kMp4MovAudioBitrateCount},
     {"cbbmovchannels", Channels, -1},
     {"cbbmovfrequency", SampleRates, -1},
+    {"cbbmovcrop", CropChoices, -1},
     // MP3
     {"cbbMP3BitRate", Mp3Bits, -1},
     {"cbbMP3Channels", Channels, -1},
@@ -93,6 +97,7 @@ constexpr auto kLists = std::to_array<ListOfControl>({
     {"cbbwebmaudiobitrate", AudioBitrates, -1},
     {"cbbwebmchannels", Channels, -1},
     {"cbbwebmfrequency", OpusSampleRates, -1},
+    {"cbbwebmcrop", CropChoices, -1},
 });
 
 constexpr auto kListNames = [] {

@@ -36,6 +36,10 @@ public:
     virtual void setVisible(std::string_view control, bool visible) = 0;
 };
 
+// The two WMV lists whose choice acts at once (ApplyModeChange, ApplyAudioCodecChange).
+inline constexpr std::string_view kWmvModeList = "cbbwmvmode";
+inline constexpr std::string_view kWmvAudioCodecList = "cbbaudioCodec";
+
 // One property written by OK or by a rule, with the value it received.
 struct PropertyWrite {
     std::string property;
@@ -44,18 +48,53 @@ struct PropertyWrite {
 };
 using WriteLog = std::vector<PropertyWrite>;
 
-// The controls of a format's page as its rows name them, in their order: what a page built
-// from the rows holds (BuildPage).
+// A text of a page and the object name the language file knows it by.
+struct PageText {
+    std::string_view name;
+    std::string_view caption;  // the English default
+};
+
+// Where a control stands in its page's grid: the line, the column (its label left of it, or on
+// the line above it when `above`), how many columns it spans; grid 1 is a second grid below the
+// first, for a block whose columns do not follow the page's.
+struct PagePlace {
+    int line = 0;
+    int column = 1;
+    int span = 1;
+    bool above = false;
+    int grid = 0;
+};
+
+// The controls of a format's page as its rows name them, in the order OK writes them: what
+// BuildPage makes a page of.
 struct PageRow {
     enum class Kind {
-        List,    // a drop-down list of PageListItems(name)
-        Field,   // a text field
-        Hidden,  // a text field OK fills and nobody sees (width and height)
+        List,     // a drop-down list of PageListItems(name)
+        Digits,   // a text field that takes digits only
+        Hidden,   // a text field OK fills and nobody sees (width and height)
+        Heading,  // a section's title between two rules ("Image", "Video", "Audio")
+        Note,     // a wrapped text below the grids
     } kind;
-    std::string_view name;
-    std::string_view caption;  // its label's text; empty for the pages of the form's design
+    std::string_view name;          // the control's object name; a heading's or note's label's
+    std::string_view caption = {};  // a heading's or note's text
+    PageText label = {};            // the control's label, none when its name is empty
+    PageText unit = {};             // the unit right of the control ("(kbps)"), none when empty
+    PagePlace place = {};
+    int tab = -1;  // its position in the page's tab order; -1 for no control
+    // A list that stores its position, not its text: a language file may translate its entries.
+    bool storesPosition = false;
 };
 std::vector<PageRow> PageRows(OutputFormat format);
+
+// The settings a format's page shows, in the order OK writes them.
+std::vector<std::string_view> PageProperties(OutputFormat format);
+
+// Whether the editor could have stored value in property, by the row that shows the property
+// on any page: a list's number between its list's lowest and highest numbers or one of its words
+// ("Same as source"), a width or height of its frame size list (0 where the list has
+// "Original"), a position its list has, a digit field's number in its range. A property that no
+// row shows, or whose list holds no number, is not judged (true).
+bool EditorCouldStore(std::string_view property, std::string_view value);
 
 // Fills the page of format from settings: every list by its rule (lookups with their
 // fallbacks, the channel and MP3 rules, stored positions, the WMV frame-size rule; a position

@@ -3,7 +3,6 @@
 #include "ui_UfrmEdit.h"
 
 #include "editor/BuiltPage.h"
-#include "editor/DigitFilter.h"
 #include "editor/PageLists.h"
 #include "editor/ProfilePage.h"
 #include "editor/WidgetPageControls.h"
@@ -18,6 +17,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace pellucor::editor {
 
@@ -33,22 +33,17 @@ TfrmEdit::TfrmEdit(TcdSettings& settings, int format, const std::function<void()
                    const std::string& languageFile, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::frmEdit>()), settings_(settings), format_(format) {
     ui_->setupUi(this);
-    // A format whose page the design lacks gets one made from its rows, in its place.
-    for (OutputFormat f : kOutputFormats)
-        if (!ui_->pgcedit->findChild<QWidget*>(QString::fromStdString(PageName(IndexOf(f)))))
-            ui_->pgcedit->insertWidget(IndexOf(f), BuildPage(f));
+    // Each format's page is made from its rows, in the order of the formats.
+    for (OutputFormat f : kOutputFormats) ui_->pgcedit->addWidget(BuildPage(f));
     // A fixed dialog frame: no resizing, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kWidth, kHeight);
 
-    InstallDigitFilter(ui_->edtPeakbitrate);
-    InstallDigitFilter(ui_->edtauPeakbitrate);
-
     // activated, not currentIndexChanged: the rules answer the user's choice only, never the
     // selections that opening makes.
-    connect(ui_->cbbwmvmode, &QComboBox::activated, this, &TfrmEdit::cbbwmvmodeChange);
-    connect(ui_->cbbaudioCodec, &QComboBox::activated, this, &TfrmEdit::cbbaudioCodecChange);
+    connect(&list(kWmvModeList), &QComboBox::activated, this, &TfrmEdit::cbbwmvmodeChange);
+    connect(&list(kWmvAudioCodecList), &QComboBox::activated, this, &TfrmEdit::cbbaudioCodecChange);
     connect(ui_->btnOK, &QPushButton::clicked, this, &TfrmEdit::btnOKClick);
     connect(ui_->btnCancel, &QPushButton::clicked, this, &TfrmEdit::btnCancelClick);
 
@@ -56,6 +51,12 @@ TfrmEdit::TfrmEdit(TcdSettings& settings, int format, const std::function<void()
 }
 
 TfrmEdit::~TfrmEdit() = default;
+
+QComboBox& TfrmEdit::list(std::string_view name) const {
+    auto* found = findChild<QComboBox*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    if (!found) throw std::logic_error("the profile editor has no list " + std::string(name));
+    return *found;
+}
 
 void TfrmEdit::FormCreate(const std::string& languageFile, const std::function<void()>& applyProfilePreset) {
     lang::ApplyLanguage(this, languageFile);

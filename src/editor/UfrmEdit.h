@@ -15,6 +15,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+
+class QComboBox;
 
 namespace Ui {
 class frmEdit;
@@ -30,7 +33,8 @@ class TfrmEdit : public QDialog {
     Q_OBJECT
 
 public:
-    // Builds the dialog for output format (0 MPEG, 1 MP4, 2 WMV, 3 FLV, 4 MOV, 5 MP3) and runs
+    // Builds the dialog, a page per output format made from the format's rows (BuiltPage), for
+    // output format `format` (its OutputFormat index) and runs
     // FormCreate: the language file at languageFile is applied to the form (section "frmEdit"),
     // the three WMV audio format lists share one place with the 9.2 list showing, and
     // applyProfilePreset is called, which writes the preset that the main window's profile list
@@ -40,7 +44,7 @@ public:
              const std::string& languageFile, QWidget* parent = nullptr);
     ~TfrmEdit() override;
 
-    // Makes the page of a format (0 to 5) the one shown; there are no tabs to reach the others.
+    // Makes the page of a format (an OutputFormat index) the one shown; there are no tabs to reach the others.
     // Any other number changes nothing.
     void ShowFormatPage(int page);
     // Whether OK closed the dialog with a value of the page other than the one it showed.
@@ -59,6 +63,9 @@ private:
     void btnCancelClick();
     // The texts of the current page's lists and fields, in child order.
     QStringList PageValues() const;
+    // A list of the pages by object name; one the rows name and the pages lack is a fault of
+    // the row table.
+    QComboBox& list(std::string_view name) const;
 
     std::unique_ptr<Ui::frmEdit> ui_;
     TcdSettings& settings_;

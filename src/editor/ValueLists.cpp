@@ -54,6 +54,7 @@ constexpr std::array kMp3Bits{"8"sv, "16"sv};
 constexpr std::array kWebmCompressions{"VP9"sv, "AV1"sv};
 constexpr std::array kWebmAudioCodecs{"Opus"sv};
 constexpr std::array kOpusSampleRates{"48000"sv, "24000"sv, "16000"sv, "12000"sv, "8000"sv};
+constexpr std::array kCropChoices{"Automatic"sv, "Off"sv};
 constexpr std::array kWmvModes{"CBR"sv, "VBR"sv, "VBR(Peak)"sv};
 constexpr std::array kWmvTvFormats{"PAL"sv, "NTSC"sv, "Other"sv};
 constexpr std::array kWmvVideoCodecs{"Windows Media Video 9 Screen"sv, "Windows Media Video 9"sv};
@@ -97,6 +98,7 @@ ValueList Mp3Bits() { return kMp3Bits; }
 ValueList WebmCompressions() { return kWebmCompressions; }
 ValueList WebmAudioCodecs() { return kWebmAudioCodecs; }
 ValueList OpusSampleRates() { return kOpusSampleRates; }
+ValueList CropChoices() { return kCropChoices; }
 ValueList WmvModes() { return kWmvModes; }
 ValueList WmvTvFormats() { return kWmvTvFormats; }
 ValueList WmvVideoCodecs() { return kWmvVideoCodecs; }

@@ -43,6 +43,9 @@ ValueList Mp3Bits();
 ValueList WebmCompressions();  // "VP9", "AV1"
 ValueList WebmAudioCodecs();   // "Opus"
 ValueList OpusSampleRates();   // the rates Opus codes at, 48000 first
+// The crop choice of the pages that have one, stored as its position (0 automatic, 1 off, the
+// settings' kKeepBlackBars); being no stored text, a language file may translate it.
+ValueList CropChoices();
 ValueList WmvModes();
 ValueList WmvTvFormats();
 ValueList WmvVideoCodecs();

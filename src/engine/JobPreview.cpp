@@ -7,7 +7,8 @@
 
 namespace pellucor::engine {
 
-std::string DescribeJob(const JobRequest& request, const std::string& source, PictureSteps* picture) {
+std::string DescribeJob(const JobRequest& request, const std::string& source, PictureSteps* picture,
+                        std::vector<SoundTrack>* sound) {
     // As for a job: FFmpeg's own log (the detectors report every picture) only in Debug_Mode.
     av_log_set_level(request.Debug_Mode ? AV_LOG_INFO : AV_LOG_QUIET);
     JobControl control;
@@ -17,10 +18,9 @@ std::string DescribeJob(const JobRequest& request, const std::string& source, Pi
     facts.samples = samplesFor(request, facts, source, control, {});
     const JobPlan plan = planJob(request, facts);
     if (picture) *picture = plan.pictureSteps;
+    if (sound) *sound = plan.sound;
     std::string text = describe(plan);
     for (const std::string& note : plan.notes) text += "\n  note: " + note;
-    if (!input.facts().undecodableAudio.empty())
-        text += "\n  left out: the sound (" + input.facts().undecodableAudio + ") cannot be decoded";
     return text;
 }
 

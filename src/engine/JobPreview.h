@@ -6,13 +6,15 @@
 #include "engine/JobRequest.h"
 
 #include <string>
+#include <vector>
 
 namespace pellucor::engine {
 
 // Throws EngineError, as the job would fail, when the source cannot be read or the request
 // cannot be written.
-// The source's pictures are sampled as the job would sample them; `picture`, when given, is
-// told what the job would find and do.
-std::string DescribeJob(const JobRequest& request, const std::string& source, PictureSteps* picture = nullptr);
+// The source's pictures are sampled as the job would sample them; `picture` and `sound`, when
+// given, are told what the job would find and do with the picture and each sound track.
+std::string DescribeJob(const JobRequest& request, const std::string& source, PictureSteps* picture = nullptr,
+                        std::vector<SoundTrack>* sound = nullptr);
 
 }  // namespace pellucor::engine

@@ -69,22 +69,54 @@ void Transcoder::plan() {
     facts.hasVideo = facts.hasVideo && useVideo_;
     facts.hasAudio = facts.hasAudio && useAudio_;
     if (!useVideo_) facts.undecodableVideo.clear();
-    if (!useAudio_) facts.undecodableAudio.clear();
+    if (!useAudio_) {
+        facts.undecodableAudio.clear();
+        facts.sound.clear();
+    }
     facts.samples = samplesFor(request_, facts, inputPath_, control_, callbacks_.note);
     plan_ = planJob(request_, facts);
-    // The planner refuses a job that would lose the picture; sound that cannot be decoded leaves
-    // a job with pictures alone, which the warning says.
-    if (!facts.undecodableAudio.empty()) leftOut_.push_back("the sound (" + facts.undecodableAudio + ")");
+    // The planner refuses a job that would lose the picture; a sound track that cannot be decoded
+    // costs that track only, which the warning says.
+    for (std::size_t i = 0; i < plan_.sound.size(); ++i)
+        if (plan_.sound[i].fate == SoundTrack::Fate::NotDecodable)
+            leftOut_.push_back(trackName(i) + " (" + plan_.sound[i].codec + ")");
     if (callbacks_.note) {
         for (const std::string& line : plan_.notes) callbacks_.note(line);
         callbacks_.note("writing " + describe(plan_));
     }
 }
 
+std::string Transcoder::trackName(std::size_t i) const {
+    return plan_.sound.size() == 1 ? "the sound" : "sound track " + std::to_string(i + 1);
+}
+
+void Transcoder::openSoundDecoders() {
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < plan_.sound.size(); ++i)
+        if (plan_.sound[i].fate == SoundTrack::Fate::Kept) kept.push_back(i);
+    std::optional<EngineError> failure;
+    for (std::size_t i : kept) {
+        SoundTrack& track = plan_.sound[i];
+        AVStream* in = input_->format()->streams[track.stream];
+        try {
+            soundOut_.push_back(SoundOut{in, input_->openAudioDecoder(in), nullptr});
+        } catch (const EngineError& e) {
+            // The only track fails the job as before; one of several is left out.
+            if (kept.size() == 1) throw;
+            track.fate = SoundTrack::Fate::NotDecodable;
+            track.becomes.clear();
+            leftOut_.push_back(trackName(i) + " (" + e.what() + ")");
+            failure = e;
+        }
+    }
+    // Nothing left to write at all: the job fails as with one track.
+    if (soundOut_.empty() && failure && plan_.video.codec == VideoCodec::None) throw *failure;
+}
+
 void Transcoder::openEncoders() {
     const bool withVideo = plan_.video.codec != VideoCodec::None;
-    const bool withAudio = plan_.audio.codec != AudioCodec::None;
-    input_->discardUnused(withVideo, withAudio);
+    if (withVideo) input_->keepStream(input_->videoStream());
+    if (plan_.audio.codec != AudioCodec::None) openSoundDecoders();
 
     output_ = std::make_unique<OutputFile>(outputPath_, plan_.container, control_);
     const bool global = output_->wantsGlobalHeader();
@@ -97,9 +129,19 @@ void Transcoder::openEncoders() {
         videoEncoder_ = openVideoEncoder(plan_.video, global, mpeg12 ? 1 : 2);
         videoOut_ = output_->addStream(videoEncoder_.get());
     }
-    if (withAudio) {
-        audioEncoder_ = openAudioEncoder(plan_.audio, global);
-        audioOut_ = output_->addStream(audioEncoder_.get());
+    // The sound tracks in the source's order, each with its language and title, the first the
+    // default.
+    std::size_t next = 0;
+    for (const SoundTrack& track : plan_.sound) {
+        if (track.fate != SoundTrack::Fate::Kept) continue;
+        SoundOut& sound = soundOut_[next];
+        input_->keepStream(sound.in);
+        sound.encoder = openAudioEncoder(plan_.audio, global);
+        sound.out = output_->addStream(sound.encoder.get());
+        if (!track.language.empty()) av_dict_set(&sound.out->metadata, "language", track.language.c_str(), 0);
+        if (!track.title.empty()) av_dict_set(&sound.out->metadata, "title", track.title.c_str(), 0);
+        sound.out->disposition = next == 0 ? AV_DISPOSITION_DEFAULT : 0;
+        ++next;
     }
 }
 
@@ -108,17 +150,19 @@ void Transcoder::writeHeader() {
     const bool withVideo = videoOut_ != nullptr;
     progress_ = std::make_unique<ProgressMeter>(input_->durationSeconds(),
                                                 withVideo ? plan_.video.frameRate.value() : 0.0, callbacks_.progress);
-    output_->setProgressStream(withVideo ? videoOut_ : audioOut_,
+    output_->setProgressStream(withVideo ? videoOut_ : soundOut_.front().out,
                                [this](double seconds) { progress_->update(seconds); });
 }
 
 // Each decoder is opened with the stage that uses it, which also takes over its encoder.
 void Transcoder::openDecoders() {
-    if (audioEncoder_) {
-        AVStream* in = input_->audioStream();
-        audio_ = std::make_unique<AudioPipeline>(in, input_->startIn(in), input_->openAudioDecoder(),
-                                                 std::move(audioEncoder_), plan_.audio, *output_, audioOut_);
+    audioFor_.assign(input_->format()->nb_streams, nullptr);
+    for (SoundOut& sound : soundOut_) {
+        audio_.push_back(std::make_unique<AudioPipeline>(sound.in, input_->startIn(sound.in), std::move(sound.decoder),
+                                                         std::move(sound.encoder), plan_.audio, *output_, sound.out));
+        audioFor_[sound.in->index] = audio_.back().get();
     }
+    soundOut_.clear();
     if (videoEncoder_) {
         AVStream* in = input_->videoStream();
         std::vector<CodecContextPtr> decoders;
@@ -134,7 +178,6 @@ void Transcoder::openDecoders() {
 void Transcoder::pumpPackets() {
     AVFormatContext* format = input_->format();
     const int videoIndex = video_ ? input_->videoStream()->index : -1;
-    const int audioIndex = audio_ ? input_->audioStream()->index : -1;
     PacketPtr packet = newPacket();
     while (!control_.cancelled()) {
         int err;
@@ -149,14 +192,17 @@ void Transcoder::pumpPackets() {
             if (!control_.cancelled()) readError_ = avErrorText(err);
             break;
         }
-        if (packet->stream_index == videoIndex || packet->stream_index == audioIndex) noteRead(*packet);
+        AudioPipeline* audio = packet->stream_index >= 0 && packet->stream_index < static_cast<int>(audioFor_.size())
+                                   ? audioFor_[packet->stream_index]
+                                   : nullptr;
+        if (packet->stream_index == videoIndex || audio) noteRead(*packet);
         if (packet->stream_index == videoIndex) {
             PacketPtr moved = newPacket();
             av_packet_move_ref(moved.get(), packet.get());
             if (!video_->push(std::move(moved))) break;
-        } else if (packet->stream_index == audioIndex) {
+        } else if (audio) {
             StageClock::Span busy(audioClock_);
-            audio_->send(packet.get());
+            audio->send(packet.get());
             av_packet_unref(packet.get());
         } else {
             av_packet_unref(packet.get());
@@ -176,8 +222,10 @@ void Transcoder::noteRead(const AVPacket& packet) {
 InputDamage Transcoder::damage() const {
     InputDamage d;
     d.pictures = video_ ? video_->damagedPackets() : 0;
-    d.soundPackets = audio_ ? audio_->damagedPackets() : 0;
-    d.silenceSeconds = audio_ ? audio_->silenceSeconds() : 0;
+    for (const auto& audio : audio_) {
+        d.soundPackets += audio->damagedPackets();
+        d.silenceSeconds += audio->silenceSeconds();
+    }
     d.declaredSeconds = input_ ? input_->declaredSeconds() : 0;
     d.readSeconds = readSeconds_;
     d.readError = readError_;
@@ -193,9 +241,9 @@ void Transcoder::drain() {
     // Stages "drain decoders / filters / encoders": the end marker runs through the video
     // queues while the audio drains here.
     if (video_) video_->endOfInput();
-    if (audio_) {
+    for (const auto& audio : audio_) {
         StageClock::Span busy(audioClock_);
-        AVStream* in = input_->audioStream();
+        AVStream* in = audio->input();
         // Only a parsed sound can lose chunks on the way to its decoder; PCM's packets all arrive,
         // and its index may count in other units (bytes, blocks).
         const AVCodecID id = in->codecpar->codec_id;
@@ -205,7 +253,7 @@ void Transcoder::drain() {
             indexed == AV_NOPTS_VALUE ? 0 : (indexed - input_->startIn(in)) * av_q2d(in->time_base);
         // An index that counts in other units would reach past the declared length.
         if (indexedSeconds > input_->declaredSeconds() + 0.5) indexed = AV_NOPTS_VALUE;
-        audio_->finish(indexed);
+        audio->finish(indexed);
         // Packets the parser swallowed were still in the file: reading did not stop before them.
         if (indexed != AV_NOPTS_VALUE) readSeconds_ = std::max(readSeconds_, indexedSeconds);
     }
@@ -214,7 +262,8 @@ void Transcoder::drain() {
 
 void Transcoder::writeTrailer() {
     if (auto error = control_.error()) throw *error;
-    const std::int64_t frames = (video_ ? video_->decodedFrames() : 0) + (audio_ ? audio_->decodedFrames() : 0);
+    std::int64_t frames = video_ ? video_->decodedFrames() : 0;
+    for (const auto& audio : audio_) frames += audio->decodedFrames();
     if (frames == 0)
         throw EngineError(Error_Input, "decode input: nothing in '" +
                                            std::filesystem::path(inputPath_).filename().string() +

@@ -49,10 +49,13 @@ public:
     InputDamage damage() const;
     // What was found of the source's picture and done about it; after run() returned Completed.
     const PictureSteps& picture() const { return plan_.pictureSteps; }
+    // The source's sound tracks and what became of each; after run() returned Completed.
+    const std::vector<SoundTrack>& sound() const { return plan_.sound; }
 
 private:
     void openInput();
     void plan();
+    void openSoundDecoders();
     void openEncoders();
     void writeHeader();
     void openDecoders();
@@ -60,6 +63,8 @@ private:
     void drain();
     void noteRead(const AVPacket& packet);
     void writeTrailer();
+    // "the sound" of a source with one track, "sound track 2" of one with several.
+    std::string trackName(std::size_t i) const;
 
     JobRequest request_;
     std::string inputPath_;
@@ -71,12 +76,21 @@ private:
     JobPlan plan_;
     std::unique_ptr<OutputFile> output_;
     // Between "open encoders" and "open decoders": each encoder and its output stream, until
-    // handed to the stage that uses them.
-    CodecContextPtr videoEncoder_, audioEncoder_;
-    AVStream *videoOut_ = nullptr, *audioOut_ = nullptr;
+    // handed to the stage that uses them; a sound track's decoder is opened with its encoder, so
+    // that a track no decoder takes is left out before the output has its streams.
+    struct SoundOut {
+        AVStream* in;
+        CodecContextPtr decoder, encoder;
+        AVStream* out = nullptr;
+    };
+    CodecContextPtr videoEncoder_;
+    AVStream* videoOut_ = nullptr;
+    std::vector<SoundOut> soundOut_;
     std::unique_ptr<ProgressMeter> progress_;
     StageClock demuxClock_, audioClock_;
-    std::unique_ptr<AudioPipeline> audio_;
+    // One per kept sound track, in the output's order; audioFor_ finds a packet's by its stream.
+    std::vector<std::unique_ptr<AudioPipeline>> audio_;
+    std::vector<AudioPipeline*> audioFor_;
     std::unique_ptr<VideoPipeline> video_;  // declared last: its threads end before the rest goes
     std::string readError_;
     std::vector<std::string> leftOut_;  // streams that cannot be decoded, as InputDamage names them

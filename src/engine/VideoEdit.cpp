@@ -75,6 +75,7 @@ bool VideoEdit::LastJobCompleted() const { return lastCompleted_; }
 InputDamage VideoEdit::LastJobDamage() const { return lastDamage_; }
 std::string VideoEdit::HeldOutput() const { return heldOutput_; }
 PictureSteps VideoEdit::LastJobPicture() const { return lastPicture_; }
+std::vector<SoundTrack> VideoEdit::LastJobSound() const { return lastSound_; }
 
 void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     scheduler_.postToMain([life = life_, this, fn = std::move(fn)] {
@@ -82,13 +83,15 @@ void VideoEdit::post(std::function<void(VideoEdit&)> fn) {
     });
 }
 
-void VideoEdit::finishJob(unsigned id, bool completed, InputDamage damage, std::string held, PictureSteps picture) {
+void VideoEdit::finishJob(unsigned id, bool completed, InputDamage damage, std::string held, PictureSteps picture,
+                          std::vector<SoundTrack> sound) {
     if (id != lastJobId_) return;  // an earlier job replaced by a newer Start
     running_ = false;
     lastCompleted_ = completed;
     lastDamage_ = std::move(damage);
     heldOutput_ = std::move(held);
     lastPicture_ = picture;
+    lastSound_ = std::move(sound);
 }
 
 void VideoEdit::refuse(int code, const std::string& text) {
@@ -119,6 +122,7 @@ void VideoEdit::Start() {
     lastDamage_ = {};
     heldOutput_.clear();
     lastPicture_ = {};
+    lastSound_.clear();
     previewPending_->store(false);
 
     // The inputs: the video and/or the audio of one whole file.
@@ -208,6 +212,7 @@ void VideoEdit::runJob(Job& job) {
     InputDamage damage;
     std::string held;
     PictureSteps picture;
+    std::vector<SoundTrack> sound;
     try {
         Transcoder::Outcome outcome;
         {
@@ -217,6 +222,7 @@ void VideoEdit::runJob(Job& job) {
             if (outcome == Transcoder::Outcome::Completed) {
                 damage = transcoder.damage();
                 picture = transcoder.picture();
+                sound = transcoder.sound();
             }
         }
         if (outcome == Transcoder::Outcome::Completed) {
@@ -244,8 +250,8 @@ void VideoEdit::runJob(Job& job) {
             if (self.OnError) self.OnError(errorCode, errorText);
         });
     } else {
-        post([id, completed, damage, held, picture](VideoEdit& self) {
-            self.finishJob(id, completed, damage, held, picture);
+        post([id, completed, damage, held, picture, sound](VideoEdit& self) {
+            self.finishJob(id, completed, damage, held, picture, sound);
             if (self.OnStop) self.OnStop();
         });
     }

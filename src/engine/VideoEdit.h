@@ -86,6 +86,8 @@ public:
     virtual std::string HeldOutput() const;
     // What the last job that ran through found of its source's picture and did about it.
     virtual PictureSteps LastJobPicture() const;
+    // What the last job that ran through found of its source's sound tracks and did with each.
+    virtual std::vector<SoundTrack> LastJobSound() const;
 
     // What Start() would hand its worker now: the properties and the encoder parameters.
     JobRequest CurrentJobRequest() const;
@@ -107,7 +109,7 @@ private:
     // From any thread: runs fn on the main thread, unless this component is gone by then.
     void post(std::function<void(VideoEdit&)> fn);
     void finishJob(unsigned id, bool completed, InputDamage damage = {}, std::string held = {},
-                   PictureSteps picture = {});
+                   PictureSteps picture = {}, std::vector<SoundTrack> sound = {});
 
     pellucor::Scheduler& scheduler_;
     std::shared_ptr<Life> life_;
@@ -122,6 +124,7 @@ private:
     bool holdOutput_ = false;
     std::string heldOutput_;
     PictureSteps lastPicture_;
+    std::vector<SoundTrack> lastSound_;
     std::shared_ptr<std::atomic<bool>> previewPending_;
 };
 

@@ -66,6 +66,22 @@ struct PictureSteps {
     friend bool operator==(const PictureSteps&, const PictureSteps&) = default;
 };
 
+// One sound track of a source, as the file describes it, and what a job makes of it: kept (every
+// track where the output holds several, in the source's order, the first the output's default),
+// left out because the output holds one (the source's default is kept, else its first), or left
+// out because it cannot be decoded or the profile writes no sound.
+struct SoundTrack {
+    int stream = -1;    // the source's stream index
+    std::string codec;  // FFmpeg's name ("pcm_s16le"); the codec tag when no decoder knows it
+    int sampleRate = 0, channels = 0;
+    std::string language, title;  // as the source names them; empty when it does not
+    bool sourceDefault = false;   // the source marks it as its default track
+    enum class Fate { Kept, OutputHoldsOne, NotDecodable, NoSoundInProfile };
+    Fate fate = Fate::Kept;
+    std::string becomes;  // when kept: what it is written as ("aac 48000 Hz 2 ch 160 kbit/s")
+    friend bool operator==(const SoundTrack&, const SoundTrack&) = default;
+};
+
 // A small picture of what is being converted. RGB24, rows of width*3 bytes, top row first.
 struct PreviewPicture {
     int width = 0, height = 0;

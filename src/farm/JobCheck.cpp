@@ -1,14 +1,13 @@
 #include "farm/JobCheck.h"
 
 #include "conversion/OutputName.h"
-#include "engine/VideoEditTypes.h"
+#include "editor/ProfilePage.h"
 #include "farm/JobFields.h"
 #include "farm/JobPaths.h"
 #include "settings/cdSettings.h"
 #include "text/FileNameText.h"
 #include "text/VisibleText.h"
 
-#include <charconv>
 #include <set>
 
 namespace pellucor::farm {
@@ -18,44 +17,11 @@ namespace {
 constexpr std::size_t kMostFields = 200;
 constexpr std::size_t kLongestValue = 64;  // the longest list entry of the editor is 40
 
-// The number ranges of the profile's texts, by the end of the property's name.
-struct Range {
-    const char* nameEnd;
-    double lowest, highest;
-    bool zeroAllowed;            // 0 width and height: the source's own size
-    std::string_view word = {};  // a text the editor offers beside the numbers, or none
-};
-constexpr Range kRanges[] = {
-    {"Width", 80, 1440, true},
-    {"Height", 60, 1080, true},
-    // MPEG, MP4, FLV and MOV hand their rate to the engine as text; WMV's must be a number.
-    {"FrameRate", 1, 60, false, engine::kSameAsSource},
-    {"Framerate", 1, 60, false},
-    {"TragetBitrate", 1, 15000, false},
-    {"PeakBitrate", 1, 100000, false},
-    {"AudioBitrate", 1, 320, false},
-    {"AudioFrequency", 8000, 48000, false},
-    {"Samplerate", 8000, 48000, false},
-    {"MP3Bitrate", 8, 16, false},
-};
-
-bool endsWith(const std::string& text, const char* end) {
-    const std::string e(end);
-    return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
-}
-
 std::string valueProblem(const std::string& name, const std::string& value) {
     if (value.size() > kLongestValue) return name + " is longer than " + std::to_string(kLongestValue) + " bytes";
-    for (const Range& r : kRanges) {
-        if (!endsWith(name, r.nameEnd)) continue;
-        if (!r.word.empty() && value == r.word) return {};
-        double number = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-        const bool fits = ec == std::errc() && end == value.data() + value.size() &&
-                          ((number >= r.lowest && number <= r.highest) || (r.zeroAllowed && number == 0));
-        if (!fits) return name + " '" + text::VisibleText(value) + "' is outside what the editor allows";
-        return {};
-    }
+    // The editor's rows say what each value may be; a new format's rows bring their values.
+    if (!editor::EditorCouldStore(name, value))
+        return name + " '" + text::VisibleText(value) + "' is outside what the editor allows";
     return {};
 }
 

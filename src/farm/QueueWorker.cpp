@@ -374,9 +374,12 @@ void QueueWorker::VideoEditError(int code, const std::string& text) {
 void QueueWorker::VideoEditStop() {
     if (!converting_) return;
     if (halt_ == Halt::None && edit_.LastJobCompleted())
-        ending_ = Ending{
-            Ending::Kind::Converted, {}, runner_.closingLines(edit_.LastJobDamage(), edit_.LastJobPicture()), {}, false,
-            edit_.HeldOutput()};
+        ending_ = Ending{Ending::Kind::Converted,
+                         {},
+                         runner_.closingLines(edit_.LastJobDamage(), edit_.LastJobPicture(), edit_.LastJobSound()),
+                         {},
+                         false,
+                         edit_.HeldOutput()};
     else if (halt_ == Halt::None)
         ending_ = Ending{Ending::Kind::GiveBack, {}, {}, {}};  // stopped from outside
     else if (!edit_.HeldOutput().empty())

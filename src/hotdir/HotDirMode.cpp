@@ -253,7 +253,7 @@ void HotDirMode::jobStopped(conversion::JobSlot& slot) {
             if (processed_.NameAt(i) != slot.job.source()) continue;
             setState(i, FileState::Converted);
             const std::vector<std::string> closing =
-                slot.job.closingLines(slot.edit.LastJobDamage(), slot.edit.LastJobPicture());
+                slot.job.closingLines(slot.edit.LastJobDamage(), slot.edit.LastJobPicture(), slot.edit.LastJobSound());
             lines.insert(lines.end(), closing.begin(), closing.end());
         }
         log(lines);

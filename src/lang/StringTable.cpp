@@ -9,6 +9,21 @@ namespace pellucor::lang {
 TStringTable StringTable;
 std::string LanguageFile;
 
+std::string Text(Message message, std::initializer_list<std::string> args) {
+    const std::string& pattern = Text(message);
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '%' && next >= '1' && next < '1' + static_cast<int>(args.size())) {
+            out += *(args.begin() + (next - '1'));
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
 std::string ReplaceLineBreaks(std::string_view text, std::string_view lineBreak) {
     std::string out;
     out.reserve(text.size());

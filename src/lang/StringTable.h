@@ -5,6 +5,7 @@
 // read afterwards. No text of the table is built into the program: an entry the language file
 // lacks stays empty.
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,29 +61,57 @@ enum class Message : int {
     PictureCropped = 51,        // cropped %1 to %2 (two sizes, 640x480)
     PictureWideDisc = 52,       // a 16:9 source kept 16:9 on a DVD
     DamagedSummary = 53,        // ... with damaged sources: %1 of %2 whole, %3 damaged, %4 failed
-    AviFilesFilter = 54,        // the Add dialog's filter: "AVI files (*.avi)"
-    ChooseLogDirectory = 55,    // title of the hot directory's log folder dialog
-    Item = 56,                  // "item": Items for a count of one
+    // The lines of what becomes of each sound track (conversion/SoundText): the line, the track's
+    // name, and one pattern per fate (%1 the track, %2 what it is, %3 what it becomes).
+    SoundLine = 54,              // Sound: %1: %2, the source and the track's part
+    SoundTrackName = 55,         // track %1
+    SoundKept = 56,              // %1: %2, kept as %3
+    SoundOutputHoldsOne = 57,    // %1: %2, not kept: the output holds one sound track
+    SoundNotDecodable = 58,      // %1: %2, not kept: it cannot be decoded
+    SoundNoSoundInProfile = 59,  // %1: %2, not kept: the profile writes no sound
+    // What a file holds, for its Properties and the file list's Information column
+    // (app/MediaText).
+    MediaDuration = 60,          // Duration:
+    MediaPicture = 61,           // Picture:
+    MediaFrameRate = 62,         // Frame rate:
+    MediaScan = 63,              // Scan:
+    MediaSoundTrack = 64,        // Sound track %1:
+    MediaPictureSize = 65,       // %1x%2, shown %3 (the frame's size and its shape on screen)
+    MediaNoSound = 66,           // no sound
+    MediaOneTrack = 67,          // 1 sound track
+    MediaTracks = 68,            // %1 sound tracks
+    MediaMono = 69,              // mono
+    MediaStereo = 70,            // stereo
+    MediaChannels = 71,          // %1 channels
+    MediaLanguage = 72,          // language %1
+    MediaScanUnknown = 73,       // not told by the file
+    MediaNotReadable = 74,       // not readable as a video: %1
+    MediaLooking = 75,           // looking at the pictures ...
+    MediaSound = 76,             // Sound: (the label of "no sound")
+    MediaScanUndetermined = 77,  // the sampled pictures told neither way
+    AviFilesFilter = 78,         // the Add dialog's filter: "AVI files (*.avi)"
+    ChooseLogDirectory = 79,     // title of the hot directory's log folder dialog
+    Item = 80,                   // "item": Items for a count of one
     // The end of a batch run of one file: entries 29 and 53 with their words for one file.
-    ConversionSummaryOne = 57,
-    DamagedSummaryOne = 58,
+    ConversionSummaryOne = 81,
+    DamagedSummaryOne = 82,
     // The fixed words of the memo's and the day log's lines as the window shows them; %1, %2 are
     // the time, a name or a text (app/LogLineText). The log file itself keeps its own words.
-    LogTaskBegin = 59,  // Task begin
-    LogTaskEnd = 60,    // Task End
-    LogMemoLoad = 61,   // [%1]Load: %2 [Success]
-    LogMemoSave = 62,   // [%1]Convert to: %2 [Success]
-    LogError = 63,      // [Error message]: %1
-    LogWarning = 64,    // [Warning]: %1
-    LogStart = 65,      // Start: [%1]
-    LogLoad = 66,       // Load: %1 [Success]
-    LogSave = 67,       // Save to: %1 [Success]
-    LogFinish = 68,     // Finish: [%1]
-    TakenMark = 69,     // the list's Taken column of a converted row
-    UnknownError = 70,  // an error that says nothing of itself
-    AboutVersion = 71,  // About: %1 the version, %2 and %3 Qt's, %4 FFmpeg's
-    AboutPurpose = 72,  // About: what the program does
-    AboutLicence = 73,  // About: the licences
+    LogTaskBegin = 83,  // Task begin
+    LogTaskEnd = 84,    // Task End
+    LogMemoLoad = 85,   // [%1]Load: %2 [Success]
+    LogMemoSave = 86,   // [%1]Convert to: %2 [Success]
+    LogError = 87,      // [Error message]: %1
+    LogWarning = 88,    // [Warning]: %1
+    LogStart = 89,      // Start: [%1]
+    LogLoad = 90,       // Load: %1 [Success]
+    LogSave = 91,       // Save to: %1 [Success]
+    LogFinish = 92,     // Finish: [%1]
+    TakenMark = 93,     // the list's Taken column of a converted row
+    UnknownError = 94,  // an error that says nothing of itself
+    AboutVersion = 95,  // About: %1 the version, %2 and %3 Qt's, %4 FFmpeg's
+    AboutPurpose = 96,  // About: what the program does
+    AboutLicence = 97,  // About: the licences
 };
 
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.
@@ -90,6 +119,9 @@ extern TStringTable StringTable;
 
 // The text of a message the program shows.
 inline const std::string& Text(Message message) { return StringTable[static_cast<std::size_t>(message)]; }
+// The same with %1, %2 ... replaced by the arguments, in one pass (an argument holding "%2" stays
+// as it is).
+std::string Text(Message message, std::initializer_list<std::string> args);
 // Full path of the chosen language file (see FindLanguageFile).
 extern std::string LanguageFile;
 

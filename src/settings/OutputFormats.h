@@ -33,6 +33,18 @@ inline constexpr std::array<OutputFormat, kOutputFormatCount> kOutputFormats = {
 // offers no choice.
 using ProfileText = std::variant<std::string TcdSettings::*, const char*>;
 
+// The stored texts of a format's rate control: constant quality, or (any other text, and the
+// default) the average bit rate.
+inline constexpr const char* kConstantQuality = "Quality";
+inline constexpr const char* kAverageBitrate = "Average";
+
+// Where a format whose codecs have constant quality keeps its choice of rate control.
+struct RateSettings {
+    std::string TcdSettings::*rateControl;  // "Quality": constant quality; else the average bit rate
+    std::string TcdSettings::*quality;      // on the encoder's own scale
+    std::string TcdSettings::*peakBitrate;  // kbit/s capping the constant quality, "0" none
+};
+
 // The formats the engine writes from its standard parameter list (MPEG, MP4, FLV, MOV, WebM): which
 // setting holds each parameter.
 struct StandardProfile {
@@ -49,7 +61,12 @@ struct StandardProfile {
     std::string TcdSettings::*audioBitrate;
     std::string TcdSettings::*audioChannels;
     std::string TcdSettings::*audioFrequency;
+    std::int32_t TcdSettings::*cropBlackBars;  // the page's crop choice, kKeepBlackBars or automatic
+    std::optional<RateSettings> rate;          // none: always the average bit rate (MPEG, FLV)
 };
+
+// The crop choice that keeps the black bars; any other value crops them where the samples agree.
+inline constexpr std::int32_t kKeepBlackBars = 1;
 
 struct FormatTraits {
     OutputFormat format;

@@ -16,6 +16,11 @@
 // The presets this program added (H.264 and H.265: MP4 4 to 7, MOV 5) keep the source's picture:
 // the At most constraint makes their frame size and rate ceilings, so a source is never enlarged,
 // keeps its shape, and keeps its frame rate up to 30 (60 for 720p).
+// They, and the WebM presets, are constant quality with a peak rate (H.264 quality 22, H.265
+// 24, VP9 32 and 34 at 360p, AV1 30: chosen on real footage, bench/results.md); the other
+// presets keep their bit rates. A stored profile of one of them, still the preset's, takes its
+// rate control from the preset (FillUnstoredFromSelectedPresets), its stored bit rate kept for
+// the editor's average bit rate.
 //
 // Main thread only, like the settings.
 #include "settings/OutputFormats.h"
@@ -60,9 +65,10 @@ void MigratePresetValues(TcdSettings& settings, std::int32_t fromVersion);
 // fresh account whose defaults were never a preset's.
 void FillUnstoredFromSelectedPresets(TcdSettings& settings);
 
-// Writes preset `item` of `format` into settings: the values common to the format's presets and
-// the item's own row. The custom item, no selection (-1) and any index outside the list write
-// nothing; nothing else is touched (other formats, the preset indices, the WMV list positions
+// Writes preset `item` of `format` into settings: the values common to the format's presets,
+// the item's own row, and the automatic crop of black bars (formats that have the choice). The
+// custom item, no selection (-1) and any index outside the list write nothing; nothing else is
+// touched (other formats, the preset indices, the WMV list positions
 // WMVTVFormat, WMVVedioCodec and WMVAudioCodec).
 void ApplyPreset(TcdSettings& settings, OutputFormat format, int item);
 

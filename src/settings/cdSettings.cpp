@@ -113,6 +113,20 @@ const std::array kProperties = {
     P(WEBMCbbIdx),
     P(WEBMconstraint),
     P(CropBlackBars),
+    P(MPEGCropBlackBars),
+    P(MP4CropBlackBars),
+    P(FLVCropBlackBars),
+    P(MOVCropBlackBars),
+    P(WEBMCropBlackBars),
+    P(MP4RateControl),
+    P(MP4Quality),
+    P(MP4PeakBitrate),
+    P(MOVRateControl),
+    P(MOVQuality),
+    P(MOVPeakBitrate),
+    P(WEBMRateControl),
+    P(WEBMQuality),
+    P(WEBMPeakBitrate),
 };
 
 #undef P

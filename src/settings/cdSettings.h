@@ -142,6 +142,29 @@ public:
     // parameter); false keeps them.
     bool CropBlackBars = true;
 
+    // Each custom profile's "Crop black bars" choice, where the output can keep the source's
+    // shape: 0 automatic (the bars the samples agree on are cropped), 1 off. A hive without them
+    // reads automatic; CropBlackBars false keeps the bars whatever they say.
+    std::int32_t MPEGCropBlackBars = 0;
+    std::int32_t MP4CropBlackBars = 0;
+    std::int32_t FLVCropBlackBars = 0;
+    std::int32_t MOVCropBlackBars = 0;
+    std::int32_t WEBMCropBlackBars = 0;
+    // How MP4, MOV and WebM spend bits: "Quality" is constant quality (the encoder's own scale:
+    // x264's and x265's CRF, VP9's and AV1's crf) with the peak in kbit/s that keeps players'
+    // buffers safe ("0": none); any other text is the average bit rate of *TragetBitrate, as
+    // before these settings existed (kConstantQuality, kAverageBitrate). Only H.264, H.265, VP9 and
+    // AV1 have constant quality.
+    std::string MP4RateControl = "Average";
+    std::string MP4Quality = "22";
+    std::string MP4PeakBitrate = "8000";
+    std::string MOVRateControl = "Average";
+    std::string MOVQuality = "22";
+    std::string MOVPeakBitrate = "8000";
+    std::string WEBMRateControl = "Average";
+    std::string WEBMQuality = "32";
+    std::string WEBMPeakBitrate = "6000";
+
     std::string_view ClassName() const override { return "TcdSettings"; }
     // PageIndex is a format index (0 to kOutputFormatCount - 1); each *CbbIdx an item of its format's list or -1;
     // HotDirJobs 0 to kMostHotDirJobs.

@@ -11,12 +11,17 @@
 #include "app/Pictures.h"
 #include "app/QtTranslations.h"
 #include "lang/StringTable.h"
+#include "fixtures/SoundTracksFixture.h"
 #include "platform/InstanceLock.h"
 #include "settings/OutputFormats.h"
 
 #include <QApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QImage>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTabBar>
@@ -224,6 +229,93 @@ TEST_F(DesktopWindow, TheChannelTakesFilesOnlyFromASecondStart) {
     EXPECT_TRUE(taken);
     ASSERT_EQ(arrived.size(), 1u);
     EXPECT_EQ(arrived[0], QStringList({"/videos/a.avi"}));
+}
+
+// Pixels dark enough to be text in the file list's cell of row and column, as the screen shows it.
+int textPixels(QTreeWidget* view, int row, int column) {
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect rowRect = view->visualItemRect(view->topLevelItem(row));
+    const QRect cell(view->header()->sectionViewportPosition(column), rowRect.top(),
+                     view->header()->sectionSize(column), rowRect.height());
+    int dark = 0;
+    for (int y = cell.top() + 1; y < cell.bottom() - 1; ++y)
+        for (int x = cell.left() + 1; x < cell.right() - 1; ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    return dark;
+}
+
+// What a file holds is in sight before converting: the Information column shows its make-up
+// (drawn on the screen, in the window's language), Properties its picture and every sound track;
+// a run clears the column as it starts.
+TEST_F(DesktopWindow, TheListAndPropertiesShowWhatAFileHolds) {
+    // The file's header does not tell the scan, and its pictures (a second of a still pattern) do
+    // not either: Properties says so.
+    const QString two =
+        QString::fromStdString(fixtures::writeSoundTracks(dir / "two.avi", fixtures::filmAndCommentary(1)));
+    struct Expect {
+        const char* language;
+        const char* makeUp;
+        std::vector<const char*> properties;  // label and value, in order
+    };
+    const Expect expects[] = {
+        {"English",
+         "0:01, 160x120, 2 sound tracks",
+         {"Duration:", "0:01", "Picture:", "160x120, shown 4:3", "Frame rate:", "25",
+          "Scan:", "not told by the pictures", "Sound track 1:", "pcm_s16le, 44100 Hz, mono, \u201CFilm\u201D",
+          "Sound track 2:", "mp3, 22050 Hz, mono, \u201CCommentary\u201D"}},
+        {"German",
+         "0:01, 160x120, 2 Tonspuren",
+         {"Dauer:", "0:01", "Bild:", "160x120, gezeigt als 4:3", "Bildrate:", "25",
+          "Abtastung:", "an den Bildern nicht erkennbar", "Tonspur 1:", "pcm_s16le, 44100 Hz, Mono, \u201CFilm\u201D",
+          "Tonspur 2:", "mp3, 22050 Hz, Mono, \u201CCommentary\u201D"}},
+    };
+    for (const Expect& e : expects) {
+        SCOPED_TRACE(e.language);
+        useLanguage(e.language);
+        open();
+        trigger("actNext");
+        script->chooseFiles({two});
+        trigger("actadd");
+        auto* view = find<QTreeWidget>("lvFiles");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textPixels(view, 0, ColInfo), 0) << "nothing to show before the make-up is read";
+        settleSizes();
+        EXPECT_EQ(list().infoText(0), e.makeUp);
+        QCoreApplication::processEvents();
+        EXPECT_GT(textPixels(view, 0, ColInfo), 30) << "the make-up is drawn";
+
+        list().item(0)->setSelected(true);
+        form->UpdateListActions();
+        trigger("mniPopProperties");
+        auto* dialog = form->findChild<QDialog*>(QStringLiteral("PropertiesDialog"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(driveUntil([&] { return !dialog->findChild<QLabel*>(QStringLiteral("lblMediaPending")); }));
+        auto* layout = dialog->findChild<QFormLayout*>();
+        ASSERT_NE(layout, nullptr);
+        std::vector<std::string> shown;
+        bool media = false;
+        for (int row = 0; row < layout->rowCount(); ++row) {
+            auto* label = qobject_cast<QLabel*>(layout->itemAt(row, QFormLayout::LabelRole)->widget());
+            auto* value = qobject_cast<QLabel*>(layout->itemAt(row, QFormLayout::FieldRole)->widget());
+            media = media || value->objectName() == "lblMedia0";
+            if (!media) continue;
+            shown.push_back(label->text().toStdString());
+            shown.push_back(value->text().toStdString());
+        }
+        EXPECT_EQ(shown, std::vector<std::string>(e.properties.begin(), e.properties.end()));
+        dialog->close();
+
+        if (std::string(e.language) == "English") {
+            // A run clears the column as it starts, on the screen too, and the make-up stays away.
+            script->chooseFolder(QString::fromStdString(folder("out").string()));
+            trigger("actConvert");
+            EXPECT_EQ(list().infoText(0), "");
+            ASSERT_TRUE(driveUntil([&] { return !form->batchRunning() && !form->videoEdit().IsRunning(); }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(list().infoText(0), "");
+            EXPECT_EQ(textPixels(view, 0, ColInfo), 0);
+        }
+        form.reset();
+    }
 }
 
 // Help is a user's manual in the window's language.

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QTest>
@@ -222,8 +223,9 @@ TEST_F(FormFiles, TheExampleLinkAddsTheSampleBesideTheProgram) {
     EXPECT_EQ(list().rowCount(), 1) << "a second click adds no duplicate";
 }
 
-TEST_F(FormFiles, PropertiesWithoutAFileManagerOpenOurOwnWindow) {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");  // no file manager anywhere
+// Properties open our own window, which shows what a profile is picked by; a file that is no
+// media says so there once it has been read.
+TEST_F(FormFiles, PropertiesOpenOurOwnWindow) {
     list().AddFileItem(file("clip.avi", 2048));
     form->UpdateListActions();
     select({0});
@@ -233,6 +235,13 @@ TEST_F(FormFiles, PropertiesWithoutAFileManagerOpenOurOwnWindow) {
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("lblName"))->text(), "clip.avi");
     EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("lblSize"))->text().contains(QStringLiteral("2,048")) ||
                 dialog->findChild<QLabel*>(QStringLiteral("lblSize"))->text().contains(QStringLiteral("2048")));
+    lang::StringTable[static_cast<int>(lang::Message::MediaNotReadable)] = "not readable as a video: %1";
+    auto* pending = dialog->findChild<QLabel*>(QStringLiteral("lblMediaPending"));
+    ASSERT_NE(pending, nullptr);
+    QDeadlineTimer limit(std::chrono::seconds(60));
+    while (!pending->text().startsWith("not readable as a video: ") && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(pending->text().startsWith("not readable as a video: ")) << pending->text().toStdString();
 }
 
 using pellucor::test::OpenedUrls;

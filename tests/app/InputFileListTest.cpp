@@ -4,7 +4,10 @@
 
 #include "app/FileListRules.h"
 #include "app/Pictures.h"
+#include "fixtures/AviFixture.h"
+#include "fixtures/SoundTracksFixture.h"
 #include "fixtures/TempDir.h"
+#include "lang/StringTable.h"
 #include "ManualScheduler.h"
 #include "QtEnvironment.h"
 
@@ -93,7 +96,34 @@ TEST_F(InputFileListTest, ResultsPostedAfterTheListIsGoneDoNothing) {
     list->AddFileList({file("a.avi", 10)});
     list->waitForSizeReader();
     list.reset();
-    EXPECT_EQ(scheduler.runPosted(), 1);  // runs, finds the list gone, touches nothing
+    EXPECT_EQ(scheduler.runPosted(), 2);  // the size and the make-up: each runs, finds the list gone
+}
+
+// The Information column shows, once read, the make-up a profile is picked by; a file that is no
+// media says so; a run that cleared the column before the make-up arrived keeps it clear.
+TEST_F(InputFileListTest, TheInformationColumnShowsEachFilesMakeUpOnceRead) {
+    lang::StringTable[static_cast<int>(lang::Message::MediaOneTrack)] = "1 sound track";
+    lang::StringTable[static_cast<int>(lang::Message::MediaTracks)] = "%1 sound tracks";
+    lang::StringTable[static_cast<int>(lang::Message::MediaNoSound)] = "no sound";
+    lang::StringTable[static_cast<int>(lang::Message::MediaNotReadable)] = "not readable as a video: %1";
+    const QString two =
+        QString::fromStdString(fixtures::writeSoundTracks(dir / "two.avi", fixtures::filmAndCommentary(1)));
+    fixtures::AviSpec silent;
+    silent.audio = fixtures::AviSpec::Audio::None;
+    silent.seconds = 75;
+    silent.width = 64;
+    silent.height = 48;
+    silent.fpsNum = 1;
+    const QString quiet = QString::fromStdString(fixtures::writeAvi(dir / "quiet.avi", silent));
+    list->AddFileList({two, quiet, file("notes.avi", 3000), two});
+    EXPECT_EQ(list->infoText(0), "") << "the make-up arrives through the scheduler, not at once";
+    list->setInfoText(3, QString());  // a run started before it arrived
+    settleSizes();
+    EXPECT_EQ(list->infoText(0), "0:01, 160x120, 2 sound tracks");
+    EXPECT_EQ(list->infoText(1), "1:15, 64x48, no sound");
+    EXPECT_TRUE(list->infoText(2).startsWith("not readable as a video: ")) << list->infoText(2).toStdString();
+    EXPECT_EQ(list->infoText(3), "");
+    for (auto& entry : lang::StringTable) entry.clear();
 }
 
 TEST_F(InputFileListTest, DuplicateNamesKeepTheUpperRow) {

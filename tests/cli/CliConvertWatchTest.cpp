@@ -3,6 +3,7 @@
 #include "CliRun.h"
 #include "Probe.h"
 #include "fixtures/AviFixture.h"
+#include "fixtures/SoundTracksFixture.h"
 #include "fixtures/TempDir.h"
 #include "LogBlocks.h"
 
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <fstream>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -221,7 +223,7 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     EXPECT_TRUE(contains(text, a + " -> " + (out / "a.mp4").string() + "\n  mp4: video libx264 160x120")) << text;
     EXPECT_TRUE(contains(text, "25/1 fps (the source's timing)")) << text;
     EXPECT_TRUE(contains(text, b + " -> " + (out / "a (2).mp4").string() + "\n")) << text;
-    EXPECT_TRUE(contains(text, "2500 kbit/s")) << text;
+    EXPECT_TRUE(contains(text, "quality 22 (peak 10000 kbit/s")) << text;
     EXPECT_TRUE(contains(text, "audio aac 48000 Hz 2 ch 128 kbit/s")) << text;
     EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
 
@@ -234,7 +236,8 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     EXPECT_TRUE(contains(wmv, "note: 'Windows Media Audio 9.2' is written as Windows Media Audio 2 (wmav2)")) << wmv;
 
     // WebM: VP9 or AV1 with Opus, the source's picture and timing kept.
-    for (const auto& [preset, codec] : {std::pair{"0", "libvpx-vp9"}, std::pair{"1", "libsvtav1"}}) {
+    for (const auto& [preset, codec, quality] : {std::tuple{"0", "libvpx-vp9", "quality 32 (peak 6000"},
+                                                 std::tuple{"1", "libsvtav1", "quality 30 (peak 6000"}}) {
         ASSERT_EQ(
             cli.run({"convert", "--format", "webm", "--preset", preset, "--output", out.string(), "--dry-run", a}), 0)
             << cli.err();
@@ -242,6 +245,7 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
         EXPECT_TRUE(contains(webm, a + " -> " + (out / "a.webm").string() + "\n  webm: video " + codec + " 160x120"))
             << webm;
         EXPECT_TRUE(contains(webm, "25/1 fps (the source's timing)")) << webm;
+        EXPECT_TRUE(contains(webm, quality)) << webm;
         EXPECT_TRUE(contains(webm, "audio libopus 48000 Hz 2 ch 128 kbit/s")) << webm;
     }
     EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
@@ -289,6 +293,78 @@ TEST(CliConvert, SaysWhatBecomesOfFieldsAndBars) {
     ASSERT_NE(picture, std::string::npos) << memo;
     EXPECT_LT(load, picture) << memo;
     EXPECT_LT(picture, convert) << memo;
+}
+
+// What becomes of each sound track: a dry run says it of every track, the memo of each track
+// left out, in the language file's words (English, then German).
+TEST(CliConvert, SaysWhatBecomesOfEverySoundTrack) {
+    TempDir home;
+    Cli cli(home.path());
+    const std::string source =
+        pellucor::fixtures::writeSoundTracks(home / "two.avi", pellucor::fixtures::filmAndCommentary(1));
+    const fs::path out = home / "out";
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), "--dry-run", source}), 0) << cli.err();
+    for (const char* line : {"\n  Sound: two.avi: track 1 (Film): pcm_s16le 44100 Hz 1 ch, kept as aac ",
+                             "\n  Sound: two.avi: track 2 (Commentary): mp3 22050 Hz 1 ch, kept as aac "})
+        EXPECT_TRUE(contains(cli.out(), line)) << line << " missing in:\n" << cli.out();
+    EXPECT_TRUE(contains(cli.out(), "(2 tracks)")) << cli.out();
+    ASSERT_EQ(cli.run({"convert", "--format", "flv", "--output", out.string(), "--dry-run", source}), 0) << cli.err();
+    for (const char* line : {"\n  Sound: two.avi: track 1 (Film): pcm_s16le 44100 Hz 1 ch, kept as libmp3lame ",
+                             "\n  Sound: two.avi: track 2 (Commentary): mp3 22050 Hz 1 ch, not kept: the output "
+                             "holds one sound track\n"})
+        EXPECT_TRUE(contains(cli.out(), line)) << line << " missing in:\n" << cli.out();
+    EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
+
+    ASSERT_EQ(cli.run({"convert", "--format", "flv", "--output", out.string(), source}), 0) << cli.err();
+    const std::string memo = cli.out();
+    const auto left = memo.find("Sound: two.avi: track 2 (Commentary): mp3 22050 Hz 1 ch, not kept: the output holds "
+                                "one sound track\n"),
+               convert = memo.find("]Convert to: two.flv");
+    ASSERT_NE(left, std::string::npos) << memo;
+    EXPECT_LT(left, convert) << memo;
+    EXPECT_FALSE(contains(memo, "track 1 (Film)")) << "a kept track needs no line in the log:\n" << memo;
+
+    ASSERT_EQ(cli.run({"language", "German"}), 0) << cli.err();
+    ASSERT_EQ(cli.run({"convert", "--format", "flv", "--output", out.string(), source}), 0) << cli.err();
+    EXPECT_TRUE(contains(cli.out(), "Ton: two.avi: Spur 2 (Commentary): mp3 22050 Hz 1 ch, nicht übernommen: die "
+                                    "Ausgabe fasst nur eine Tonspur\n"))
+        << cli.out();
+}
+
+// The custom page's crop choice, as stored: off keeps a letterboxed film's bars, automatic crops
+// them, said by a dry run and seen in the files written.
+TEST(CliConvert, TheCustomPagesCropChoiceKeepsOrCropsTheBars) {
+    TempDir home;
+    Cli cli(home.path());
+    const std::string film = (home / "film.avi").string();
+    pellucor::test::commandOutput("ffmpeg -nostdin -v error -f lavfi -i testsrc2=s=640x272:r=25:d=1 "
+                                  "-vf gblur=sigma=1.5,pad=640:480:0:104:black -c:v mjpeg -q:v 3 '" +
+                                  film + "'");
+    ASSERT_TRUE(fs::exists(film)) << "the ffmpeg tool made no fixture";
+    for (const auto& [name, value] :
+         {std::pair{"MP4FrameSize", "Original"}, std::pair{"MP4Width", "0"}, std::pair{"MP4Height", "0"}})
+        ASSERT_EQ(cli.run({"settings", "set", name, value}), 0) << cli.err();
+
+    const struct {
+        const char* choice;
+        int width, height;
+        bool cropped;
+    } cases[] = {{"1", 640, 480, false}, {"0", 640, 272, true}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(cli.run({"settings", "set", "MP4CropBlackBars", c.choice}), 0) << cli.err();
+        const fs::path out = home / (std::string("out") + c.choice);
+        ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), "--dry-run", film}), 0) << cli.err();
+        EXPECT_EQ(contains(cli.out(), "Picture: film.avi: progressive; cropped 640x480 to 640x272\n"), c.cropped)
+            << c.choice << ": " << cli.out();
+        ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), film}), 0) << cli.err();
+        const pellucor::test::Probed probed = pellucor::test::probe((out / "film.mp4").string());
+        const pellucor::test::ProbedStream* video = probed.first("video");
+        ASSERT_NE(video, nullptr) << c.choice;
+        EXPECT_EQ(video->integer("width"), c.width) << c.choice;
+        EXPECT_EQ(video->integer("height"), c.height) << c.choice;
+        // Cropped, the film fills the picture; kept, the bars stay black above and below it.
+        EXPECT_NEAR(pellucor::test::picturedArea((out / "film.mp4").string()).height, 272, 4) << c.choice;
+    }
 }
 
 // On a terminal the progress line names the file and tells the speed and the time left; the

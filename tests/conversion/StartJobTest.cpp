@@ -294,6 +294,49 @@ TEST_F(StartJobTest, PresetValuesArriveAsTheyAreStored) {
     EXPECT_EQ(edit.Encoder_Params(), expected);
 }
 
+// Constant quality hands its quality and peak after the thirteen; the average bit rate (any
+// other stored text, and every profile of a hive from before the choice) hands neither.
+TEST_F(StartJobTest, ConstantQualityAddsItsQualityAndPeak) {
+    struct Case {
+        int page;
+        const char* file;
+        std::string TcdSettings::*rateControl;
+        const char* choice;
+        Params extra;
+    } cases[] = {
+        {1,
+         "a.mp4",
+         &TcdSettings::MP4RateControl,
+         "Quality",
+         {{"VIDEO_QUALITY", "19"}, {"VIDEO_PEAK_BITRATE", "5000"}}},
+        {4,
+         "a.mov",
+         &TcdSettings::MOVRateControl,
+         "Quality",
+         {{"VIDEO_QUALITY", "19"}, {"VIDEO_PEAK_BITRATE", "5000"}}},
+        {6,
+         "a.webm",
+         &TcdSettings::WEBMRateControl,
+         "Quality",
+         {{"VIDEO_QUALITY", "19"}, {"VIDEO_PEAK_BITRATE", "5000"}}},
+        {1, "a.mp4", &TcdSettings::MP4RateControl, "Average", {}},
+        {1, "a.mp4", &TcdSettings::MP4RateControl, "quality", {}},
+        {0, "a.mpeg", &TcdSettings::MP4RateControl, "Quality", {}},  // MPEG has no such choice
+    };
+    for (const Case& c : cases) {
+        TcdSettings s;
+        s.PageIndex = c.page;
+        s.MP4Quality = s.MOVQuality = s.WEBMQuality = "19";
+        s.MP4PeakBitrate = s.MOVPeakBitrate = s.WEBMPeakBitrate = "5000";
+        s.*c.rateControl = c.choice;
+        conversion::ConfigureJob(edit, s, "/in/a.avi", dest(c.file));
+        const Params got = edit.Encoder_Params();
+        ASSERT_GE(got.size(), 13u) << c.file;
+        EXPECT_EQ(got[12].first, "AUDIO_BITRATE") << c.file;
+        EXPECT_EQ(Params(got.begin() + 13, got.end()), c.extra) << c.file << " " << c.choice;
+    }
+}
+
 // Black bars are cropped unless the settings keep them, whatever the format: then the job says
 // CROP Off after the format's own parameters (and a WMV job, which has none, only that).
 TEST_F(StartJobTest, KeepingBlackBarsSaysCropOffForEveryFormat) {
@@ -307,6 +350,28 @@ TEST_F(StartJobTest, KeepingBlackBarsSaysCropOffForEveryFormat) {
         conversion::ConfigureJob(edit, settings, "/in/a.avi", dest("a.out"));
         ASSERT_FALSE(edit.Encoder_Params().empty()) << page;
         EXPECT_EQ(edit.Encoder_Params().back(), off) << page;
+    }
+}
+
+// A page's crop choice keeps the bars of its format only; the settings' CropBlackBars false keeps
+// them whatever the page says.
+TEST_F(StartJobTest, APagesCropChoiceKeepsTheBarsOfItsFormat) {
+    const std::pair<std::string, std::string> off{"CROP", "Off"};
+    for (OutputFormat format : kOutputFormats) {
+        const auto& standard = Traits(format).standard;
+        if (!standard) continue;
+        settings.PageIndex = IndexOf(format);
+        auto saysOff = [&] {
+            conversion::ConfigureJob(edit, settings, "/in/a.avi", dest("a.out"));
+            return std::count(edit.Encoder_Params().begin(), edit.Encoder_Params().end(), off) == 1;
+        };
+        settings.CropBlackBars = true;
+        settings.*standard->cropBlackBars = kKeepBlackBars;
+        EXPECT_TRUE(saysOff()) << Traits(format).name;
+        settings.*standard->cropBlackBars = 0;
+        EXPECT_FALSE(saysOff()) << Traits(format).name;
+        settings.CropBlackBars = false;
+        EXPECT_TRUE(saysOff()) << Traits(format).name;
     }
 }
 

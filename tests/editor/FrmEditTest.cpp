@@ -117,6 +117,33 @@ TEST_F(FrmEdit, PagesCarryTheirLabelsHeadingsAndHiddenSizeFields) {
     }
 }
 
+// Each label stands by its control, as the user reads the page, and names it for the keyboard:
+// a row put on the wrong line or column, or a label tied to another control, shows here.
+TEST_F(FrmEdit, LabelsStandByTheirControls) {
+    for (const test::PageTable& table : PageTables()) {
+        auto dialog = open(table.format);
+        for (const test::Tie& tie : table.ties) {
+            const auto& label = Child<QLabel>(*dialog, tie.label);
+            const auto& control = Child<QWidget>(*dialog, tie.control);
+            const QRect l = label.geometry(), c = control.geometry();
+            const std::string what = std::string(table.page) + " " + tie.label + " by " + tie.control;
+            if (tie.side != test::Side::Right) {
+                EXPECT_EQ(label.buddy(), &control) << what;
+            }
+            if (control.isHidden()) continue;  // a WMV format list of another codec has no place yet
+            const bool level = l.top() < c.bottom() && c.top() < l.bottom();
+            const bool aligned = l.left() < c.right() && c.left() < l.right();
+            switch (tie.side) {
+            case test::Side::Left: EXPECT_TRUE(level && l.right() < c.left()) << what; break;
+            case test::Side::Above:
+                EXPECT_TRUE(aligned && l.bottom() < c.top() && c.top() - l.bottom() < c.height()) << what;
+                break;
+            case test::Side::Right: EXPECT_TRUE(level && c.right() < l.left()) << what; break;
+            }
+        }
+    }
+}
+
 TEST_F(FrmEdit, TabOrderFollowsThePageTables) {
     TfrmEdit dialog(settings_, 0, {}, "");
     for (const test::PageTable& table : PageTables()) {
@@ -352,6 +379,26 @@ TEST_F(FrmEdit, PeakFieldsTakeDigitsOnly) {
     Child<QPushButton>(*dialog, "btnOK").click();
     EXPECT_EQ(settings_.WMVPeakBitrate, "1234");
     EXPECT_EQ(settings_.WMVAudioPeakBitrate, "1234");
+}
+
+// The crop choice of every page that has one: OK stores it, the next opening shows it.
+TEST_F(FrmEdit, CropChoiceIsStoredAndReadBack) {
+    int pages = 0;
+    for (OutputFormat format : kOutputFormats) {
+        const auto& standard = Traits(format).standard;
+        if (!standard) continue;
+        ++pages;
+        const std::string list = "cbb" + std::string(Traits(format).name) + "crop";
+        for (const auto& [entry, stored] : {std::pair{"Off", kKeepBlackBars}, std::pair{"Automatic", 0}}) {
+            auto dialog = open(IndexOf(format));
+            Choose(*dialog, list, entry);
+            Child<QPushButton>(*dialog, "btnOK").click();
+            EXPECT_EQ(settings_.*standard->cropBlackBars, stored) << list;
+            auto again = open(IndexOf(format));
+            EXPECT_EQ(Child<QComboBox>(*again, list).currentText().toStdString(), entry) << list;
+        }
+    }
+    EXPECT_EQ(pages, 5) << "MPEG, MP4, FLV, MOV and WebM keep the source's shape with Original";
 }
 
 TEST_F(FrmEdit, EachOpeningIsANewDialog) {

@@ -6,6 +6,7 @@
 #include "TextFits.h"
 
 #include "editor/PageLists.h"
+#include "editor/ProfilePage.h"
 #include "fixtures/TempDir.h"
 #include "lang/IniFile.h"
 #include "lang/forms/ApplyLanguage.h"
@@ -30,8 +31,18 @@ using test::Child;
 
 const std::string kDataDir = PELLUCOR_DATA_DIR;
 
-// component -> caption, from the [frmEdit] section of a language file as the dialog reads it.
-std::map<std::string, std::string> captionsIn(const std::string& path) {
+// A list whose position is stored, the only kind a language file may translate.
+bool storesPosition(const std::string& list) {
+    for (OutputFormat format : kOutputFormats)
+        for (const PageRow& row : PageRows(format))
+            if (row.name == list) return row.storesPosition;
+    return false;
+}
+
+// component -> caption (or a list's entries, "a||b"), from the [frmEdit] section of a language
+// file as the dialog reads it.
+std::map<std::string, std::string> captionsIn(const std::string& path,
+                                              std::map<std::string, std::string>* items = nullptr) {
     const lang::IniFile file{std::filesystem::path(path)};
     EXPECT_TRUE(file.sectionExists("frmEdit")) << path;
     std::map<std::string, std::string> captions;
@@ -40,8 +51,14 @@ std::map<std::string, std::string> captionsIn(const std::string& path) {
         const auto dot = line.find('.');
         EXPECT_TRUE(equals != std::string::npos && dot < equals) << path << ": " << line;
         if (equals == std::string::npos || dot > equals) continue;
-        EXPECT_EQ(line.substr(dot + 1, equals - dot - 1), "Caption") << path << ": " << line;
-        captions[line.substr(0, dot)] = line.substr(equals + 1);
+        const std::string component = line.substr(0, dot), property = line.substr(dot + 1, equals - dot - 1);
+        if (property == "Items") {
+            EXPECT_TRUE(storesPosition(component)) << path << " translates a list of stored texts: " << line;
+            if (items) (*items)[component] = line.substr(equals + 1);
+            continue;
+        }
+        EXPECT_EQ(property, "Caption") << path << ": " << line;
+        captions[component] = line.substr(equals + 1);
     }
     return captions;
 }
@@ -79,7 +96,9 @@ TEST_F(EditorLanguage, EnglishSectionIsTheDesign) {
 
 TEST_F(EditorLanguage, GermanTranslatesEveryTextAndShowsTheListsValuesInItsWords) {
     const std::string german = kDataDir + "/German.lng";
-    const auto captions = captionsIn(german);
+    std::map<std::string, std::string> translatedLists;
+    const auto captions = captionsIn(german, &translatedLists);
+    EXPECT_FALSE(translatedLists.empty()) << "the crop choices are German";
     TfrmEdit dialog(settings_, 2, {}, german);
     std::set<std::string> keys;
     for (const auto& [component, text] : captions) {
@@ -98,11 +117,18 @@ TEST_F(EditorLanguage, GermanTranslatesEveryTextAndShowsTheListsValuesInItsWords
             const auto& combo = Child<QComboBox>(dialog, std::string(name));
             ASSERT_EQ(combo.count(), static_cast<int>(PageListItems(name).size())) << name;
             // Each entry keeps the value the settings store; what it shows is the value itself or,
-            // where the file names it, the value's German words.
+            // where the file names it, the value's German words. The crop choices, stored by
+            // position, are German entries of their own.
+            const auto translated = translatedLists.find(std::string(name));
             for (int i = 0; i < combo.count(); ++i) {
+                const std::string shown = combo.itemText(i).toStdString();
+                if (translated != translatedLists.end()) {
+                    EXPECT_NE(translated->second.find(shown), std::string::npos) << name << ": " << shown;
+                    continue;
+                }
                 const std::string_view value = PageListItems(name)[static_cast<std::size_t>(i)];
                 EXPECT_EQ(combo.itemData(i, kStoredValueRole).toString().toStdString(), value) << name;
-                EXPECT_EQ(combo.itemText(i).toStdString(), ShownValue(value, ValueWordsOf(german))) << name;
+                EXPECT_EQ(shown, ShownValue(value, ValueWordsOf(german))) << name;
             }
         }();
     }

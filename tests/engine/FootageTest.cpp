@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,15 @@ protected:
                      "-f lavfi -i testsrc2=s=640x480:r=25:d=4 -vf gblur=sigma=1.5,fade=in:0:75 -c:v mjpeg -q:v 3 "
                      "-pix_fmt yuvj420p");
         progressive_ = fixtures::writeAvi(dir / "clip.avi", fixtures::AviSpec{});
+        // The letterboxed film with a smaller clip joined on (a capture split and glued back):
+        // the file's header gives the first part's 640x480 throughout.
+        made(dir / "film-part.avi",
+             "-f lavfi -i testsrc2=s=640x272:r=25:d=4 -vf gblur=sigma=1.5,pad=640:480:0:104:black "
+             "-c:v mjpeg -q:v 3 -pix_fmt yuvj420p");
+        made(dir / "small-part.avi",
+             "-f lavfi -i testsrc2=s=320x240:r=25:d=4 -vf gblur=sigma=1.5 -c:v mjpeg -q:v 3 -pix_fmt yuvj420p");
+        std::ofstream(dir / "parts.txt") << "file 'film-part.avi'\nfile 'small-part.avi'\n";
+        joined_ = made(dir / "joined.avi", "-f concat -safe 0 -i '" + (dir / "parts.txt").string() + "' -c copy");
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
@@ -72,10 +82,11 @@ protected:
     }
 
     static std::unique_ptr<fixtures::TempDir> folder_;
-    static std::string dv_, mjpeg_, letterboxed_, fade_, progressive_;
+    static std::string dv_, mjpeg_, letterboxed_, fade_, progressive_, joined_;
 };
 std::unique_ptr<fixtures::TempDir> Footage::folder_;
-std::string Footage::dv_, Footage::mjpeg_, Footage::letterboxed_, Footage::fade_, Footage::progressive_;
+std::string Footage::dv_, Footage::mjpeg_, Footage::letterboxed_, Footage::fade_, Footage::progressive_,
+    Footage::joined_;
 
 // The idet verdicts of a progressive output: hardly a picture combed.
 void expectNotCombed(const std::string& file, const std::string& name) {
@@ -195,6 +206,21 @@ TEST_F(Footage, BlackBarsAreCroppedAndPictureIsNeverLost) {
         // Nothing black left at the edges, and all of the picture there.
         EXPECT_EQ(picturedArea(out), (Rect{c.width, c.height, 0, 0})) << c.name;
     }
+}
+
+// The bars are found in the pictures of the file's own size, and cut from those alone: the
+// smaller part, which has none, is taken whole (the crop once failed the whole job on it).
+TEST_F(Footage, AFileThatChangesSizeIsCroppedWhereItHasBars) {
+    engine::PictureSteps picture;
+    const std::string out = convert(joined_, presets::Mp4, 4, "joined", picture);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(picture.croppedHeight, 272);
+    const Probed p = probe(out);
+    const ProbedStream* v = p.first("video");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->integer("width"), 640);
+    EXPECT_EQ(v->integer("height"), 272);
+    EXPECT_EQ(pictureTimes(out).size(), 200u) << "every picture of both parts";
 }
 
 TEST_F(Footage, AProgressiveSourceIsTakenAsItIs) {

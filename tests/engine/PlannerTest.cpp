@@ -386,6 +386,77 @@ JobRequest standard(const std::string& file, std::vector<std::pair<std::string, 
     return r;
 }
 
+// Which sound tracks an output keeps: every one that can be decoded where the container holds
+// several; the source's default (else its first decodable) where it holds one; none, each said,
+// where the profile writes no sound.
+TEST(Planner, KeepsEverySoundTrackTheOutputHolds) {
+    using Fate = SoundTrack::Fate;
+    SourceFacts source = clip();
+    auto track = [](int stream, const char* codec, bool isDefault, Fate fate = Fate::Kept) {
+        SoundTrack t;
+        t.stream = stream;
+        t.codec = codec;
+        t.sampleRate = 44100;
+        t.channels = 2;
+        t.sourceDefault = isDefault;
+        t.fate = fate;
+        return t;
+    };
+    JobRequest wmvWithoutSound;
+    wmvWithoutSound.Output_Format = Format_WMV;
+    wmvWithoutSound.Output_File_Name = "a.wmv";
+    wmvWithoutSound.WMV_Mode = VF_WM_CustomSettings;
+    wmvWithoutSound.WMV_Custom_Video_StreamPresent = true;
+    wmvWithoutSound.WMV_Custom_Audio_StreamPresent = false;
+    struct Case {
+        const char* name;
+        JobRequest request;
+        std::vector<SoundTrack> tracks;
+        std::vector<Fate> fates;
+    } cases[] = {
+        {"MP4 keeps all",
+         standard("a.mp4", {}),
+         {track(1, "mp3", false), track(2, "ac3", false)},
+         {Fate::Kept, Fate::Kept}},
+        {"DVD keeps all",
+         standard("a.mpg", {{"OUTPUT_FORMAT", "MPEG2"}, {"CONSTRAINT", "PAL"}, {"WIDTH", "720"}, {"HEIGHT", "576"}}),
+         {track(1, "mp3", false), track(2, "ac3", false), track(3, "mp2", false)},
+         {Fate::Kept, Fate::Kept, Fate::Kept}},
+        {"FLV keeps the first",
+         standard("a.flv", {}),
+         {track(1, "mp3", false), track(2, "ac3", false)},
+         {Fate::Kept, Fate::OutputHoldsOne}},
+        {"FLV keeps the default",
+         standard("a.flv", {}),
+         {track(1, "mp3", false), track(2, "ac3", true)},
+         {Fate::OutputHoldsOne, Fate::Kept}},
+        {"VCD keeps the first it can decode",
+         standard("a.mpg", {{"OUTPUT_FORMAT", "MPEG1"}, {"CONSTRAINT", "PAL"}, {"WIDTH", "352"}, {"HEIGHT", "288"}}),
+         {track(1, "codec tag 0x7A7A", true, Fate::NotDecodable), track(2, "mp2", false), track(3, "mp2", false)},
+         {Fate::NotDecodable, Fate::Kept, Fate::OutputHoldsOne}},
+        {"no sound in the profile",
+         wmvWithoutSound,
+         {track(1, "mp3", false), track(2, "ac3", false)},
+         {Fate::NoSoundInProfile, Fate::NoSoundInProfile}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.sound = c.tracks;
+        const JobPlan plan = planJob(c.request, source);
+        if (std::string(c.name).starts_with("DVD")) {
+            EXPECT_EQ(plan.container.muxer, Muxer::Dvd);
+        }
+        if (std::string(c.name).starts_with("VCD")) {
+            EXPECT_EQ(plan.container.muxer, Muxer::Vcd);
+        }
+        ASSERT_EQ(plan.sound.size(), c.fates.size());
+        for (std::size_t i = 0; i < c.fates.size(); ++i) {
+            EXPECT_EQ(plan.sound[i].fate, c.fates[i]) << i;
+            EXPECT_EQ(plan.sound[i].becomes.empty(), c.fates[i] != Fate::Kept) << i;
+        }
+    }
+}
+
 TEST(Planner, ReadsTheParametersOfEachFormat) {
     struct Case {
         const char* name;
@@ -636,6 +707,42 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
          }},
         {"parameter names in any case, the last one wins", standard("a.mp4", {{"width", "320"}, {"WIDTH", "480"}}),
          clip(), [](const JobPlan& p) { EXPECT_EQ(p.video.width, 480); }},
+        {"H.264 at constant quality: the peak and a second's buffer cap it",
+         standard("q.mp4", {{"OUTPUT_FORMAT", "H264"}, {"VIDEO_QUALITY", "22"}, {"VIDEO_PEAK_BITRATE", "8000"}}),
+         clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 22);
+             EXPECT_EQ(p.video.rate.bitRate, 0);
+             EXPECT_EQ(p.video.rate.maxRate, 8000000);
+             EXPECT_EQ(p.video.rate.bufferSize, 8000000);
+             EXPECT_NE(describe(p).find("quality 22 (peak 8000 kbit/s"), std::string::npos) << describe(p);
+         }},
+        {"VP9 and AV1 quality on their own scale, without a peak when none is asked",
+         standard("q.webm", {{"OUTPUT_FORMAT", "AV1"}, {"VIDEO_QUALITY", "40"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 40);
+             EXPECT_EQ(p.video.rate.maxRate, 0);
+             EXPECT_TRUE(p.notes.empty());
+         }},
+        {"a quality beyond the scale is its end",
+         standard("q.mp4", {{"OUTPUT_FORMAT", "H265"}, {"VIDEO_QUALITY", "70"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 51);
+             EXPECT_EQ(p.notes.size(), 1u);
+         }},
+        {"MPEG-4 has no constant quality: the average bit rate holds",
+         standard("q.mp4", {{"OUTPUT_FORMAT", "MPEG4"}, {"VIDEO_QUALITY", "22"}, {"VIDEO_BITRATE", "900"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 0);
+             EXPECT_EQ(p.video.rate.bitRate, 900000);
+             EXPECT_EQ(p.notes.size(), 1u);
+         }},
+        {"an iPhone's limit is the peak of its quality",
+         standard("q.mp4", {{"OUTPUT_FORMAT", "H264"}, {"CONSTRAINT", "iPhone"}, {"VIDEO_QUALITY", "22"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_EQ(p.video.rate.constantQuality, 22);
+             EXPECT_EQ(p.video.rate.maxRate, 2500000);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

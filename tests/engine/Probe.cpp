@@ -1,5 +1,6 @@
 #include "Probe.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -51,7 +52,8 @@ Probed probe(const std::string& path) {
     const std::string out = commandOutput(
         "ffprobe -v error -show_entries "
         "stream=codec_type,codec_name,width,height,r_frame_rate,avg_frame_rate,sample_rate,channels,"
-        "sample_aspect_ratio,display_aspect_ratio,field_order,profile,has_b_frames,pix_fmt,codec_tag_string:"
+        "sample_aspect_ratio,display_aspect_ratio,field_order,profile,level,has_b_frames,pix_fmt,codec_tag_string:"
+        "stream_tags=language,title:stream_disposition=default:"
         "format=format_name,"
         "duration "
         "-of compact " +
@@ -89,6 +91,21 @@ std::vector<double> pictureTimes(const std::string& path) {
     while (std::getline(lines, line))
         if (!line.empty()) times.push_back(std::atof(line.c_str()));
     return times;
+}
+
+std::vector<Packet> videoPackets(const std::string& path) {
+    const std::string out = commandOutput("ffprobe -v error -select_streams v:0 -show_entries packet=dts_time,size "
+                                          "-of csv=p=0 " +
+                                          quoted(path) + " 2>/dev/null");
+    std::vector<Packet> packets;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        packets.push_back({std::atof(line.substr(0, comma).c_str()), std::atoll(line.substr(comma + 1).c_str())});
+    }
+    return packets;
 }
 
 int distinctPictures(const std::string& path) {
@@ -146,6 +163,33 @@ double psnr(const std::string& path, const std::string& reference) {
                       " -lavfi '[0:v]setpts=PTS-STARTPTS[a];[1:v]setpts=PTS-STARTPTS[b];[a][b]psnr' -f null - 2>&1");
     const auto at = out.rfind("average:");
     return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 8);
+}
+
+Tone tone(const std::string& path, int track) {
+    // Decoded by the ffmpeg tool to 16 kHz mono: its length, and its pitch from the times the
+    // wave crosses zero (with a margin, so that noise around silence counts nothing).
+    constexpr int kRate = 16000;
+    const std::string raw = commandOutput("ffmpeg -v error -i " + quoted(path) + " -map 0:a:" + std::to_string(track) +
+                                          " -ac 1 -ar " + std::to_string(kRate) + " -f s16le - 2>/dev/null");
+    const std::size_t count = raw.size() / 2;
+    Tone t;
+    t.seconds = static_cast<double>(count) / kRate;
+    int crossings = 0, sign = 0;
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int v = static_cast<std::int16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                                static_cast<unsigned char>(raw[2 * i + 1]) << 8);
+        const int now = v > 300 ? 1 : v < -300 ? -1 : 0;
+        if (now == 0) continue;
+        if (sign != 0 && now != sign) {
+            if (crossings == 0) first = i;
+            last = i;
+            ++crossings;
+        }
+        sign = now;
+    }
+    if (crossings > 2) t.hertz = (crossings - 1) / 2.0 / (static_cast<double>(last - first) / kRate);
+    return t;
 }
 
 }  // namespace pellucor::test

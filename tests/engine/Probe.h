@@ -27,11 +27,26 @@ struct Probed {
 
 Probed probe(const std::string& path);
 
+// A sound track (the n-th from 0) as the ffmpeg tool decodes it: its length, and the pitch of the
+// tone it holds (0 when it holds none).
+struct Tone {
+    double seconds = 0, hertz = 0;
+};
+Tone tone(const std::string& path, int track);
+
 // What a shell command writes to its standard output ("" when it cannot be started).
 std::string commandOutput(const std::string& command);
 
 // When each picture of the first video stream is shown, in seconds, in showing order.
 std::vector<double> pictureTimes(const std::string& path);
+
+// The packets of the first video stream in file order: when each is decoded (seconds) and its
+// size in bytes.
+struct Packet {
+    double decodeTime = 0;
+    long long bytes = 0;
+};
+std::vector<Packet> videoPackets(const std::string& path);
 
 // How many pictures of the first video stream the ffmpeg tool's mpdecimate filter keeps: a
 // picture that repeats the one before it (as a frame rate held by repeating does) is left out.

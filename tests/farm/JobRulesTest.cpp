@@ -3,6 +3,7 @@
 // queue's own bookkeeping (one job per version of a file, numbered output names) on a real Redis.
 #include "FarmProcesses.h"
 #include "conversion/ConversionLog.h"
+#include "editor/ProfilePage.h"
 #include "farm/FinishLog.h"
 #include "farm/JobCheck.h"
 #include "farm/JobPaths.h"
@@ -13,10 +14,13 @@
 #include "platform/ChangeRecords.h"
 #include "platform/FileSystemKind.h"
 #include "platform/SharedLock.h"
+#include "settings/OutputFormats.h"
+#include "settings/Presets.h"
 #include "settings/cdSettings.h"
 
 #include <array>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -95,34 +99,83 @@ TEST(JobPath, OnlyPlainRelativePathsInsideTheirFolder) {
     EXPECT_FALSE(farm::OutputInside((dir / "out").string(), "../clip.mpeg", why));
 }
 
-// A profile value is what the editor could have stored: numbers in its range, or for the frame
-// rates of the formats that hand it to the engine as text, "Same as source".
+farm::QueuedJob jobFor(OutputFormat format, std::map<std::string, std::string> profile) {
+    farm::QueuedJob job;
+    job.fields = {{"path", "clip.avi"},
+                  {"size", "1"},
+                  {"modified", "1.000000000"},
+                  {"queued", "1"},
+                  {"tree", "abc"},
+                  {"output", std::string("clip") + Traits(format).extension},
+                  {"profile:PageIndex", std::to_string(IndexOf(format))}};
+    for (const auto& [name, value] : profile) job.fields["profile:" + name] = value;
+    return job;
+}
+
+// A profile value is what the editor could have stored: numbers in its list's range, or for the
+// frame rates of the formats that hand it to the engine as text, "Same as source".
 TEST(JobCheck, ProfileValuesAreWhatTheEditorOffers) {
     struct Case {
+        OutputFormat format;
         const char* name;
         const char* value;
         bool accepted;
     } cases[] = {
-        {"MP4FrameRate", "30", true},
-        {"MP4FrameRate", "Same as source", true},
-        {"MOVFrameRate", "Same as source", true},
-        {"MP4FrameRate", "same as source", false},
-        {"MPEGFrameRate", "1000", false},
-        {"WMVFramerate", "Same as source", false},
+        {OutputFormat::MP4, "MP4FrameRate", "30", true},
+        {OutputFormat::MP4, "MP4FrameRate", "Same as source", true},
+        {OutputFormat::MOV, "MOVFrameRate", "Same as source", true},
+        {OutputFormat::MP4, "MP4FrameRate", "same as source", false},
+        {OutputFormat::MPEG, "MPEGFrameRate", "1000", false},
+        {OutputFormat::WMV, "WMVFramerate", "Same as source", false},
+        {OutputFormat::MP4, "MP4Width", "0", true},
+        {OutputFormat::MP4, "MP4Width", "40", false},
+        {OutputFormat::MP4, "MP4Height", "1080", true},
+        {OutputFormat::WMV, "WMVWidth", "0", false},  // its list has no "Original"
+        {OutputFormat::WMV, "WMVPeakBitrate", "100000", true},
+        {OutputFormat::WMV, "WMVPeakBitrate", "100001", false},
+        {OutputFormat::WMV, "WMVVedioMode", "2", true},
+        {OutputFormat::WMV, "WMVVedioMode", "3", false},
+        {OutputFormat::MP3, "MP3Bitrate", "24", false},
+        {OutputFormat::WEBM, "WEBMFrameRate", "Same as source", true},
+        {OutputFormat::WEBM, "WEBMAudioFrequency", "96000", false},
+        {OutputFormat::WEBM, "WEBMTragetBitrate", "20000", false},
     };
     for (const auto& c : cases) {
-        farm::QueuedJob job;
-        job.fields = {{"path", "clip.avi"},
-                      {"size", "1"},
-                      {"modified", "1.000000000"},
-                      {"queued", "1"},
-                      {"tree", "abc"},
-                      {"output", "clip.mp4"},
-                      {"profile:PageIndex", "1"},
-                      {std::string("profile:") + c.name, c.value}};
         TcdSettings scratch;
-        const std::string why = farm::CheckJob(job, scratch);
+        const std::string why = farm::CheckJob(jobFor(c.format, {{c.name, c.value}}), scratch);
         EXPECT_EQ(why.empty(), c.accepted) << c.name << " '" << c.value << "': " << why;
+    }
+}
+
+// The check knows no format by name: every format's page rows limit its values, and what each
+// of its presets stores passes.
+TEST(JobCheck, EveryFormatsValuesAreCheckedByItsPageRows) {
+    for (OutputFormat format : kOutputFormats) {
+        int limited = 0;
+        for (std::string_view property : editor::PageProperties(format)) {
+            const std::string name(property);
+            for (const char* wrong : {"-1", "99999999"}) {
+                if (editor::EditorCouldStore(name, wrong)) continue;
+                ++limited;
+                TcdSettings scratch;
+                const std::string why = farm::CheckJob(jobFor(format, {{name, wrong}}), scratch);
+                EXPECT_NE(why.find("outside what the editor allows"), std::string::npos) << name << ": " << why;
+            }
+        }
+        EXPECT_GT(limited, 0) << Traits(format).name;
+
+        for (int item = 0; item < PresetCount(format); ++item) {
+            TcdSettings preset;
+            ApplyPreset(preset, format, item);
+            std::map<std::string, std::string> profile;
+            for (std::string_view property : editor::PageProperties(format)) {
+                const std::string name(property);
+                profile[name] = preset.propertyText(*preset.FindPublishedProperty(name));
+            }
+            TcdSettings scratch;
+            EXPECT_EQ(farm::CheckJob(jobFor(format, profile), scratch), "")
+                << Traits(format).name << " preset " << item;
+        }
     }
 }
 

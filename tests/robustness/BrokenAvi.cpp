@@ -52,11 +52,12 @@ const RiffChunk& find(const std::vector<RiffChunk>& chunks, const std::string& i
     throw std::runtime_error("the fixture has no chunk '" + id + "'");
 }
 
-// The stream header of the first stream of a kind ("vids", "auds") and the format chunk after it.
+// The stream header of the nth stream (from 0) of a kind ("vids", "auds") and the format chunk
+// after it.
 std::pair<RiffChunk, RiffChunk> streamHeaders(const std::string& b, const std::vector<RiffChunk>& chunks,
-                                              const std::string& kind) {
+                                              const std::string& kind, int nth = 0) {
     for (std::size_t i = 0; i + 1 < chunks.size(); ++i)
-        if (chunks[i].id == "strh" && b.substr(chunks[i].offset, 4) == kind && chunks[i + 1].id == "strf")
+        if (chunks[i].id == "strh" && b.substr(chunks[i].offset, 4) == kind && chunks[i + 1].id == "strf" && nth-- == 0)
             return {chunks[i], chunks[i + 1]};
     throw std::runtime_error("the fixture has no '" + kind + "' stream header");
 }
@@ -109,9 +110,9 @@ std::string withUnknownVideoCodec(const std::string& bytes) {
     return b;
 }
 
-std::string withUnknownSoundCodec(const std::string& bytes) {
+std::string withUnknownSoundCodec(const std::string& bytes, int track) {
     std::string b = bytes;
-    const RiffChunk strf = streamHeaders(b, riffChunks(b), "auds").second;
+    const RiffChunk strf = streamHeaders(b, riffChunks(b), "auds", track).second;
     put16(b, strf.offset + 0, 0x7A7A);  // wFormatTag
     return b;
 }

@@ -39,9 +39,9 @@ struct RiffChunk {
 std::vector<RiffChunk> riffChunks(const std::string& bytes);
 
 // The file with a codec no decoder knows: its video stream's FourCC "XVQZ" (in the stream header
-// and the picture's format), or its sound stream's format tag 0x7A7A.
+// and the picture's format), or the format tag 0x7A7A of its sound track `track` (from 0).
 std::string withUnknownVideoCodec(const std::string& bytes);
-std::string withUnknownSoundCodec(const std::string& bytes);
+std::string withUnknownSoundCodec(const std::string& bytes, int track = 0);
 
 // Builds the corpus into memory from fixtures written into scratch.
 std::vector<BrokenAvi> brokenAviCorpus(const std::filesystem::path& scratch);

@@ -10,6 +10,7 @@
 #include "Marks.h"
 #include "Probe.h"
 #include "fixtures/AviFixture.h"
+#include "fixtures/SoundTracksFixture.h"
 #include "fixtures/TempDir.h"
 #include "settings/Presets.h"
 
@@ -269,7 +270,7 @@ TEST(DamagedInput, AStreamThatCannotBeDecodedIsNamedAndAVideoWithoutItsPictureFa
          "The source's video (codec tag XVQZ) cannot be decoded, so there is no picture to convert", "", nullptr},
         {"picture lost, to MP3", strangeVideo, "mp3", false, 0, "Convert to: strange video.mp3 [Success]", "", "audio"},
         {"sound lost, dry run", strangeSound, "mp4", true, 0,
-         "left out: the sound (codec tag 0x7A7A) cannot be decoded", "", nullptr},
+         "Sound: strange sound.avi: track 1: codec tag 0x7A7A, not kept: it cannot be decoded", "", nullptr},
         {"picture lost, dry run", strangeVideo, "mp4", true, 1, "",
          "The source's video (codec tag XVQZ) cannot be decoded", nullptr},
     };
@@ -303,6 +304,46 @@ TEST(DamagedInput, AStreamThatCannotBeDecodedIsNamedAndAVideoWithoutItsPictureFa
         ASSERT_EQ(probed.streams.size(), 1u);
         EXPECT_EQ(probed.streams[0].get("codec_type"), c.trackKept);
     }
+}
+
+// A second sound track no decoder knows costs that track alone: the picture and the first track
+// are converted whole, and the warning and the dry run name the track.
+TEST(DamagedInput, ASecondSoundTrackThatCannotBeDecodedCostsThatTrackOnly) {
+    fixtures::TempDir dir;
+    const std::string good =
+        fixtures::readFile(fixtures::writeSoundTracks(dir / "two.avi", fixtures::filmAndCommentary(1)));
+    const fs::path source = dir / "second lost.avi", home = dir / "home", out = dir / "out";
+    fixtures::writeFile(source, withUnknownSoundCodec(good, 1));
+    fs::create_directories(home);
+
+    CliRun run = runCli(PELLUCOR_CLI_PATH, home, dir.path(),
+                        {"convert", "--format", "mp4", "--output", out.string(), "--dry-run", source.string()});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Sound: second lost.avi: track 1 (Film): pcm_s16le 44100 Hz 1 ch, kept as aac"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Sound: second lost.avi: track 2 (Commentary): codec tag 0x7A7A, not kept: it cannot be "
+                           "decoded"),
+              std::string::npos)
+        << run.out;
+
+    run = runCli(PELLUCOR_CLI_PATH, home, dir.path(),
+                 {"convert", "--format", "mp4", "--output", out.string(), source.string()});
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_NE(run.out.find("[Warning]: second lost.avi: sound track 2 (codec tag 0x7A7A) cannot be decoded and is "
+                           "left out"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+    const std::string output = (out / "second lost.mp4").string();
+    const Probed probed = probe(output);
+    ASSERT_TRUE(probed.readable);
+    ASSERT_EQ(probed.streams.size(), 2u);
+    EXPECT_EQ(probed.streams[0].get("codec_type"), "video");
+    EXPECT_EQ(probed.streams[1].get("codec_type"), "audio");
+    const Tone kept = tone(output, 0);
+    EXPECT_NEAR(kept.hertz, 440, 15);
+    EXPECT_NEAR(kept.seconds, 1.0, 0.1);
 }
 
 }  // namespace

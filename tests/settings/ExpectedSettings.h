@@ -1,5 +1,6 @@
 #pragma once
-// The 81 settings as the design lists them, HotDirJobs, WebM's and CropBlackBars after them: name, kind, default, in
+// The 81 settings as the design lists them, HotDirJobs, WebM's, CropBlackBars, the pages' crop
+// choices and the rate control choices after them: name, kind, default, in
 // declaration order. Written out by hand on purpose, so a typo in the class (a "fixed"
 // MPEGTragetBitrate, a moved row, a wrong default) shows up against this list. SavePath and
 // Applocation depend on the machine.
@@ -123,6 +124,20 @@ inline const std::vector<ExpectedProperty>& expectedSettings() {
         {"WEBMCbbIdx", K::Integer, "0"},
         {"WEBMconstraint", K::String, "At most"},
         {"CropBlackBars", K::Boolean, "true"},
+        {"MPEGCropBlackBars", K::Integer, "0"},
+        {"MP4CropBlackBars", K::Integer, "0"},
+        {"FLVCropBlackBars", K::Integer, "0"},
+        {"MOVCropBlackBars", K::Integer, "0"},
+        {"WEBMCropBlackBars", K::Integer, "0"},
+        {"MP4RateControl", K::String, "Average"},
+        {"MP4Quality", K::String, "22"},
+        {"MP4PeakBitrate", K::String, "8000"},
+        {"MOVRateControl", K::String, "Average"},
+        {"MOVQuality", K::String, "22"},
+        {"MOVPeakBitrate", K::String, "8000"},
+        {"WEBMRateControl", K::String, "Average"},
+        {"WEBMQuality", K::String, "32"},
+        {"WEBMPeakBitrate", K::String, "6000"},
     };
     return list;
 }

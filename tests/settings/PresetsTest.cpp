@@ -58,7 +58,10 @@ struct PresetCase {
 
 std::vector<PresetCase> expectedPresets() {
     std::vector<PresetCase> cases;
-    const Values mpeg = {{"MPEGAudioCodec", "MP2"}, {"MPEGAudioBitrate", "224"}, {"MPEGAudioChannels", "Stereo"}};
+    const Values mpeg = {{"MPEGCropBlackBars", "0"},
+                         {"MPEGAudioCodec", "MP2"},
+                         {"MPEGAudioBitrate", "224"},
+                         {"MPEGAudioChannels", "Stereo"}};
     const char* mpegColumns[] = {"MPEGFrameSize", "MPEGAspectRatio", "MPEGTragetBitrate",
                                  "MPEGFrameRate", "MPEGCompression", "MPEGAudioFrequency",
                                  "MPEGWidth",     "MPEGHeight",      "MPEGConstraint"};
@@ -72,21 +75,25 @@ std::vector<PresetCase> expectedPresets() {
         {"352*240", "4:3", "1150", "29.97", "MPEG1", "44100", "352", "240", "NTSC"},  // a VCD is MPEG-1
         {"352*288", "4:3", "1150", "25", "MPEG1", "44100", "352", "288", "PAL"},      // VCD PAL is PAL
     };
-    const Values mp4 = {{"MP4AudioCodec", "AAC"},
+    const Values mp4 = {{"MP4CropBlackBars", "0"},
+                        {"MP4AudioCodec", "AAC"},
                         {"MP4AudioBitrate", "128"},
                         {"MP4AudioChannels", "Stereo"},
                         {"MP4AudioFrequency", "48000"}};
-    const char* mp4Columns[] = {"MP4FrameSize", "MP4AspectRatio", "MP4TragetBitrate", "MP4FrameRate",
-                                "MP4Width",     "MP4Height",      "MP4constraint",    "MP4Compression"};
+    const char* mp4Columns[] = {"MP4FrameSize",   "MP4AspectRatio", "MP4TragetBitrate", "MP4FrameRate",
+                                "MP4Width",       "MP4Height",      "MP4constraint",    "MP4Compression",
+                                "MP4RateControl", "MP4Quality",     "MP4PeakBitrate"};
+    // The H.264 and H.265 presets are constant quality, with the peak that keeps players' buffers.
     const std::vector<std::vector<const char*>> mp4Rows = {
-        {"640*480", "1:1", "1150", "30", "640", "480", "iPhone", "MPEG4"},  // "iPhone Standard"
-        {"320*240", "1:1", "1150", "24", "320", "240", "PAL", "MPEG4"},
-        {"320*240", "4:3", "768", "24", "320", "240", "iPod", "MPEG4"},
-        {"320*240", "4:3", "768", "24", "320", "240", "iPod Nano", "MPEG4"},
-        {"Original", "1:1", "2048", "30", "0", "0", "At most", "H264"},
-        {"1280*720", "1:1", "2500", "60", "1280", "720", "At most", "H264"},
-        {"640*360", "1:1", "768", "30", "640", "360", "At most", "H264"},
-        {"Original", "1:1", "1024", "30", "0", "0", "At most", "H265"},
+        {"640*480", "1:1", "1150", "30", "640", "480", "iPhone", "MPEG4", "Average", "22",
+         "8000"},  // "iPhone Standard"
+        {"320*240", "1:1", "1150", "24", "320", "240", "PAL", "MPEG4", "Average", "22", "8000"},
+        {"320*240", "4:3", "768", "24", "320", "240", "iPod", "MPEG4", "Average", "22", "8000"},
+        {"320*240", "4:3", "768", "24", "320", "240", "iPod Nano", "MPEG4", "Average", "22", "8000"},
+        {"Original", "1:1", "2048", "30", "0", "0", "At most", "H264", "Quality", "22", "8000"},
+        {"1280*720", "1:1", "2500", "60", "1280", "720", "At most", "H264", "Quality", "22", "10000"},
+        {"640*360", "1:1", "768", "30", "640", "360", "At most", "H264", "Quality", "22", "2500"},
+        {"Original", "1:1", "1024", "30", "0", "0", "At most", "H265", "Quality", "24", "6000"},
     };
     const Values wmv = {{"WMVAudioFormat1", "0"},
                         {"WMVAudioFormat2", "6"},
@@ -103,7 +110,8 @@ std::vector<PresetCase> expectedPresets() {
         {"320*240", "512", "29.97", "320", "240", "1"},  {"640*480", "1150", "29.97", "640", "480", "1"},
         {"640*480", "1150", "29.97", "640", "480", "2"}, {"320*240", "786", "29.97", "320", "240", "0"},
     };
-    const Values flv = {{"FLVFrameSize", "Original"},
+    const Values flv = {{"FLVCropBlackBars", "0"},
+                        {"FLVFrameSize", "Original"},
                         {"FLVAspectRatio", "1:1"},
                         {"FLVFrameRate", "25"},
                         {"FLVCompression", "Flash Vedio"},
@@ -115,17 +123,19 @@ std::vector<PresetCase> expectedPresets() {
     const char* flvColumns[] = {"FLVTragetBitrate", "FLVAudioBitrate", "FLVAudioFrequency"};
     const std::vector<std::vector<const char*>> flvRows = {
         {"768", "256", "44100"}, {"512", "128", "22050"}, {"256", "64", "22050"}, {"128", "64", "11025"}};
-    const Values mov = {{"MOVAudioChannels", "Stereo"}};
+    const Values mov = {{"MOVCropBlackBars", "0"}, {"MOVAudioChannels", "Stereo"}};
     const char* movColumns[] = {"MOVFrameSize",    "MOVAspectRatio",    "MOVTragetBitrate", "MOVAudioCodec",
                                 "MOVAudioBitrate", "MOVAudioFrequency", "MOVWidth",         "MOVHeight",
-                                "MOVFrameRate",    "MOVCompression",    "MOVconstraint"};
+                                "MOVFrameRate",    "MOVCompression",    "MOVconstraint",    "MOVRateControl",
+                                "MOVQuality",      "MOVPeakBitrate"};
     const std::vector<std::vector<const char*>> movRows = {
-        {"640*480", "4:3", "1150", "MP2", "128", "48000", "640", "480", "25", "MPEG4", "PAL"},  // the MP2 it says
-        {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288", "25", "MPEG4", "PAL"},
-        {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0", "25", "MPEG4", "PAL"},
-        {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144", "25", "MPEG4", "PAL"},
-        {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0", "25", "MPEG4", "PAL"},
-        {"Original", "1:1", "2048", "AAC", "128", "48000", "0", "0", "30", "H264", "At most"},
+        {"640*480", "4:3", "1150", "MP2", "128", "48000", "640", "480", "25", "MPEG4", "PAL", "Average", "22",
+         "8000"},  // the MP2 it says
+        {"352*288", "1:1", "1150", "MP3", "128", "44100", "352", "288", "25", "MPEG4", "PAL", "Average", "22", "8000"},
+        {"Original", "1:1", "1150", "MP3", "112", "44100", "0", "0", "25", "MPEG4", "PAL", "Average", "22", "8000"},
+        {"176*144", "1:1", "1024", "MP3", "128", "44100", "176", "144", "25", "MPEG4", "PAL", "Average", "22", "8000"},
+        {"Original", "1:1", "768", "MP3", "96", "44100", "0", "0", "25", "MPEG4", "PAL", "Average", "22", "8000"},
+        {"Original", "1:1", "2048", "AAC", "128", "48000", "0", "0", "30", "H264", "At most", "Quality", "22", "8000"},
     };
     const Values mp3 = {{"MP3Channels", "Stereo"}};
     const char* mp3Columns[] = {"MP3Bitrate", "MP3Samplerate"};
@@ -146,12 +156,24 @@ std::vector<PresetCase> expectedPresets() {
     add(3, flv, flvColumns, flvRows);
     add(4, mov, movColumns, movRows);
     add(5, mp3, mp3Columns, mp3Rows);
+    const Values webm = {{"WEBMAspectRatio", "1:1"},      {"WEBMAudioCodec", "Opus"},
+                         {"WEBMAudioChannels", "Stereo"}, {"WEBMAudioFrequency", "48000"},
+                         {"WEBMconstraint", "At most"},   {"WEBMRateControl", "Quality"}};
+    const char* webmColumns[] = {"WEBMFrameSize",    "WEBMTragetBitrate", "WEBMFrameRate",
+                                 "WEBMWidth",        "WEBMHeight",        "WEBMCompression",
+                                 "WEBMAudioBitrate", "WEBMQuality",       "WEBMPeakBitrate"};
+    const std::vector<std::vector<const char*>> webmRows = {
+        {"Original", "1150", "30", "0", "0", "VP9", "128", "32", "6000"},
+        {"Original", "768", "30", "0", "0", "AV1", "128", "30", "6000"},
+        {"640*360", "512", "30", "640", "360", "VP9", "64", "34", "2000"},
+    };
+    add(6, webm, webmColumns, webmRows);
     return cases;
 }
 
 TEST(Presets, EveryRowWritesExactlyItsValues) {
     const auto cases = expectedPresets();
-    ASSERT_EQ(cases.size(), 8u + 8u + 6u + 4u + 6u + 4u);
+    ASSERT_EQ(cases.size(), 8u + 8u + 6u + 4u + 6u + 4u + 3u);
     for (const PresetCase& c : cases) {
         auto s = marked();
         ApplyPreset(*s, *FormatAt(c.format), c.item);

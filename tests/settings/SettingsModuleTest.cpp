@@ -176,6 +176,43 @@ TEST(SettingsModule, StoredProfilesOfChangedPresetsTakeTheirNewValues) {
     }
 }
 
+// The H.264 and WebM presets became constant quality: a profile stored before, still the preset's
+// (its list selects it), converts at the preset's quality now; a custom profile with the same
+// values, and a hive from before whose rate control was never stored, keeps its average bit rate.
+TEST(SettingsModule, StoredQualityPresetProfilesTakeConstantQuality) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        const char* mp4RateControl;
+        const char* mp4Quality;
+        const char* mp4Bitrate;
+        const char* webmRateControl;
+    } cases[] = {
+        {"the H.264 and VP9 presets stored at their bit rates",
+         "\"MP4CbbIdx\"=dword:00000004\n\"MP4TragetBitrate\"=\"2048\"\n\"MP4Compression\"=\"H264\"\n"
+         "\"WEBMCbbIdx\"=dword:00000000\n\"WEBMTragetBitrate\"=\"1150\"\n\"PresetsVersion\"=dword:00000003\n",
+         "Quality", "22", "2048", "Quality"},
+        {"custom profiles with the same values",
+         "\"MP4CbbIdx\"=dword:00000008\n\"MP4TragetBitrate\"=\"2048\"\n\"MP4Compression\"=\"H264\"\n"
+         "\"WEBMCbbIdx\"=dword:00000003\n\"WEBMTragetBitrate\"=\"1150\"\n\"PresetsVersion\"=dword:00000003\n",
+         "Average", "22", "2048", "Average"},
+        {"the MPEG-4 iPhone preset stays at its bit rate",
+         "\"MP4CbbIdx\"=dword:00000000\n\"MP4TragetBitrate\"=\"1150\"\n\"PresetsVersion\"=dword:00000003\n", "Average",
+         "22", "1150", "Quality"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto hive = dir / "user.reg";
+        writeFile(hive, kHeader + kSection + c.stored);
+        SettingsModule module(hive);
+        EXPECT_TRUE(module.messages().empty()) << c.name;
+        EXPECT_EQ(AppSettings->MP4RateControl, c.mp4RateControl) << c.name;
+        EXPECT_EQ(AppSettings->MP4Quality, c.mp4Quality) << c.name;
+        EXPECT_EQ(AppSettings->MP4TragetBitrate, c.mp4Bitrate) << c.name << ": a stored bit rate stays";
+        EXPECT_EQ(AppSettings->WEBMRateControl, c.webmRateControl) << c.name;
+    }
+}
+
 TEST(SettingsModule, UsesTheUsersHiveUnderXdgConfigHome) {
     TempDir dir;
     {

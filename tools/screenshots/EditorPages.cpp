@@ -15,21 +15,23 @@
 namespace pellucor::editor {
 namespace {
 
+// Each format's page in English ("editor-mp4.png") and German ("editor-mp4-de.png"), the
+// German one to see that no translated text is cut.
 TEST(EditorScreenshot, EveryFormatPage) {
     const QString folder = screenshotFolder();
     ASSERT_FALSE(folder.isEmpty());
 
-    const char* files[] = {"editor-mpeg.png", "editor-mp4.png", "editor-wmv.png", "editor-flv.png",
-                           "editor-mov.png",  "editor-mp3.png", "editor-webm.png"};
-    static_assert(std::size(files) == kFormatCount);
-    for (int format = 0; format < kFormatCount; ++format) {
-        TcdSettings settings;
-        TfrmEdit dialog(settings, format, {}, "");
-        dialog.setWindowTitle(QString::fromStdString(EditCaption(format)));
-        dialog.ShowFormatPage(format);
-        dialog.show();
-        const QString path = QDir(folder).filePath(files[format]);
-        EXPECT_TRUE(dialog.grab().save(path)) << path.toStdString();
+    const std::pair<const char*, std::string> languages[] = {{"", ""}, {"-de", PELLUCOR_SOURCE_DIR "/data/German.lng"}};
+    for (const auto& [suffix, languageFile] : languages) {
+        for (OutputFormat format : kOutputFormats) {
+            TcdSettings settings;
+            TfrmEdit dialog(settings, IndexOf(format), {}, languageFile);
+            dialog.setWindowTitle(QString::fromStdString(EditCaption(IndexOf(format))));
+            dialog.ShowFormatPage(IndexOf(format));
+            dialog.show();
+            const QString path = QDir(folder).filePath(QString("editor-%1%2.png").arg(Traits(format).name).arg(suffix));
+            EXPECT_TRUE(dialog.grab().save(path)) << path.toStdString();
+        }
     }
 }
 

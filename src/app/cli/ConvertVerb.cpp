@@ -16,6 +16,7 @@
 #include "conversion/OutputFolder.h"
 #include "conversion/OutputName.h"
 #include "conversion/PictureText.h"
+#include "conversion/SoundText.h"
 #include "conversion/StartJob.h"
 #include "conversion/TimeLeft.h"
 #include "engine/JobPreview.h"
@@ -155,10 +156,12 @@ int describeRun(const ArgRows& rows, const std::string& output, const TcdSetting
                 edit, run, row.path,
                 (std::filesystem::temp_directory_path() / conversion::FileNameOf(destination)).string());
             engine::PictureSteps picture;
-            out << "  " << engine::DescribeJob(edit.CurrentJobRequest(), row.path, &picture) << "\n";
-            if (const std::string line = conversion::PictureLine(conversion::FileNameOf(row.path), picture);
-                !line.empty())
+            std::vector<engine::SoundTrack> sound;
+            out << "  " << engine::DescribeJob(edit.CurrentJobRequest(), row.path, &picture, &sound) << "\n";
+            const std::string name = conversion::FileNameOf(row.path);
+            if (const std::string line = conversion::PictureLine(name, picture); !line.empty())
                 out << "  " << line << "\n";
+            for (const std::string& line : conversion::SoundLines(name, sound, true)) out << "  " << line << "\n";
         } catch (const std::exception& e) {
             ++failures;
             err << "pellucor-cli: " << text::VisibleText(row.path) << ": " << text::VisibleText(e.what()) << "\n";

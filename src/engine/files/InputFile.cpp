@@ -14,6 +14,13 @@ namespace {
 
 bool decodable(const AVStream* st) { return avcodec_find_decoder(st->codecpar->codec_id) != nullptr; }
 
+std::string metadata(const AVStream* st, const char* key) {
+    const AVDictionaryEntry* entry = av_dict_get(st->metadata, key, nullptr, 0);
+    if (!entry || !entry->value) return {};
+    const std::string value = entry->value;
+    return value == "und" ? std::string() : value;  // Matroska's "undetermined" says nothing
+}
+
 // How the file names a stream's codec: its four characters when they are letters and digits
 // ("XVID"), else the number (an AVI sound stream's format tag, "0x7A7A"), with FFmpeg's name for
 // the codec when it knows one that this build cannot decode.
@@ -91,9 +98,21 @@ InputFile::InputFile(const std::string& path, JobControl& control, bool debug,
             if (videoIndex_ < 0 || par->width * par->height > format_->streams[videoIndex_]->codecpar->width *
                                                                   format_->streams[videoIndex_]->codecpar->height)
                 videoIndex_ = static_cast<int>(i);
-        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->ch_layout.nb_channels > 0 &&
-                   audioIndex_ < 0) {
-            audioIndex_ = static_cast<int>(i);
+        }
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+            SoundTrack track;
+            track.stream = static_cast<int>(i);
+            track.sampleRate = par->sample_rate;
+            track.channels = par->ch_layout.nb_channels;
+            track.language = metadata(st, "language");
+            track.title = metadata(st, "title");
+            track.sourceDefault = st->disposition & AV_DISPOSITION_DEFAULT;
+            // A track without a rate or channels is too damaged to decode, whatever its codec.
+            const bool usable = decodable(st) && par->sample_rate > 0 && par->ch_layout.nb_channels > 0;
+            track.codec = usable ? avcodec_get_name(par->codec_id) : codecTagText(st);
+            if (!usable) track.fate = SoundTrack::Fate::NotDecodable;
+            if (usable && audioIndex_ < 0) audioIndex_ = static_cast<int>(i);
+            facts_.sound.push_back(std::move(track));
         }
     }
     if (videoIndex_ < 0) facts_.undecodableVideo = undecodableVideo;
@@ -158,10 +177,7 @@ std::int64_t InputFile::startIn(const AVStream* stream) const {
     return av_rescale_q(format_->start_time, AV_TIME_BASE_Q, stream->time_base);
 }
 
-void InputFile::discardUnused(bool keepVideo, bool keepAudio) {
-    if (AVStream* v = videoStream()) v->discard = keepVideo ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    if (AVStream* a = audioStream()) a->discard = keepAudio ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-}
+void InputFile::keepStream(AVStream* stream) { stream->discard = AVDISCARD_DEFAULT; }
 
 CodecContextPtr InputFile::openDecoder(AVStream* st, const char* what) {
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
@@ -186,6 +202,6 @@ CodecContextPtr InputFile::openDecoder(AVStream* st, const char* what) {
 // (lowres) saves little where the entropy decoding dominates (noisy camera pictures) and gives a
 // softer picture than scaling the full one down (0.4 dB of SSIM at 1280x720 -> 320x180).
 CodecContextPtr InputFile::openVideoDecoder() { return openDecoder(videoStream(), "video"); }
-CodecContextPtr InputFile::openAudioDecoder() { return openDecoder(audioStream(), "audio"); }
+CodecContextPtr InputFile::openAudioDecoder(AVStream* stream) { return openDecoder(stream, "audio"); }
 
 }  // namespace pellucor::engine

@@ -21,6 +21,7 @@ public:
 
     AVFormatContext* format() const { return format_.get(); }
     AVStream* videoStream() const { return videoIndex_ < 0 ? nullptr : format_->streams[videoIndex_]; }
+    // The first sound track that can be decoded; facts().sound lists them all.
     AVStream* audioStream() const { return audioIndex_ < 0 ? nullptr : format_->streams[audioIndex_]; }
     const SourceFacts& facts() const { return facts_; }
 
@@ -40,10 +41,10 @@ public:
 
     // Opened decoders; call each at most once. Frame threading is left to FFmpeg's choice.
     CodecContextPtr openVideoDecoder();
-    CodecContextPtr openAudioDecoder();
+    CodecContextPtr openAudioDecoder(AVStream* stream);
 
-    // Packets of streams nobody converts are dropped by the demuxer early.
-    void discardUnused(bool keepVideo, bool keepAudio);
+    // The demuxer drops the packets of every stream early, but of those kept.
+    void keepStream(AVStream* stream);
 
 private:
     CodecContextPtr openDecoder(AVStream* stream, const char* what);

@@ -85,6 +85,9 @@ private:
         PictureFilter detectors(kDetectors, stream_->time_base);
         FramePtr last;
         int taken = 0;
+        // Bars are found in pictures of the size the file gives: a part of another size (a file
+        // joined from two) tells nothing about them.
+        bool otherSize = false;
         auto keep = [&](std::vector<FramePtr> out) {
             for (FramePtr& f : out) last = std::move(f);
         };
@@ -93,6 +96,7 @@ private:
             if (!frame) break;
             ++taken;
             ++samples_.pictures;
+            otherSize |= frame->width != stream_->codecpar->width || frame->height != stream_->codecpar->height;
             if (frame->interlaced_frame) {
                 ++samples_.flaggedInterlaced;
                 if (frame->top_field_first) ++samples_.flaggedTopFirst;
@@ -119,7 +123,7 @@ private:
         const int x2 = metadataInt(last.get(), "lavfi.cropdetect.x2", found);
         const int y1 = metadataInt(last.get(), "lavfi.cropdetect.y1", found);
         const int y2 = metadataInt(last.get(), "lavfi.cropdetect.y2", found);
-        if (found) {
+        if (found && !otherSize) {
             // Black throughout leaves the detector's start values, an empty rectangle.
             samples_.areas.push_back(x2 >= x1 && y2 >= y1 ? PictureRect{x1, y1, x2 - x1 + 1, y2 - y1 + 1}
                                                           : PictureRect{});
@@ -141,7 +145,7 @@ PictureSamples samplePictures(const std::string& path, const std::optional<platf
                               JobControl& control) {
     InputFile input(path, control, false, identity);
     if (!input.videoStream()) return {};
-    input.discardUnused(true, false);
+    input.keepStream(input.videoStream());
     return Sampler(input, control).run();
 }
 

@@ -34,6 +34,7 @@ public:
     void finish(std::int64_t lastPacket = AV_NOPTS_VALUE);
 
     std::int64_t decodedFrames() const { return decoded_; }
+    AVStream* input() const { return input_; }
     // Packets the decoder refused (damage), and the seconds of silence put in for refused or
     // missing sound; read after finish().
     int damagedPackets() const { return damaged_; }

@@ -54,6 +54,14 @@ CodecContextPtr openVideoEncoder(const VideoPlan& plan, bool globalHeader, int t
     if (rc.quality > 0) {
         enc->flags |= AV_CODEC_FLAG_QSCALE;
         enc->global_quality = FF_QP2LAMBDA * rc.quality;
+    } else if (rc.constantQuality > 0) {
+        check(av_opt_set_int(enc->priv_data, "crf", rc.constantQuality, 0),
+              std::string("set ") + codec->name + " option crf=" + std::to_string(rc.constantQuality), Error_Settings);
+        // libvpx caps its constant quality by the average it may not exceed (its constrained
+        // quality); the others by a peak rate and buffer, as a player's buffer sees the stream.
+        enc->bit_rate = plan.codec == VideoCodec::Vp9 ? rc.maxRate : 0;
+        enc->rc_max_rate = rc.maxRate;
+        enc->rc_buffer_size = static_cast<int>(rc.bufferSize);
     } else {
         enc->bit_rate = rc.bitRate;
         if (rc.tolerance > 0) enc->bit_rate_tolerance = static_cast<int>(rc.tolerance);

@@ -11,13 +11,16 @@ extern "C" {
 namespace pellucor::engine {
 
 PictureFilter::PictureFilter(std::string filters, AVRational timeBase)
-    : filters_(std::move(filters)), timeBase_(timeBase) {}
+    : PictureFilter([filters = std::move(filters)](int, int) { return filters; }, timeBase) {}
+
+PictureFilter::PictureFilter(ChainFor chainFor, AVRational timeBase)
+    : chainFor_(std::move(chainFor)), timeBase_(timeBase) {}
 
 PictureFilter::~PictureFilter() { avfilter_graph_free(&graph_); }
 
-std::string PictureFilter::forPlan(const VideoPlan& plan) {
+std::string PictureFilter::forPlan(const VideoPlan& plan, int width, int height) {
     std::string chain;
-    if (plan.crop.width > 0)
+    if (plan.crop.width > 0 && width == plan.cropFrom.width && height == plan.cropFrom.height)
         chain = "crop=w=" + std::to_string(plan.crop.width) + ":h=" + std::to_string(plan.crop.height) +
                 ":x=" + std::to_string(plan.crop.x) + ":y=" + std::to_string(plan.crop.y) + ":exact=1";
     if (plan.deinterlace) {
@@ -33,6 +36,12 @@ std::string PictureFilter::forPlan(const VideoPlan& plan) {
 void PictureFilter::build(const AVFrame* in) {
     avfilter_graph_free(&graph_);
     source_ = sink_ = nullptr;
+    built_ = true;
+    width_ = in->width;
+    height_ = in->height;
+    format_ = in->format;
+    filters_ = chainFor_(in->width, in->height);
+    if (filters_.empty()) return;  // pictures of this size pass as they are
     graph_ = avfilter_graph_alloc();
     if (!graph_) throw EngineError(Error_Internal, "set up picture filters: out of memory");
     graph_->nb_threads = 1;  // the stage runs beside the decoder and the encoder, which use the cores
@@ -62,9 +71,6 @@ void PictureFilter::build(const AVFrame* in) {
     avfilter_inout_free(&inputs);
     check(err, stage, Error_Convert);
     check(avfilter_graph_config(graph_, nullptr), stage, Error_Convert);
-    width_ = in->width;
-    height_ = in->height;
-    format_ = in->format;
 }
 
 std::vector<FramePtr> PictureFilter::send(const AVFrame* in) {
@@ -74,7 +80,7 @@ std::vector<FramePtr> PictureFilter::send(const AVFrame* in) {
         return drain();
     }
     std::vector<FramePtr> ready;
-    if (!graph_ || in->width != width_ || in->height != height_ || in->format != format_) {
+    if (!built_ || in->width != width_ || in->height != height_ || in->format != format_) {
         // A new size or format: what the old graph still holds goes out first.
         if (graph_) ready = send(nullptr);
         build(in);
@@ -82,6 +88,10 @@ std::vector<FramePtr> PictureFilter::send(const AVFrame* in) {
     FramePtr copy(av_frame_clone(in));
     if (!copy) throw EngineError(Error_Internal, "filter pictures: out of memory");
     copy->pts = in->best_effort_timestamp;  // in timeBase_
+    if (!graph_) {
+        ready.push_back(std::move(copy));
+        return ready;
+    }
     check(av_buffersrc_add_frame_flags(source_, copy.get(), AV_BUFFERSRC_FLAG_KEEP_REF), "filter pictures",
           Error_Convert);
     for (FramePtr& f : drain()) ready.push_back(std::move(f));

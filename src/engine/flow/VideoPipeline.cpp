@@ -29,8 +29,9 @@ VideoPipeline::VideoPipeline(AVStream* input, std::int64_t inputStart, std::vect
       frames_(kFrameQueue, control.cancelledFlag()),
       timeline_(plan),
       scaler_(plan) {
-    if (const std::string filters = PictureFilter::forPlan(plan); !filters.empty())
-        filter_ = std::make_unique<PictureFilter>(filters, input->time_base);
+    if (plan.crop.width > 0 || plan.deinterlace)
+        filter_ = std::make_unique<PictureFilter>(
+            [plan](int width, int height) { return PictureFilter::forPlan(plan, width, height); }, input->time_base);
     const AVRational rate = av_guess_frame_rate(nullptr, input, nullptr);
     frameSeconds_ = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / plan.frameRate.value();
 }

@@ -105,17 +105,17 @@ constexpr std::array kX265Options{EncoderOption{"preset", "fast"}, EncoderOption
 
 // In the order of VideoCodec.
 constexpr std::array kVideoCodecs = {
-    VideoCodecRow{V::None, "", kNoNames, false, kNoOptions, 16, 8192},
-    VideoCodecRow{V::Mpeg1, "mpeg1video", kMpeg1Names, false, kNoOptions, 16, 4094},
-    VideoCodecRow{V::Mpeg2, "mpeg2video", kMpeg2Names, false, kNoOptions, 16, 4094},
-    VideoCodecRow{V::Mpeg4, "mpeg4", kMpeg4Names, false, kNoOptions, 16, 8192},
-    VideoCodecRow{V::Flv1, "flv", kFlvNames, false, kNoOptions, 16, 8192},
-    VideoCodecRow{V::Wmv2, "wmv2", kWmvNames, false, kNoOptions, 16, 8192},
-    VideoCodecRow{V::Mjpeg, "mjpeg", kMjpegNames, false, kNoOptions, 16, 8192},
-    VideoCodecRow{V::H264, "libx264", kH264Names, true, kX264Options, 16, 8192},
-    VideoCodecRow{V::H265, "libx265", kH265Names, true, kX265Options, 16, 8192},
-    VideoCodecRow{V::Vp9, "libvpx-vp9", kVp9Names, true, kVp9Options, 16, 8192},
-    VideoCodecRow{V::Av1, "libsvtav1", kAv1Names, true, kAv1Options, 64, 8192},
+    VideoCodecRow{V::None, "", kNoNames, false, kNoOptions, 16, 8192, 0, 0},
+    VideoCodecRow{V::Mpeg1, "mpeg1video", kMpeg1Names, false, kNoOptions, 16, 4094, 0, 0},
+    VideoCodecRow{V::Mpeg2, "mpeg2video", kMpeg2Names, false, kNoOptions, 16, 4094, 0, 0},
+    VideoCodecRow{V::Mpeg4, "mpeg4", kMpeg4Names, false, kNoOptions, 16, 8192, 0, 0},
+    VideoCodecRow{V::Flv1, "flv", kFlvNames, false, kNoOptions, 16, 8192, 0, 0},
+    VideoCodecRow{V::Wmv2, "wmv2", kWmvNames, false, kNoOptions, 16, 8192, 0, 0},
+    VideoCodecRow{V::Mjpeg, "mjpeg", kMjpegNames, false, kNoOptions, 16, 8192, 0, 0},
+    VideoCodecRow{V::H264, "libx264", kH264Names, true, kX264Options, 16, 8192, 1, 51},
+    VideoCodecRow{V::H265, "libx265", kH265Names, true, kX265Options, 16, 8192, 1, 51},
+    VideoCodecRow{V::Vp9, "libvpx-vp9", kVp9Names, true, kVp9Options, 16, 8192, 1, 63},
+    VideoCodecRow{V::Av1, "libsvtav1", kAv1Names, true, kAv1Options, 64, 8192, 1, 63},
 };
 
 constexpr auto kNoneNames = names("none");

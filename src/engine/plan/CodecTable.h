@@ -56,6 +56,9 @@ struct VideoCodecRow {
     // The frame sizes its headers and its encoder take, in pixels a side (MPEG-1 and MPEG-2 hold
     // 12-bit sizes; SVT-AV1 takes nothing below 64).
     int smallestSide, largestSide;
+    // Its constant-quality scale (x264's and x265's CRF, libvpx's and SVT-AV1's crf): the best
+    // and the worst value; both 0 for an encoder without such a mode.
+    int bestQuality, worstQuality;
 };
 
 struct AudioCodecRow {

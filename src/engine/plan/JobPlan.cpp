@@ -2,6 +2,7 @@
 
 #include "engine/plan/CodecTable.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace pellucor::engine {
@@ -32,19 +33,32 @@ std::string describe(const JobPlan& p) {
         if (v.fields != FieldOrder::Progressive) out << "interlaced " << fieldOrderName(v.fields) << ", ";
         if (v.rate.quality)
             out << "quantiser " << v.rate.quality;
+        else if (v.rate.constantQuality && v.rate.maxRate)
+            out << "quality " << v.rate.constantQuality << " (peak " << v.rate.maxRate / 1000 << " kbit/s, buffer "
+                << v.rate.bufferSize << ")";
+        else if (v.rate.constantQuality)
+            out << "quality " << v.rate.constantQuality << " (no peak)";
         else
             out << v.rate.bitRate / 1000 << " kbit/s (peak " << v.rate.maxRate / 1000 << ", buffer "
                 << v.rate.bufferSize << ", finest quantiser " << v.rate.minQuantiser << ")";
         out << ", GOP " << v.gopSize << ", B-frames " << v.maxBFrames << ";";
     }
     if (p.audio.codec != AudioCodec::None) {
-        const AudioPlan& a = p.audio;
-        out << " audio " << codecName(a.codec) << " " << a.sampleRate << " Hz " << a.channels << " ch ";
-        if (a.vbrQuality >= 0)
-            out << "VBR quality " << a.vbrQuality;
-        else
-            out << a.bitRate / 1000 << " kbit/s";
+        const int kept = static_cast<int>(std::count_if(
+            p.sound.begin(), p.sound.end(), [](const SoundTrack& t) { return t.fate == SoundTrack::Fate::Kept; }));
+        out << " audio " << describe(p.audio);
+        if (kept > 1) out << " (" << kept << " tracks)";
     }
+    return out.str();
+}
+
+std::string describe(const AudioPlan& a) {
+    std::ostringstream out;
+    out << codecName(a.codec) << " " << a.sampleRate << " Hz " << a.channels << " ch ";
+    if (a.vbrQuality >= 0)
+        out << "VBR quality " << a.vbrQuality;
+    else
+        out << a.bitRate / 1000 << " kbit/s";
     return out.str();
 }
 

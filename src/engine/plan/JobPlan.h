@@ -40,6 +40,9 @@ struct RateControl {
     std::int64_t tolerance = 0;   // how far the running average may stray, bits; 0 for FFmpeg's own
     int quality = 0;              // > 0: constant quantiser 1..31 instead of a bit rate
     int minQuantiser = 0;         // finest quantiser the rate control may use, 0 = encoder's (2)
+    // > 0: constant quality on the encoder's own scale (x264's and x265's CRF, libvpx's and
+    // SVT-AV1's crf) instead of a target; maxRate and bufferSize, where set, cap it.
+    int constantQuality = 0;
 };
 
 // How the output's pictures get their times.
@@ -67,9 +70,12 @@ struct VideoPlan {
     bool scanOffset = false;         // SVCD players want the scan offset in MPEG-2 headers
     bool fullRange = false;          // MJPEG is full-range JPEG colour
     // What happens to the source's pictures before they are scaled into `picture`: the part of
-    // them kept (width 0: all of it), and whether their fields are woven into one picture each
-    // (bwdif, one picture per frame; the source's field order in `sourceFields`).
+    // them kept (width 0: all of it) when they have the size the bars were found in (`cropFrom`;
+    // a picture of another size mid-file is taken whole), and whether their fields are woven
+    // into one picture each (bwdif, one picture per frame; the source's field order in
+    // `sourceFields`).
     PictureRect crop;
+    PictureRect cropFrom;
     bool deinterlace = false;
     FieldOrder sourceFields = FieldOrder::Progressive;
     // How the output is encoded: interlaced with this field order (scaled field by field), or
@@ -103,10 +109,15 @@ struct JobPlan {
     std::vector<std::string> notes;
     // What was found of the source's picture and done about it, for the log.
     PictureSteps pictureSteps;
+    // The source's sound tracks in its order, each with what becomes of it; the kept ones are all
+    // written with `audio`.
+    std::vector<SoundTrack> sound;
 };
 
 // One line saying what the plan writes, for Debug_Mode.
 std::string describe(const JobPlan& plan);
+// What a sound track is written as ("aac 48000 Hz 2 ch 160 kbit/s").
+std::string describe(const AudioPlan& audio);
 
 // What pictures sampled over the source showed (files/PictureSampler), for the scan and crop
 // rules (plan/PictureSurvey).
@@ -131,9 +142,11 @@ struct SourceFacts {
     // The field order the stream's header declares; nullopt when it says nothing.
     std::optional<FieldOrder> declaredFields;
     std::optional<PictureSamples> samples;  // when sampled
-    bool hasAudio = false;
-    int sampleRate = 0;
+    bool hasAudio = false;                  // some sound track can be decoded
+    int sampleRate = 0;                     // of the first such track
     int channels = 0;
+    // Every sound track in the source's order; those that cannot be decoded have Fate::NotDecodable.
+    std::vector<SoundTrack> sound;
     // A kind of stream the source has but cannot be decoded (hasVideo or hasAudio is then false):
     // its codec tag as the file names it ("codec tag XVQZ"); empty when there is none such.
     std::string undecodableVideo, undecodableAudio;

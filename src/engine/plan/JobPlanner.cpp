@@ -4,6 +4,7 @@
 #include "text/IntegerText.h"
 
 #include "engine/plan/AudioChoice.h"
+#include "engine/plan/CodecTable.h"
 #include "engine/plan/ContainerChoice.h"
 #include "engine/EngineError.h"
 #include "engine/plan/PictureShape.h"
@@ -67,16 +68,26 @@ int gopFor(Constraint c) {
 // The codecs of the web (H.264, H.265, VP9, AV1), as streaming players want them: a key frame
 // at least every two seconds for seeking, the average at the target with a cap (peak 1.5x,
 // buffer 2x the target) that keeps a player's buffer from running dry.
+// At constant quality the encoder spends what each picture needs, the peak and its buffer (one
+// second at the peak) the only cap.
 void planStreaming(VideoPlan& v) {
     const double fps = v.frameRate.valid() ? v.frameRate.value() : 25.0;
     v.gopSize = std::max(1, static_cast<int>(std::floor(2.0 * fps)));
+    v.scanOffset = false;
+    if (v.rate.constantQuality > 0) {
+        const RateControl asked = v.rate;
+        v.rate = RateControl{};
+        v.rate.constantQuality = asked.constantQuality;
+        v.rate.maxRate = asked.maxRate;
+        v.rate.bufferSize = asked.maxRate;
+        return;
+    }
     const std::int64_t target = v.rate.bitRate;
     v.rate = RateControl{};
     v.rate.bitRate = target;
     v.rate.maxRate = target * 3 / 2;
     v.rate.bufferSize = target * 2;
     v.rate.tolerance = target / 4;
-    v.scanOffset = false;
 }
 
 // H.264 and H.265 streamed, with B-frames where the profile has them. H.264 is High Profile, or
@@ -126,6 +137,29 @@ RateControl chosenRateControl(const Params& p, const FormatDefaults& def, const 
     if (!mode && !modeText.empty())
         notes.push_back("VIDEO_BITRATE_MODE '" + std::string(modeText) + "' is unknown: MVBR");
     return rateControlFor(mode.value_or(RateMode::Mvbr), target);
+}
+
+// VIDEO_QUALITY and VIDEO_PEAK_BITRATE: constant quality on the encoder's own scale, the peak
+// (kbit/s; 0 or none: no cap, a device's limit where it has one) capping it. A codec without
+// such a mode keeps the average bit rate.
+void planConstantQuality(const Params& p, const DeviceLimits* device, VideoPlan& v, std::vector<std::string>& notes) {
+    const std::int64_t asked = p.number("VIDEO_QUALITY", 0, notes);
+    if (asked <= 0) return;
+    const VideoCodecRow& row = Video(v.codec);
+    if (row.worstQuality == 0) {
+        notes.push_back(std::string("VIDEO_QUALITY ignored: ") + row.encoder +
+                        " has no constant-quality mode; the average bit rate holds");
+        return;
+    }
+    const int quality = static_cast<int>(std::clamp<std::int64_t>(asked, row.bestQuality, row.worstQuality));
+    if (quality != asked)
+        notes.push_back("video quality " + std::to_string(asked) + " -> " + std::to_string(quality) + ": " +
+                        row.encoder + "'s scale ends there");
+    std::int64_t peak = std::max<std::int64_t>(0, p.number("VIDEO_PEAK_BITRATE", 0, notes)) * 1000;
+    if (device && (peak == 0 || peak > device->maxBitRate)) peak = device->maxBitRate;
+    v.rate = RateControl{};
+    v.rate.constantQuality = quality;
+    v.rate.maxRate = peak;
 }
 
 // A VCD, SVCD or DVD has one multiplex, frame rate, GOP and rate window; they replace the
@@ -230,6 +264,7 @@ void planVideo(const Params& p, const FormatDefaults& def, Constraint constraint
     const std::optional<ShapedFrame> shaped = planFrameSize(p, def, constraint, device, source, v, notes);
     planTiming(p.text("FRAMERATE"), def.frameRate, constraint, device, source, plan.container.muxer, v, notes);
     v.rate = chosenRateControl(p, def, device, notes);
+    planConstantQuality(p, device, v, notes);
     v.gopSize = gopFor(constraint);
 
     const bool mpegFamily =
@@ -408,6 +443,7 @@ void planFields(const SourceFacts& source, const std::optional<PictureRect>& cro
                                                          : PictureSteps::Scan::Progressive;
     if (crop) {
         v.crop = *crop;
+        v.cropFrom = PictureRect{0, 0, source.width, source.height};
         steps.croppedWidth = crop->width;
         steps.croppedHeight = crop->height;
     }
@@ -424,6 +460,28 @@ void planFields(const SourceFacts& source, const std::optional<PictureRect>& cro
         }
     }
     steps.wideDisc = plan.container.muxer == Muxer::Dvd && v.sampleAspect.value() * v.width / v.height > 1.6;
+}
+
+// The output's sound tracks: every track that can be decoded, in the source's order, where the
+// container holds several; FLV, MP3 and the VCD multiplex hold one, the source's default track,
+// else its first.
+void planSound(const SourceFacts& source, JobPlan& plan) {
+    plan.sound = source.sound;
+    const Muxer m = plan.container.muxer;
+    const bool holdsOne = m == Muxer::Flv || m == Muxer::Mp3 || m == Muxer::Vcd;
+    SoundTrack* chosen = nullptr;
+    for (SoundTrack& t : plan.sound)
+        if (t.fate == SoundTrack::Fate::Kept && (!chosen || (t.sourceDefault && !chosen->sourceDefault))) chosen = &t;
+    const std::string becomes = plan.audio.codec != AudioCodec::None ? describe(plan.audio) : std::string();
+    for (SoundTrack& t : plan.sound) {
+        if (t.fate != SoundTrack::Fate::Kept) continue;
+        if (plan.audio.codec == AudioCodec::None)
+            t.fate = SoundTrack::Fate::NoSoundInProfile;
+        else if (holdsOne && &t != chosen)
+            t.fate = SoundTrack::Fate::OutputHoldsOne;
+        else
+            t.becomes = becomes;
+    }
 }
 
 }  // namespace
@@ -458,6 +516,7 @@ JobPlan planJob(const JobRequest& request, const SourceFacts& source) {
         throw EngineError(Error_Nothing,
                           "Nothing to convert: the source has no video and the profile asks for no audio");
     if (plan.video.codec != VideoCodec::None) planFields(source, crop, plan);
+    planSound(source, plan);
     return plan;
 }
 

@@ -45,14 +45,16 @@ PropertiesDialog::PropertiesDialog(QWidget* parent, const std::string& path) : Q
     auto row = [&](const char* name, const QString& label, const QString& value) {
         addRow(form_, QString::fromLatin1(name), label, value);
     };
-    row("lblName", tr("Name:"), QString::fromStdString(facts.name));
-    row("lblFolder", tr("Folder:"), QString::fromStdString(facts.folder));
+    row("lblName", EntryOr(lang::Message::PropertyName, "Name:"), QString::fromStdString(facts.name));
+    row("lblFolder", EntryOr(lang::Message::PropertyFolder, "Folder:"), QString::fromStdString(facts.folder));
     if (facts.exists) {
         const QLocale locale;
-        row("lblSize", tr("Size:"),
-            tr("%1 (%2 bytes)").arg(locale.formattedDataSize(facts.size), locale.toString(qlonglong(facts.size))));
-        row("lblType", tr("Type:"), QString::fromStdString(facts.type));
-        row("lblModified", tr("Modified:"), QString::fromStdString(facts.modified));
+        row("lblSize", EntryOr(lang::Message::PropertySize, "Size:"),
+            EntryOr(lang::Message::PropertyBytes, "%1 (%2 bytes)",
+                    {locale.formattedDataSize(facts.size), locale.toString(qlonglong(facts.size))}));
+        row("lblType", EntryOr(lang::Message::PropertyType, "Type:"), QString::fromStdString(facts.type));
+        row("lblModified", EntryOr(lang::Message::PropertyModified, "Modified:"),
+            QString::fromStdString(facts.modified));
         pending_ = addRow(form_, QStringLiteral("lblMediaPending"), QString(), Entry(lang::Message::MediaLooking));
         // The worker hands its result to the main thread, where the pointer tells whether this
         // window is still open.
@@ -77,7 +79,8 @@ PropertiesDialog::PropertiesDialog(QWidget* parent, const std::string& path) : Q
                 Qt::QueuedConnection);
         });
     } else {
-        row("lblMissing", tr("State:"), tr("The file does not exist."));
+        row("lblMissing", EntryOr(lang::Message::PropertyState, "State:"),
+            EntryOr(lang::Message::PropertyMissing, "The file does not exist."));
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);

@@ -112,6 +112,15 @@ enum class Message : int {
     AboutVersion = 95,  // About: %1 the version, %2 and %3 Qt's, %4 FFmpeg's
     AboutPurpose = 96,  // About: what the program does
     AboutLicence = 97,  // About: the licences
+    // A file's Properties: the labels of what the file system says of it (app/PropertiesDialog).
+    PropertyName = 98,       // Name:
+    PropertyFolder = 99,     // Folder:
+    PropertySize = 100,      // Size:
+    PropertyBytes = 101,     // %1 (%2 bytes)
+    PropertyType = 102,      // Type:
+    PropertyModified = 103,  // Modified:
+    PropertyState = 104,     // State:
+    PropertyMissing = 105,   // The file does not exist.
 };
 
 // Entries 0 to 450; a line break written "||" in the file is held as CR LF.

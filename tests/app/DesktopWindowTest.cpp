@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 namespace pellucor::app {
 namespace {
@@ -291,6 +292,14 @@ TEST_F(DesktopWindow, TheListAndPropertiesShowWhatAFileHolds) {
         ASSERT_TRUE(driveUntil([&] { return !dialog->findChild<QLabel*>(QStringLiteral("lblMediaPending")); }));
         auto* layout = dialog->findChild<QFormLayout*>();
         ASSERT_NE(layout, nullptr);
+        // What the file system says of the file, in the window's language too.
+        const bool german = std::string(e.language) == "German";
+        for (const auto& [row, english, translated] :
+             {std::tuple{0, "Name:", "Dateiname:"}, std::tuple{2, "Size:", "Größe:"}}) {
+            auto* label = qobject_cast<QLabel*>(layout->itemAt(row, QFormLayout::LabelRole)->widget());
+            ASSERT_NE(label, nullptr) << row;
+            EXPECT_EQ(label->text().toStdString(), german ? translated : english);
+        }
         std::vector<std::string> shown;
         bool media = false;
         for (int row = 0; row < layout->rowCount(); ++row) {

@@ -291,7 +291,7 @@ TEST_F(LanguageFiles, BothFilesFillExactlyTheMessagesTheProgramShows) {
     lang::LoadStringTable(english, lang::kStringTableHighest, kEnglish, "Strings");
     lang::LoadStringTable(german, lang::kStringTableHighest, kGerman, "Strings");
     for (int i = 0; i <= lang::kStringTableHighest; ++i) {
-        const bool shown = i >= 12 && i <= static_cast<int>(lang::Message::AboutLicence);
+        const bool shown = i >= 12 && i <= static_cast<int>(lang::Message::PropertyMissing);
         EXPECT_EQ(!english[i].empty(), shown) << "English entry " << i;
         EXPECT_EQ(!german[i].empty(), shown) << "German entry " << i;
         if (shown) {

@@ -50,6 +50,21 @@ Transcoder::Outcome Transcoder::run() {
     openInput();
     if (callbacks_.opened) callbacks_.opened();
     plan();
+    if (plan_.video.rate.twoPass && plan_.video.codec != VideoCodec::None) {
+        // The first pass encodes the pictures alone into a throwaway file, for the statistics
+        // the second reads; then the source is read anew, sound and all.
+        passFolder_ = std::make_unique<platform::PrivateFolder>("pellucor-passes-");
+        pass_ = 1;
+        if (runPass() == Outcome::Stopped) return Outcome::Stopped;
+        video_.reset();
+        output_.reset();
+        openInput();
+        pass_ = 2;
+    }
+    return runPass();
+}
+
+Transcoder::Outcome Transcoder::runPass() {
     openEncoders();
     writeHeader();
     openDecoders();
@@ -83,10 +98,11 @@ void Transcoder::plan() {
 
 void Transcoder::openEncoders() {
     const bool withVideo = plan_.video.codec != VideoCodec::None;
-    const bool withAudio = plan_.audio.codec != AudioCodec::None;
+    const bool withAudio = plan_.audio.codec != AudioCodec::None && pass_ != 1;
     input_->discardUnused(withVideo, withAudio);
 
-    output_ = std::make_unique<OutputFile>(outputPath_, plan_.container, control_);
+    const std::string path = pass_ == 1 ? (passFolder_->path() / "first-pass").string() : outputPath_;
+    output_ = std::make_unique<OutputFile>(path, plan_.container, control_);
     const bool global = output_->wantsGlobalHeader();
     // Video first, so it is stream 0 as players expect.
     if (withVideo) {
@@ -94,7 +110,8 @@ void Transcoder::openEncoders() {
         // setup than they win there (measured: 0.47 s against 0.59 s for MPEG-1 at 640x480);
         // the others gain a little from two.
         const bool mpeg12 = plan_.video.codec == VideoCodec::Mpeg1 || plan_.video.codec == VideoCodec::Mpeg2;
-        videoEncoder_ = openVideoEncoder(plan_.video, global, mpeg12 ? 1 : 2);
+        const EncoderPass pass{pass_, passFolder_ ? (passFolder_->path() / "statistics").string() : ""};
+        videoEncoder_ = openVideoEncoder(plan_.video, global, mpeg12 ? 1 : 2, pass);
         videoOut_ = output_->addStream(videoEncoder_.get());
     }
     if (withAudio) {
@@ -106,10 +123,13 @@ void Transcoder::openEncoders() {
 void Transcoder::writeHeader() {
     output_->writeHeader();
     const bool withVideo = videoOut_ != nullptr;
-    progress_ = std::make_unique<ProgressMeter>(input_->durationSeconds(),
-                                                withVideo ? plan_.video.frameRate.value() : 0.0, callbacks_.progress);
+    // Two passes go through the source twice: the second's progress follows the first's.
+    const double passes = pass_ > 0 ? 2 : 1, before = pass_ == 2 ? input_->durationSeconds() : 0;
+    if (!progress_)
+        progress_ = std::make_unique<ProgressMeter>(
+            input_->durationSeconds() * passes, withVideo ? plan_.video.frameRate.value() : 0.0, callbacks_.progress);
     output_->setProgressStream(withVideo ? videoOut_ : audioOut_,
-                               [this](double seconds) { progress_->update(seconds); });
+                               [this, before](double seconds) { progress_->update(before + seconds); });
 }
 
 // Each decoder is opened with the stage that uses it, which also takes over its encoder.
@@ -220,6 +240,7 @@ void Transcoder::writeTrailer() {
                                            std::filesystem::path(inputPath_).filename().string() +
                                            "' could be decoded" + (readError_.empty() ? "" : " (" + readError_ + ")"));
     output_->finish();
+    if (pass_ == 1) return;  // the first pass's file is thrown away with its folder
     progress_->finish();
     if (callbacks_.note) {
         // Where the time went: busy seconds per stage, waits on the queues left out. Audio is

@@ -8,6 +8,7 @@
 #include "engine/JobRequest.h"
 #include "engine/flow/VideoPipeline.h"
 #include "engine/StageClock.h"
+#include "platform/PrivateFolder.h"
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,7 @@ public:
     const PictureSteps& picture() const { return plan_.pictureSteps; }
 
 private:
+    Outcome runPass();
     void openInput();
     void plan();
     void openEncoders();
@@ -76,6 +78,10 @@ private:
     AVStream *videoOut_ = nullptr, *audioOut_ = nullptr;
     std::unique_ptr<ProgressMeter> progress_;
     StageClock demuxClock_, audioClock_;
+    // A two-pass job: the pass at work (1 or 2; 0 for a job of one pass) and the folder of its
+    // first pass's statistics and throwaway file, its own, removed with the transcoder.
+    int pass_ = 0;
+    std::unique_ptr<platform::PrivateFolder> passFolder_;
     std::unique_ptr<AudioPipeline> audio_;
     std::unique_ptr<VideoPipeline> video_;  // declared last: its threads end before the rest goes
     std::string readError_;

@@ -42,6 +42,8 @@ EncoderParameters standardParameters(const StandardProfile& p, const TcdSettings
     if (p.rate && s.*p.rate->rateControl == kConstantQuality) {
         e.videoQuality = s.*p.rate->quality;
         e.peakBitrate = s.*p.rate->peakBitrate;
+    } else if (p.rate && p.rate->twoPass && s.*p.rate->twoPass) {
+        e.passes = "2";
     }
     return e;
 }
@@ -117,6 +119,7 @@ void SetEncoderParameters(VideoEdit& edit, const EncoderParameters& p) {
         edit.Encoder_Param_Add("VIDEO_QUALITY", p.videoQuality);
         edit.Encoder_Param_Add("VIDEO_PEAK_BITRATE", p.peakBitrate);
     }
+    if (!p.passes.empty()) edit.Encoder_Param_Add("VIDEO_PASSES", p.passes);
 }
 
 void ConfigureJob(VideoEdit& edit, const TcdSettings& s, const std::string& source, const std::string& destination,

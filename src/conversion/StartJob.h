@@ -36,10 +36,12 @@ struct EncoderParameters {
     // set; empty for the average bit rate.
     std::string videoQuality;
     std::string peakBitrate;
+    std::string passes;  // VIDEO_PASSES "2" for two passes at the average bit rate; empty: one
 };
 
 // Replaces the component's encoder parameter list with these parameters, in the order of the
-// struct: thirteen, and the two of constant quality where it is chosen.
+// struct: thirteen, the two of constant quality where it is chosen, and VIDEO_PASSES where two
+// passes are.
 void SetEncoderParameters(engine::VideoEdit& edit, const EncoderParameters& parameters);
 
 // Configures edit for converting source into destination with the profile of the settings'

@@ -50,6 +50,21 @@ Transcoder::Outcome Transcoder::run() {
     openInput();
     if (callbacks_.opened) callbacks_.opened();
     plan();
+    if (plan_.video.rate.twoPass && plan_.video.codec != VideoCodec::None) {
+        // The first pass encodes the pictures alone into a throwaway file, for the statistics
+        // the second reads; then the source is read anew, sound and all.
+        passFolder_ = std::make_unique<platform::PrivateFolder>("pellucor-passes-");
+        pass_ = 1;
+        if (runPass() == Outcome::Stopped) return Outcome::Stopped;
+        video_.reset();
+        output_.reset();
+        openInput();
+        pass_ = 2;
+    }
+    return runPass();
+}
+
+Transcoder::Outcome Transcoder::runPass() {
     openEncoders();
     writeHeader();
     openDecoders();
@@ -116,9 +131,12 @@ void Transcoder::openSoundDecoders() {
 void Transcoder::openEncoders() {
     const bool withVideo = plan_.video.codec != VideoCodec::None;
     if (withVideo) input_->keepStream(input_->videoStream());
-    if (plan_.audio.codec != AudioCodec::None) openSoundDecoders();
+    // The first of two passes encodes the pictures alone.
+    const bool withSound = plan_.audio.codec != AudioCodec::None && pass_ != 1;
+    if (withSound) openSoundDecoders();
 
-    output_ = std::make_unique<OutputFile>(outputPath_, plan_.container, control_);
+    const std::string path = pass_ == 1 ? (passFolder_->path() / "first-pass").string() : outputPath_;
+    output_ = std::make_unique<OutputFile>(path, plan_.container, control_);
     const bool global = output_->wantsGlobalHeader();
     // Video first, so it is stream 0 as players expect.
     if (withVideo) {
@@ -126,14 +144,15 @@ void Transcoder::openEncoders() {
         // setup than they win there (measured: 0.47 s against 0.59 s for MPEG-1 at 640x480);
         // the others gain a little from two.
         const bool mpeg12 = plan_.video.codec == VideoCodec::Mpeg1 || plan_.video.codec == VideoCodec::Mpeg2;
-        videoEncoder_ = openVideoEncoder(plan_.video, global, mpeg12 ? 1 : 2);
+        const EncoderPass pass{pass_, passFolder_ ? (passFolder_->path() / "statistics").string() : ""};
+        videoEncoder_ = openVideoEncoder(plan_.video, global, mpeg12 ? 1 : 2, pass);
         videoOut_ = output_->addStream(videoEncoder_.get());
     }
     // The sound tracks in the source's order, each with its language and title, the first the
     // default.
     std::size_t next = 0;
     for (const SoundTrack& track : plan_.sound) {
-        if (track.fate != SoundTrack::Fate::Kept) continue;
+        if (!withSound || track.fate != SoundTrack::Fate::Kept) continue;
         SoundOut& sound = soundOut_[next];
         input_->keepStream(sound.in);
         sound.encoder = openAudioEncoder(plan_.audio, global);
@@ -148,10 +167,13 @@ void Transcoder::openEncoders() {
 void Transcoder::writeHeader() {
     output_->writeHeader();
     const bool withVideo = videoOut_ != nullptr;
-    progress_ = std::make_unique<ProgressMeter>(input_->durationSeconds(),
-                                                withVideo ? plan_.video.frameRate.value() : 0.0, callbacks_.progress);
+    // Two passes go through the source twice: the second's progress follows the first's.
+    const double passes = pass_ > 0 ? 2 : 1, before = pass_ == 2 ? input_->durationSeconds() : 0;
+    if (!progress_)
+        progress_ = std::make_unique<ProgressMeter>(
+            input_->durationSeconds() * passes, withVideo ? plan_.video.frameRate.value() : 0.0, callbacks_.progress);
     output_->setProgressStream(withVideo ? videoOut_ : soundOut_.front().out,
-                               [this](double seconds) { progress_->update(seconds); });
+                               [this, before](double seconds) { progress_->update(before + seconds); });
 }
 
 // Each decoder is opened with the stage that uses it, which also takes over its encoder.
@@ -269,6 +291,7 @@ void Transcoder::writeTrailer() {
                                            std::filesystem::path(inputPath_).filename().string() +
                                            "' could be decoded" + (readError_.empty() ? "" : " (" + readError_ + ")"));
     output_->finish();
+    if (pass_ == 1) return;  // the first pass's file is thrown away with its folder
     progress_->finish();
     if (callbacks_.note) {
         // Where the time went: busy seconds per stage, waits on the queues left out. Audio is

@@ -8,6 +8,7 @@
 #include "engine/JobRequest.h"
 #include "engine/flow/VideoPipeline.h"
 #include "engine/StageClock.h"
+#include "platform/PrivateFolder.h"
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,7 @@ public:
     const std::vector<SoundTrack>& sound() const { return plan_.sound; }
 
 private:
+    Outcome runPass();
     void openInput();
     void plan();
     void openSoundDecoders();
@@ -91,6 +93,10 @@ private:
     // One per kept sound track, in the output's order; audioFor_ finds a packet's by its stream.
     std::vector<std::unique_ptr<AudioPipeline>> audio_;
     std::vector<AudioPipeline*> audioFor_;
+    // A two-pass job: the pass at work (1 or 2; 0 for a job of one pass) and the folder of its
+    // first pass's statistics and throwaway file, its own, removed with the transcoder.
+    int pass_ = 0;
+    std::unique_ptr<platform::PrivateFolder> passFolder_;
     std::unique_ptr<VideoPipeline> video_;  // declared last: its threads end before the rest goes
     std::string readError_;
     std::vector<std::string> leftOut_;  // streams that cannot be decoded, as InputDamage names them

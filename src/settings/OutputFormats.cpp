@@ -20,7 +20,7 @@ constexpr std::array<FormatTraits, kOutputFormatCount> kTraits = {{
      StandardProfile{&S::MP4Compression, "MPEG4", &S::MP4FrameSize, &S::MP4AspectRatio, &S::MP4TragetBitrate,
                      &S::MP4FrameRate, &S::MP4constraint, &S::MP4Width, &S::MP4Height, &S::MP4AudioCodec,
                      &S::MP4AudioBitrate, &S::MP4AudioChannels, &S::MP4AudioFrequency, &S::MP4CropBlackBars,
-                     RateSettings{&S::MP4RateControl, &S::MP4Quality, &S::MP4PeakBitrate}}},
+                     RateSettings{&S::MP4RateControl, &S::MP4Quality, &S::MP4PeakBitrate, &S::MP4TwoPass}}},
     {OutputFormat::WMV, "wmv", "WMV", ".wmv", engine::Format_WMV, &S::WMVCbbIdx, "cbbwmvprofile", std::nullopt},
     // FLV has one video codec and no television norm: the engine is told so whatever the stored
     // texts ("Flash Vedio", a constraint) say.
@@ -32,14 +32,14 @@ constexpr std::array<FormatTraits, kOutputFormatCount> kTraits = {{
      StandardProfile{&S::MOVCompression, "MPEG4", &S::MOVFrameSize, &S::MOVAspectRatio, &S::MOVTragetBitrate,
                      &S::MOVFrameRate, &S::MOVconstraint, &S::MOVWidth, &S::MOVHeight, &S::MOVAudioCodec,
                      &S::MOVAudioBitrate, &S::MOVAudioChannels, &S::MOVAudioFrequency, &S::MOVCropBlackBars,
-                     RateSettings{&S::MOVRateControl, &S::MOVQuality, &S::MOVPeakBitrate}}},
+                     RateSettings{&S::MOVRateControl, &S::MOVQuality, &S::MOVPeakBitrate, &S::MOVTwoPass}}},
     // Our MP3 page writes a real MP3 file rather than an AVI container with PCM audio.
     {OutputFormat::MP3, "mp3", "MP3", ".mp3", engine::Format_MP3, &S::MP3CbbIdx, "cbbMP3profile", std::nullopt},
     {OutputFormat::WEBM, "webm", "WebM", ".webm", Format_IndStr_Standard_MPEG, &S::WEBMCbbIdx, "cbbwebmprofile",
      StandardProfile{&S::WEBMCompression, "WEBM", &S::WEBMFrameSize, &S::WEBMAspectRatio, &S::WEBMTragetBitrate,
                      &S::WEBMFrameRate, &S::WEBMconstraint, &S::WEBMWidth, &S::WEBMHeight, &S::WEBMAudioCodec,
                      &S::WEBMAudioBitrate, &S::WEBMAudioChannels, &S::WEBMAudioFrequency, &S::WEBMCropBlackBars,
-                     RateSettings{&S::WEBMRateControl, &S::WEBMQuality, &S::WEBMPeakBitrate}}},
+                     RateSettings{&S::WEBMRateControl, &S::WEBMQuality, &S::WEBMPeakBitrate, nullptr}}},
 }};
 
 // PageIndex is stored as a number and read back with FormatAt: the enumeration's values must be

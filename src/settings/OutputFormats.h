@@ -43,6 +43,7 @@ struct RateSettings {
     std::string TcdSettings::*rateControl;  // "Quality": constant quality; else the average bit rate
     std::string TcdSettings::*quality;      // on the encoder's own scale
     std::string TcdSettings::*peakBitrate;  // kbit/s capping the constant quality, "0" none
+    bool TcdSettings::*twoPass;             // the average bit rate in two passes; nullptr: none
 };
 
 // The formats the engine writes from its standard parameter list (MPEG, MP4, FLV, MOV, WebM): which

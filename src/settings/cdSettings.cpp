@@ -127,6 +127,8 @@ const std::array kProperties = {
     P(WEBMRateControl),
     P(WEBMQuality),
     P(WEBMPeakBitrate),
+    P(MP4TwoPass),
+    P(MOVTwoPass),
 };
 
 #undef P

@@ -164,6 +164,9 @@ public:
     std::string WEBMRateControl = "Average";
     std::string WEBMQuality = "32";
     std::string WEBMPeakBitrate = "6000";
+    // H.264 and H.265 at the average bit rate in two passes, which hit the size asked better.
+    bool MP4TwoPass = false;
+    bool MOVTwoPass = false;
 
     std::string_view ClassName() const override { return "TcdSettings"; }
     // PageIndex is a format index (0 to kOutputFormatCount - 1); each *CbbIdx an item of its format's list or -1;

@@ -251,6 +251,29 @@ TEST(CliConvert, DryRunSaysWhatWouldBeWrittenAndWritesNothing) {
     EXPECT_FALSE(fs::exists(out)) << "a dry run converted";
 }
 
+// --two-pass: the custom H.264 profile at its average bit rate in two passes, for this run only;
+// a constant-quality preset stays one pass.
+TEST(CliConvert, TwoPassIsForThisRunsAverageBitRate) {
+    TempDir home;
+    Cli cli(home.path());
+    const std::string a = writeAvi(home / "a.avi", {});
+    const fs::path out = home / "out";
+    // A new account's MP4 profile is the H.264 preset's: H.264, here the custom profile at its
+    // average bit rate.
+    ASSERT_EQ(cli.run({"settings", "set", "MP4CbbIdx", "8"}), 0) << cli.err();
+    ASSERT_EQ(cli.run({"settings", "set", "MP4RateControl", "Average"}), 0) << cli.err();
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--two-pass", "--output", out.string(), "--dry-run", a}), 0)
+        << cli.err();
+    EXPECT_TRUE(contains(cli.out(), "in two passes")) << cli.out();
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--output", out.string(), "--dry-run", a}), 0);
+    EXPECT_FALSE(contains(cli.out(), "in two passes")) << "the option was stored: " << cli.out();
+    ASSERT_EQ(cli.run({"convert", "--format", "mp4", "--preset", "4", "--two-pass", "--output", out.string(),
+                       "--dry-run", a}),
+              0);
+    EXPECT_TRUE(contains(cli.out(), "quality 22")) << cli.out();
+    EXPECT_FALSE(contains(cli.out(), "in two passes")) << cli.out();
+}
+
 // What a run found of each source's picture and did about it: said by a dry run, and in the memo
 // between the Load and the Convert line, in the language file's words.
 TEST(CliConvert, SaysWhatBecomesOfFieldsAndBars) {

@@ -294,34 +294,28 @@ TEST_F(StartJobTest, PresetValuesArriveAsTheyAreStored) {
     EXPECT_EQ(edit.Encoder_Params(), expected);
 }
 
-// Constant quality hands its quality and peak after the thirteen; the average bit rate (any
-// other stored text, and every profile of a hive from before the choice) hands neither.
-TEST_F(StartJobTest, ConstantQualityAddsItsQualityAndPeak) {
+// Constant quality hands its quality and peak after the thirteen, two passes VIDEO_PASSES (at
+// the average bit rate only); the average bit rate in one pass (any other stored text, and every
+// profile of a hive from before these choices) hands nothing more.
+TEST_F(StartJobTest, ConstantQualityAndTwoPassesAddTheirParameters) {
+    const Params quality = {{"VIDEO_QUALITY", "19"}, {"VIDEO_PEAK_BITRATE", "5000"}};
+    const Params twoPasses = {{"VIDEO_PASSES", "2"}};
     struct Case {
         int page;
         const char* file;
         std::string TcdSettings::*rateControl;
         const char* choice;
+        bool twoPass;
         Params extra;
     } cases[] = {
-        {1,
-         "a.mp4",
-         &TcdSettings::MP4RateControl,
-         "Quality",
-         {{"VIDEO_QUALITY", "19"}, {"VIDEO_PEAK_BITRATE", "5000"}}},
-        {4,
-         "a.mov",
-         &TcdSettings::MOVRateControl,
-         "Quality",
-         {{"VIDEO_QUALITY", "19"}, {"VIDEO_PEAK_BITRATE", "5000"}}},
-        {6,
-         "a.webm",
-         &TcdSettings::WEBMRateControl,
-         "Quality",
-         {{"VIDEO_QUALITY", "19"}, {"VIDEO_PEAK_BITRATE", "5000"}}},
-        {1, "a.mp4", &TcdSettings::MP4RateControl, "Average", {}},
-        {1, "a.mp4", &TcdSettings::MP4RateControl, "quality", {}},
-        {0, "a.mpeg", &TcdSettings::MP4RateControl, "Quality", {}},  // MPEG has no such choice
+        {1, "a.mp4", &TcdSettings::MP4RateControl, "Quality", false, quality},
+        {4, "a.mov", &TcdSettings::MOVRateControl, "Quality", true, quality},
+        {6, "a.webm", &TcdSettings::WEBMRateControl, "Quality", false, quality},
+        {1, "a.mp4", &TcdSettings::MP4RateControl, "Average", false, {}},
+        {1, "a.mp4", &TcdSettings::MP4RateControl, "Average", true, twoPasses},
+        {4, "a.mov", &TcdSettings::MOVRateControl, "Average", true, twoPasses},
+        {1, "a.mp4", &TcdSettings::MP4RateControl, "quality", false, {}},
+        {0, "a.mpeg", &TcdSettings::MP4RateControl, "Quality", true, {}},  // MPEG has no such choice
     };
     for (const Case& c : cases) {
         TcdSettings s;
@@ -329,11 +323,12 @@ TEST_F(StartJobTest, ConstantQualityAddsItsQualityAndPeak) {
         s.MP4Quality = s.MOVQuality = s.WEBMQuality = "19";
         s.MP4PeakBitrate = s.MOVPeakBitrate = s.WEBMPeakBitrate = "5000";
         s.*c.rateControl = c.choice;
+        s.MP4TwoPass = s.MOVTwoPass = c.twoPass;
         conversion::ConfigureJob(edit, s, "/in/a.avi", dest(c.file));
         const Params got = edit.Encoder_Params();
         ASSERT_GE(got.size(), 13u) << c.file;
         EXPECT_EQ(got[12].first, "AUDIO_BITRATE") << c.file;
-        EXPECT_EQ(Params(got.begin() + 13, got.end()), c.extra) << c.file << " " << c.choice;
+        EXPECT_EQ(Params(got.begin() + 13, got.end()), c.extra) << c.file << " " << c.choice << " " << c.twoPass;
     }
 }
 

@@ -737,6 +737,24 @@ TEST(Planner, ReadsTheParametersOfEachFormat) {
              EXPECT_EQ(p.video.rate.bitRate, 900000);
              EXPECT_EQ(p.notes.size(), 1u);
          }},
+        {"two passes for H.264 at an average bit rate",
+         standard("p.mp4", {{"OUTPUT_FORMAT", "H264"}, {"VIDEO_BITRATE", "900"}, {"VIDEO_PASSES", "2"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_TRUE(p.video.rate.twoPass);
+             EXPECT_EQ(p.video.rate.bitRate, 900000);
+             EXPECT_NE(describe(p).find("in two passes"), std::string::npos) << describe(p);
+         }},
+        {"no second pass for MPEG-4", standard("p.mp4", {{"OUTPUT_FORMAT", "MPEG4"}, {"VIDEO_PASSES", "2"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_FALSE(p.video.rate.twoPass);
+             EXPECT_EQ(p.notes.size(), 1u);
+         }},
+        {"no second pass at constant quality",
+         standard("p.mp4", {{"OUTPUT_FORMAT", "H265"}, {"VIDEO_QUALITY", "24"}, {"VIDEO_PASSES", "2"}}), clip(),
+         [](const JobPlan& p) {
+             EXPECT_FALSE(p.video.rate.twoPass);
+             EXPECT_EQ(p.notes.size(), 1u);
+         }},
         {"an iPhone's limit is the peak of its quality",
          standard("q.mp4", {{"OUTPUT_FORMAT", "H264"}, {"CONSTRAINT", "iPhone"}, {"VIDEO_QUALITY", "22"}}), clip(),
          [](const JobPlan& p) {

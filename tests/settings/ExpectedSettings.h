@@ -138,6 +138,8 @@ inline const std::vector<ExpectedProperty>& expectedSettings() {
         {"WEBMRateControl", K::String, "Average"},
         {"WEBMQuality", K::String, "32"},
         {"WEBMPeakBitrate", K::String, "6000"},
+        {"MP4TwoPass", K::Boolean, "false"},
+        {"MOVTwoPass", K::Boolean, "false"},
     };
     return list;
 }

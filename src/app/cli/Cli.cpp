@@ -22,7 +22,8 @@ const std::array kVerbs = {
          "settings get NAME          the value of one setting\n"
          "settings set NAME VALUE    change one setting (Integer: a whole number; Boolean: true, false, 1 or 0)",
          &runSettingsVerb},
-    Verb{"convert", "convert [--format F] [--preset N] [--output DIR] [--jobs N] [--dry-run] FILE...", &runConvertVerb},
+    Verb{"convert", "convert [--format F] [--preset N] [--output DIR] [--jobs N] [--two-pass] [--dry-run] FILE...",
+         &runConvertVerb},
     Verb{"presets",
          "presets [--format F]       every format's presets, numbered as --preset takes them; * the stored one",
          &runPresetsVerb},

@@ -23,6 +23,7 @@
 #include "engine/VideoEdit.h"
 #include "platform/Terminal.h"
 #include "platform/TerminationSignals.h"
+#include "settings/OutputFormats.h"
 #include "settings/SettingsModule.h"
 #include "settings/cdSettings.h"
 #include "text/VisibleText.h"
@@ -184,6 +185,9 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     const auto& outputOption =
         options.value("output", "DIR", "the folder the outputs go to; made when missing", "the stored output folder");
     const auto& dryRunOption = options.flag("dry-run", "say for each file what would be written, and convert nothing");
+    const auto& twoPassOption = options.flag(
+        "two-pass", "encode H.264 and H.265 at the profile's average bit rate in two passes, which hit the "
+                    "size asked better (MP4 and MOV; a constant-quality preset has no size to hit)");
     const JobsOption jobsOption(options);
     options.helpEnd("exit status: 0 every file converted whole; 1 a file failed, or the run was stopped; 2 a usage "
                     "error; 3 every file converted, but some from a damaged source, as far as it could be read (its "
@@ -206,6 +210,10 @@ int runConvertVerb(const std::vector<std::string>& args, std::ostream& out, std:
     for (const std::string& path : options.positional()) rows.rows.push_back({path});
     if (rows.rows.empty()) return options.usageError("no files to convert", err);
     if (!format.applyTo(run, err)) return kExitUsage;
+    if (options.isSet(twoPassOption))
+        for (OutputFormat f : kOutputFormats)
+            if (const auto& standard = Traits(f).standard; standard && standard->rate && standard->rate->twoPass)
+                run.*standard->rate->twoPass = true;
     for (const auto& row : rows.rows) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(row.path, ec)) {

@@ -35,7 +35,7 @@ AVPixelFormat encoderPixelFormat(const VideoPlan& plan) {
     return plan.fullRange ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
 }
 
-CodecContextPtr openVideoEncoder(const VideoPlan& plan, bool globalHeader, int threads) {
+CodecContextPtr openVideoEncoder(const VideoPlan& plan, bool globalHeader, int threads, const EncoderPass& pass) {
     const AVCodec* codec = findEncoder(codecName(plan.codec));
     CodecContextPtr enc = allocate(codec);
     enc->width = plan.width;
@@ -85,6 +85,22 @@ CodecContextPtr openVideoEncoder(const VideoPlan& plan, bool globalHeader, int t
     for (const EncoderOption& option : Video(plan.codec).options)
         check(av_opt_set(enc->priv_data, option.name, option.value, 0),
               std::string("set ") + codec->name + " option " + option.name + "=" + option.value, Error_Settings);
+    if (pass.number > 0) {
+        const std::string number = std::to_string(pass.number);
+        if (plan.codec == VideoCodec::H265) {
+            // libx265 takes its passes among its own parameters, after the codec table's.
+            std::string params;
+            for (const EncoderOption& option : Video(plan.codec).options)
+                if (std::string_view(option.name) == "x265-params") params = option.value;
+            params += (params.empty() ? "" : ":") + std::string("pass=") + number + ":stats=" + pass.statsFile;
+            check(av_opt_set(enc->priv_data, "x265-params", params.c_str(), 0),
+                  "set libx265 option x265-params=" + params, Error_Settings);
+        } else {
+            enc->flags |= pass.number == 1 ? AV_CODEC_FLAG_PASS1 : AV_CODEC_FLAG_PASS2;
+            check(av_opt_set(enc->priv_data, "stats", pass.statsFile.c_str(), 0),
+                  std::string("set ") + codec->name + " option stats=" + pass.statsFile, Error_Settings);
+        }
+    }
     if (encoderFillsEveryCore(plan.codec)) {
         enc->thread_count = 0;  // the encoder picks how many threads it runs
     } else if (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) {

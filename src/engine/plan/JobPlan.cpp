@@ -40,7 +40,8 @@ std::string describe(const JobPlan& p) {
             out << "quality " << v.rate.constantQuality << " (no peak)";
         else
             out << v.rate.bitRate / 1000 << " kbit/s (peak " << v.rate.maxRate / 1000 << ", buffer "
-                << v.rate.bufferSize << ", finest quantiser " << v.rate.minQuantiser << ")";
+                << v.rate.bufferSize << ", finest quantiser " << v.rate.minQuantiser << ")"
+                << (v.rate.twoPass ? " in two passes" : "");
         out << ", GOP " << v.gopSize << ", B-frames " << v.maxBFrames << ";";
     }
     if (p.audio.codec != AudioCodec::None) {

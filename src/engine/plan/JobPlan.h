@@ -43,6 +43,9 @@ struct RateControl {
     // > 0: constant quality on the encoder's own scale (x264's and x265's CRF, libvpx's and
     // SVT-AV1's crf) instead of a target; maxRate and bufferSize, where set, cap it.
     int constantQuality = 0;
+    // The average bit rate in two passes (H.264 and H.265): the first pass's statistics steer the
+    // second to the size asked.
+    bool twoPass = false;
 };
 
 // How the output's pictures get their times.

@@ -162,6 +162,16 @@ void planConstantQuality(const Params& p, const DeviceLimits* device, VideoPlan&
     v.rate.maxRate = peak;
 }
 
+// VIDEO_PASSES 2: the average bit rate of H.264 and H.265 in two passes.
+void planPasses(const Params& p, VideoPlan& v, std::vector<std::string>& notes) {
+    if (p.number("VIDEO_PASSES", 1, notes) < 2) return;
+    if ((v.codec != VideoCodec::H264 && v.codec != VideoCodec::H265) || v.rate.constantQuality > 0) {
+        notes.push_back("VIDEO_PASSES ignored: two passes are for the average bit rate of H.264 and H.265");
+        return;
+    }
+    v.rate.twoPass = true;
+}
+
 // A VCD, SVCD or DVD has one multiplex, frame rate, GOP and rate window; they replace the
 // chosen ones.
 void applyDiscTarget(const DiscTarget& disc, JobPlan& plan) {
@@ -288,6 +298,7 @@ void planVideo(const Params& p, const FormatDefaults& def, Constraint constraint
 
     if (v.codec == VideoCodec::H264 || v.codec == VideoCodec::H265) planAvc(constraint, v);
     if (v.codec == VideoCodec::Vp9 || v.codec == VideoCodec::Av1) planStreaming(v);
+    planPasses(p, v, notes);
 
     // Strict players read the level to decide whether they can play the file: signal the one
     // the picture really needs rather than the encoder's default (level 1, a thumbnail's).

@@ -41,6 +41,10 @@ void ProfileLists::StoreSelection(OutputFormat format, TcdSettings& settings) co
 }
 
 void ProfileLists::SelectCustom(OutputFormat format, TcdSettings& settings) const {
+    // The custom page shows and edits the average bit rate; a constant-quality preset's choice
+    // would otherwise go on converting behind it.
+    if (const auto& standard = Traits(format).standard; standard && standard->rate)
+        settings.*standard->rate->rateControl = kAverageBitrate;
     {
         const QSignalBlocker quiet(list(format));
         list(format)->setCurrentIndex(PresetCount(format));

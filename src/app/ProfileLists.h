@@ -35,7 +35,8 @@ public:
     // ApplyProfilePreset: the preset selected in the list of format, written into settings;
     // the custom item and no selection write nothing.
     void ApplyProfilePreset(OutputFormat format, TcdSettings& settings) const;
-    // Selects the custom item of format's list and stores that selection; applies nothing.
+    // Selects the custom item of format's list and stores that selection; its profile converts at
+    // the average bit rate its page shows. Applies nothing else.
     void SelectCustom(OutputFormat format, TcdSettings& settings) const;
 
 private:

@@ -226,36 +226,42 @@ TEST_F(FormPresets, OkWithChangedValuesSelectsTheCustomItemAndTheEditorKeepsThem
     open();
     trigger("actNext");
     goToFormat(IndexOf(OutputFormat::MP4));
-    choose("cbbmp4profile", 1);
-    const std::string presetRate = AppSettings->MP4TragetBitrate;
-    QString chosen;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        auto* rates = dialog->findChild<QComboBox*>("cbbmp4vediobitrate");
-        ASSERT_NE(rates, nullptr);
-        const int other = rates->itemText(0).toStdString() == presetRate ? 1 : 0;
-        rates->setCurrentIndex(other);
-        chosen = rates->currentText();
-        dialog->findChild<QAbstractButton*>("btnOK")->click();
-    });
-    find<QAbstractButton>("btnmp4edit")->click();
-    ASSERT_FALSE(chosen.isEmpty());
-    const int custom = PresetCount(OutputFormat::MP4);
-    EXPECT_EQ(AppSettings->MP4TragetBitrate, chosen.toStdString());
-    EXPECT_EQ(find<QComboBox>("cbbmp4profile")->currentIndex(), custom);
-    EXPECT_EQ(PresetSelection(*AppSettings, OutputFormat::MP4), custom) << "the custom item stays chosen";
+    // A preset of an average bit rate, and one of constant quality: the custom page shows the
+    // bit rate, and that is what its profile converts with.
+    for (int preset : {1, 4}) {
+        SCOPED_TRACE(::testing::Message() << "preset " << preset);
+        choose("cbbmp4profile", preset);
+        const std::string presetRate = AppSettings->MP4TragetBitrate;
+        QString chosen;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* rates = dialog->findChild<QComboBox*>("cbbmp4vediobitrate");
+            ASSERT_NE(rates, nullptr);
+            const int other = rates->itemText(0).toStdString() == presetRate ? 1 : 0;
+            rates->setCurrentIndex(other);
+            chosen = rates->currentText();
+            dialog->findChild<QAbstractButton*>("btnOK")->click();
+        });
+        find<QAbstractButton>("btnmp4edit")->click();
+        ASSERT_FALSE(chosen.isEmpty());
+        const int custom = PresetCount(OutputFormat::MP4);
+        EXPECT_EQ(AppSettings->MP4TragetBitrate, chosen.toStdString());
+        EXPECT_EQ(AppSettings->MP4RateControl, kAverageBitrate) << "the page's bit rate is what is converted";
+        EXPECT_EQ(find<QComboBox>("cbbmp4profile")->currentIndex(), custom);
+        EXPECT_EQ(PresetSelection(*AppSettings, OutputFormat::MP4), custom) << "the custom item stays chosen";
 
-    QString shownAgain;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        shownAgain = dialog->findChild<QComboBox*>("cbbmp4vediobitrate")->currentText();
-        dialog->close();
-    });
-    find<QAbstractButton>("btnmp4edit")->click();
-    EXPECT_EQ(shownAgain.toStdString(), chosen.toStdString()) << "reopening the editor keeps the edited values";
-    EXPECT_EQ(AppSettings->MP4TragetBitrate, chosen.toStdString());
+        QString shownAgain;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            shownAgain = dialog->findChild<QComboBox*>("cbbmp4vediobitrate")->currentText();
+            dialog->close();
+        });
+        find<QAbstractButton>("btnmp4edit")->click();
+        EXPECT_EQ(shownAgain.toStdString(), chosen.toStdString()) << "reopening the editor keeps the edited values";
+        EXPECT_EQ(AppSettings->MP4TragetBitrate, chosen.toStdString());
+    }
 }
 
 TEST_F(FormPresets, OkWithThePresetsOwnValuesOrCancelKeepsThePresetSelected) {

@@ -156,9 +156,10 @@ std::vector<PresetCase> expectedPresets() {
     add(3, flv, flvColumns, flvRows);
     add(4, mov, movColumns, movRows);
     add(5, mp3, mp3Columns, mp3Rows);
-    const Values webm = {{"WEBMAspectRatio", "1:1"},      {"WEBMAudioCodec", "Opus"},
-                         {"WEBMAudioChannels", "Stereo"}, {"WEBMAudioFrequency", "48000"},
-                         {"WEBMconstraint", "At most"},   {"WEBMRateControl", "Quality"}};
+    const Values webm = {{"WEBMCropBlackBars", "0"},      {"WEBMAspectRatio", "1:1"},
+                         {"WEBMAudioCodec", "Opus"},      {"WEBMAudioChannels", "Stereo"},
+                         {"WEBMAudioFrequency", "48000"}, {"WEBMconstraint", "At most"},
+                         {"WEBMRateControl", "Quality"}};
     const char* webmColumns[] = {"WEBMFrameSize",    "WEBMTragetBitrate", "WEBMFrameRate",
                                  "WEBMWidth",        "WEBMHeight",        "WEBMCompression",
                                  "WEBMAudioBitrate", "WEBMQuality",       "WEBMPeakBitrate"};

@@ -22,12 +22,6 @@ namespace {
 using Scan = engine::PictureSteps::Scan;
 using Fields = engine::PictureSteps::Fields;
 
-std::string made(const std::filesystem::path& file, const std::string& ffmpegArgs) {
-    commandOutput("ffmpeg -nostdin -v error -y " + ffmpegArgs + " '" + file.string() + "' 2>&1");
-    if (!std::filesystem::exists(file)) throw std::runtime_error("the ffmpeg tool did not make " + file.string());
-    return file.string();
-}
-
 class Footage : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -35,36 +29,39 @@ protected:
         const auto& dir = folder_->path();
         // 50 pictures a second woven into 25 frames, the earlier one in the bottom field, as a PAL
         // camcorder records; the DV encoder flags them interlaced.
-        dv_ = made(dir / "tape.avi",
-                   "-f lavfi -i testsrc2=s=720x576:r=50:d=2 -f lavfi -i sine=r=48000:d=2 "
-                   "-vf tinterlace=mode=interleave_bottom,setfield=bff,setsar=64/45 -c:v dvvideo -pix_fmt yuv420p "
-                   "-flags +ildct -field_order bb -top 0 -c:a pcm_s16le -ac 2");
+        dv_ = madeByFfmpeg(
+            dir / "tape.avi",
+            "-f lavfi -i testsrc2=s=720x576:r=50:d=2 -f lavfi -i sine=r=48000:d=2 "
+            "-vf tinterlace=mode=interleave_bottom,setfield=bff,setsar=64/45 -c:v dvvideo -pix_fmt yuv420p "
+            "-flags +ildct -field_order bb -top 0 -c:a pcm_s16le -ac 2");
         // 59.94 pictures a second woven into 29.97 frames, the earlier one on top, with the card's
         // 4:2:2 colour woven line by line too; Motion JPEG flags nothing. The test pattern's hard
         // edges are softened as a lens would: moving fast, they look combed to idet even when
         // progressive.
-        mjpeg_ =
-            made(dir / "capture.avi", "-f lavfi -i testsrc2=s=640x480:r=60000/1001:d=2 "
-                                      "-vf format=yuv422p,gblur=sigma=1.5,tinterlace=mode=interleave_top,setfield=prog "
-                                      "-c:v mjpeg -q:v 3 -pix_fmt yuvj422p");
+        mjpeg_ = madeByFfmpeg(dir / "capture.avi",
+                              "-f lavfi -i testsrc2=s=640x480:r=60000/1001:d=2 "
+                              "-vf format=yuv422p,gblur=sigma=1.5,tinterlace=mode=interleave_top,setfield=prog "
+                              "-c:v mjpeg -q:v 3 -pix_fmt yuvj422p");
         // Progressive pictures with the soft edges a lens gives (the test pattern's hard ones, moving
         // fast, look combed to idet): a 2.35:1 film in a 4:3 frame, and a fade in from black.
-        letterboxed_ = made(dir / "film.avi",
-                            "-f lavfi -i testsrc2=s=640x272:r=25:d=2 -vf gblur=sigma=1.5,pad=640:480:0:104:black "
-                            "-c:v mjpeg -q:v 3 -pix_fmt yuvj420p");
-        fade_ = made(dir / "fade.avi",
-                     "-f lavfi -i testsrc2=s=640x480:r=25:d=4 -vf gblur=sigma=1.5,fade=in:0:75 -c:v mjpeg -q:v 3 "
-                     "-pix_fmt yuvj420p");
+        letterboxed_ = madeByFfmpeg(
+            dir / "film.avi", "-f lavfi -i testsrc2=s=640x272:r=25:d=2 -vf gblur=sigma=1.5,pad=640:480:0:104:black "
+                              "-c:v mjpeg -q:v 3 -pix_fmt yuvj420p");
+        fade_ =
+            madeByFfmpeg(dir / "fade.avi",
+                         "-f lavfi -i testsrc2=s=640x480:r=25:d=4 -vf gblur=sigma=1.5,fade=in:0:75 -c:v mjpeg -q:v 3 "
+                         "-pix_fmt yuvj420p");
         progressive_ = fixtures::writeAvi(dir / "clip.avi", fixtures::AviSpec{});
         // The letterboxed film with a smaller clip joined on (a capture split and glued back):
         // the file's header gives the first part's 640x480 throughout.
-        made(dir / "film-part.avi",
-             "-f lavfi -i testsrc2=s=640x272:r=25:d=4 -vf gblur=sigma=1.5,pad=640:480:0:104:black "
-             "-c:v mjpeg -q:v 3 -pix_fmt yuvj420p");
-        made(dir / "small-part.avi",
-             "-f lavfi -i testsrc2=s=320x240:r=25:d=4 -vf gblur=sigma=1.5 -c:v mjpeg -q:v 3 -pix_fmt yuvj420p");
+        madeByFfmpeg(dir / "film-part.avi",
+                     "-f lavfi -i testsrc2=s=640x272:r=25:d=4 -vf gblur=sigma=1.5,pad=640:480:0:104:black "
+                     "-c:v mjpeg -q:v 3 -pix_fmt yuvj420p");
+        madeByFfmpeg(dir / "small-part.avi",
+                     "-f lavfi -i testsrc2=s=320x240:r=25:d=4 -vf gblur=sigma=1.5 -c:v mjpeg -q:v 3 -pix_fmt yuvj420p");
         std::ofstream(dir / "parts.txt") << "file 'film-part.avi'\nfile 'small-part.avi'\n";
-        joined_ = made(dir / "joined.avi", "-f concat -safe 0 -i '" + (dir / "parts.txt").string() + "' -c copy");
+        joined_ =
+            madeByFfmpeg(dir / "joined.avi", "-f concat -safe 0 -i '" + (dir / "parts.txt").string() + "' -c copy");
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
@@ -173,9 +170,9 @@ TEST_F(Footage, DvOntoDvdPalIsAsCloseToTheSourceAsTheFfmpegToolGetsIt) {
     // of it as tolerance, the finest quantiser allowed): no scaling, fields kept. Encoded
     // progressive it loses 1.5 dB on this clip; blended fields lose more.
     const std::string reference =
-        made(folder_->path() / "reference.mpg", "-i '" + dv_ +
-                                                    "' -target pal-dvd -b:v 4000k -bt 1000k -qmin 1 -lmin 118 "
-                                                    "-flags +ildct+ilme -top 0 -aspect 16:9");
+        madeByFfmpeg(folder_->path() / "reference.mpg", "-i '" + dv_ +
+                                                            "' -target pal-dvd -b:v 4000k -bt 1000k -qmin 1 -lmin 118 "
+                                                            "-flags +ildct+ilme -top 0 -aspect 16:9");
     const double ourPsnr = psnr(ours, dv_), theirs = psnr(reference, dv_);
     ASSERT_GT(theirs, 20.0) << "the reference could not be measured";
     EXPECT_GT(ourPsnr, theirs - 0.5) << "ours " << ourPsnr << " dB, the ffmpeg tool's " << theirs << " dB";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 namespace pellucor::test {
 namespace {
@@ -37,6 +38,12 @@ std::string commandOutput(const std::string& command) {
         ::pclose(pipe);
     }
     return output;
+}
+
+std::string madeByFfmpeg(const std::filesystem::path& file, const std::string& arguments) {
+    commandOutput("ffmpeg -nostdin -v error -y " + arguments + " " + quoted(file.string()) + " 2>&1");
+    if (!std::filesystem::exists(file)) throw std::runtime_error("the ffmpeg tool did not make " + file.string());
+    return file.string();
 }
 
 int ProbedStream::integer(const std::string& key) const { return std::atoi(get(key).c_str()); }

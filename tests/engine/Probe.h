@@ -1,6 +1,7 @@
 #pragma once
 // Reads a media file back with the ffprobe tool, as any other program would, so the tests
 // judge the engine's files by what a reader finds in them, not by what the engine meant.
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -36,6 +37,10 @@ Tone tone(const std::string& path, int track);
 
 // What a shell command writes to its standard output ("" when it cannot be started).
 std::string commandOutput(const std::string& command);
+
+// Makes `file` with the ffmpeg tool from its arguments before the output ("-f lavfi -i ...
+// -c:v ..."); the file's path. Throws when the tool made nothing.
+std::string madeByFfmpeg(const std::filesystem::path& file, const std::string& arguments);
 
 // When each picture of the first video stream is shown, in seconds, in showing order.
 std::vector<double> pictureTimes(const std::string& path);

@@ -16,10 +16,7 @@ namespace pellucor::test {
 namespace {
 
 std::string made(const std::filesystem::path& file, const std::string& lavfi) {
-    commandOutput("ffmpeg -nostdin -v error -y -f lavfi -i '" + lavfi + "' -r 25 -c:v ffv1 '" + file.string() +
-                  "' 2>&1");
-    if (!std::filesystem::exists(file)) throw std::runtime_error("the ffmpeg tool did not make " + file.string());
-    return file.string();
+    return madeByFfmpeg(file, "-f lavfi -i '" + lavfi + "' -r 25 -c:v ffv1");
 }
 
 class QualityPresets : public ::testing::Test {

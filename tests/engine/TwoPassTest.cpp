@@ -25,12 +25,9 @@ protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<fixtures::TempDir>();
         // Two seconds of a still picture, then two of fresh grain in every picture.
-        source_ = (folder_->path() / "varied.avi").string();
-        commandOutput("ffmpeg -nostdin -v error -y -f lavfi -i "
-                      "'testsrc2=s=320x240:r=25:d=4,loop=loop=49:size=1:start=0,setpts=N/25/TB,"
-                      "noise=alls=30:allf=t:enable=gte(t\\,2),trim=end_frame=100' -r 25 -c:v ffv1 '" +
-                      source_ + "' 2>&1");
-        if (!fs::exists(source_)) throw std::runtime_error("the ffmpeg tool did not make " + source_);
+        source_ = madeByFfmpeg(folder_->path() / "varied.avi",
+                               "-f lavfi -i 'testsrc2=s=320x240:r=25:d=4,loop=loop=49:size=1:start=0,setpts=N/25/TB,"
+                               "noise=alls=30:allf=t:enable=gte(t\\,2),trim=end_frame=100' -r 25 -c:v ffv1");
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
